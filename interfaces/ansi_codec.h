@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace brv {
+
+// Every text the program stores, in binary files and text files alike, is Windows-1252:
+// files are shared with the Windows program. A character outside the code page is
+// stored as "?".
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+QString fromAnsi(const char* data, qsizetype size);
+
+// True when every character of the text has a place in the code page.
+bool fitsAnsi(const QString& text);
+
+// Text files are written with CR LF line ends and read with CR LF or LF.
+QByteArray toAnsiLines(const QStringList& lines);
+QStringList fromAnsiLines(const QByteArray& bytes);
+
+}  // namespace brv

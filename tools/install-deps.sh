@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, every Debian package the build, the program and the tests use,
+# but only those still missing, so that a second run costs a dpkg query and nothing more.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # Qt 6 Widgets, its tests and the PDF viewer
+  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libgl-dev libxkbcommon-dev
+  # tests
+  libgtest-dev libgmock-dev
+  # audio engine
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libsoundtouch-dev soundstretch portaudio19-dev libfluidsynth-dev timgm6mb-soundfont
+  # test fixtures: generated WAV, MP3 and OGG files
+  sox libsox-fmt-all lame
+  # FTP downloads and their loopback test server
+  libcurl4-openssl-dev python3-pyftpdlib
+  # running under a virtual X server
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
