@@ -1,0 +1,32 @@
+#include "player/player_services.h"
+
+#include "player/player_state.h"
+
+namespace brv {
+namespace {
+
+class NoPlayer final : public PlayerServices {
+ public:
+  void StopTrack(bool) override {
+    playerState().gPlaying = false;
+    playerState().gPaused = false;
+  }
+  void hide() override {}
+  void LoadSongIntoPlayer(const QString&, const QString&) override {}
+  void closeRequest() override {}
+  bool savePlayerSettings() override { return true; }
+  void showSoundCardSettings() override {}
+};
+
+PlayerServices* gInstalled = nullptr;
+
+}  // namespace
+
+PlayerServices& playerServices() {
+  static NoPlayer none;
+  return gInstalled ? *gInstalled : none;
+}
+
+void setPlayerServices(PlayerServices* services) { gInstalled = services; }
+
+}  // namespace brv

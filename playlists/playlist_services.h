@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace brv {
+
+// What the library store, the library window and the main window ask of the playlists.
+// The playlist subsystem implements it and installs itself; until then (and in tests) a
+// stand-in that does nothing answers.
+class PlaylistServices {
+ public:
+  virtual ~PlaylistServices() = default;
+
+  // Playlist files hold song and track indices: after a song (track -1) or a track left the
+  // library, every stored playlist is rewritten to match.
+  virtual void AdjustPlaylistsForRemoval(qint32 song, qint32 track) = 0;
+  // The song editor's reordering: table[old track index] = new track index.
+  virtual void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) = 0;
+
+  // The current playlist (gPlayList).
+  virtual void PLNew() = 0;
+  virtual void Add(qint32 song, qint32 track) = 0;
+  virtual qint32 count() const = 0;
+  virtual void SaveIfNeeded() = 0;
+  virtual void LoadPLByID(const QString& name) = 0;
+  virtual void DeleteMenu() = 0;
+  virtual void FillPlayListForm() = 0;
+  virtual void FillPLMenu() = 0;
+
+  // The current playlist window (gPLForm).
+  virtual bool playlistWindowVisible() const = 0;
+  virtual void minimizePlaylistWindow() = 0;
+  virtual void showPlaylistWindow() = 0;
+  // Its close request: stops a running playlist and break, writes pl.cfg, asks to save, hides.
+  virtual void closePlaylistWindow() = 0;
+
+  virtual void showBreakTimer() = 0;
+};
+
+PlaylistServices& playlistServices();
+void setPlaylistServices(PlaylistServices* services);  // nullptr puts the stand-in back
+
+}  // namespace brv
