@@ -10,11 +10,19 @@ namespace {
 
 // 0 to 3 the known types, 4 OTHER.
 int typeGroup(const QString& type) {
-  if (type.size() > 4) return 4;
-  const QString upper = type.toUpper();
+  if (type.size() < 2 || type.size() > 4) return 4;
   for (int i = 0; i < 4; ++i)
-    if (upper == kTypeFilterKeys[i]) return i;
+    if (type.compare(kTypeFilterKeys[i], Qt::CaseInsensitive) == 0) return i;
   return 4;
+}
+
+// Could the text be a number? Most cells are words, and a full conversion is slow.
+bool mayBeNumber(const QString& text) {
+  for (QChar c : text) {
+    if (c == u' ') continue;
+    return c.isDigit() || c == u'-' || c == u'+' || c == u'.';
+  }
+  return false;
 }
 
 // Sort key of the generic kinds: empty texts first, then numbers by value, then texts
@@ -29,14 +37,10 @@ GenericKey genericKey(const QString& text) {
   GenericKey key;
   if (text.isEmpty()) return key;
   bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (ok && std::isfinite(value)) {
-    key.rank = 1;
-    key.number = value;
-  } else {
-    key.rank = 2;
-    key.folded = text.toCaseFolded();
-  }
+  const double value = mayBeNumber(text) ? text.toDouble(&ok) : 0.0;
+  key.rank = ok && std::isfinite(value) ? 1 : 2;
+  key.number = key.rank == 1 ? value : 0.0;
+  key.folded = text.toCaseFolded();
   return key;
 }
 
@@ -63,9 +67,10 @@ double numericValue(const QString& text) {
   return ok ? value : 0.0;
 }
 
+// Orders rows by their keys, stable; returns where each new row came from.
 template <typename Key, typename Less>
-void sortByKeys(std::vector<qint32>& rows, std::vector<Key>& keys, bool descending,
-                Less less) {
+std::vector<size_t> sortByKeys(std::vector<qint32>& rows, std::vector<Key>& keys, bool descending,
+                               Less less) {
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (descending)
@@ -78,6 +83,7 @@ void sortByKeys(std::vector<qint32>& rows, std::vector<Key>& keys, bool descendi
   sorted.reserve(rows.size());
   for (size_t i : order) sorted.push_back(rows[i]);
   rows = std::move(sorted);
+  return order;
 }
 
 const SongRecord* songAt(std::span<const SongRecord> songs, qint32 index) {
@@ -130,7 +136,8 @@ GridFill fillGridRows(std::vector<SongRecord>& songs, bool libraryEmpty,
   fill.rows.reserve(songs.size());
   for (size_t i = 0; i < songs.size(); ++i) {
     SongRecord& song = songs[i];
-    if (song.SongType.size() == 3 && song.SongType.toUpper() == QStringLiteral("CLG"))
+    if (song.SongType.size() == 3 &&
+        song.SongType.compare(QLatin1String("CLG"), Qt::CaseInsensitive) == 0)
       song.SongType = QStringLiteral("Clog");
     if (!filter.passes(song)) continue;
     fill.rows.push_back(static_cast<qint32>(i));
@@ -148,7 +155,8 @@ GridFill fillGridRows(std::vector<SongRecord>& songs, bool libraryEmpty,
 }
 
 void sortGridRows(std::vector<qint32>& rows, std::span<const SongRecord> songs, int column,
-                  qint16 kind, const QString& sortDir) {
+                  qint16 kind, const QString& sortDir, std::vector<QString>* folded) {
+  if (folded) folded->clear();
   auto text = [&](qint32 index) {
     const SongRecord* song = songAt(songs, index);
     return song ? gridCellText(*song, index, column) : QString();
@@ -159,14 +167,26 @@ void sortGridRows(std::vector<qint32>& rows, std::span<const SongRecord> songs, 
       std::vector<GenericKey> keys;
       keys.reserve(rows.size());
       for (qint32 index : rows) keys.push_back(genericKey(text(index)));
-      sortByKeys(rows, keys, kind == kSortGenericDescending, genericLess);
+      const std::vector<size_t> order =
+          sortByKeys(rows, keys, kind == kSortGenericDescending, genericLess);
+      if (folded) {
+        folded->reserve(order.size());
+        for (size_t i : order) folded->push_back(std::move(keys[i].folded));
+      }
       return;
     }
     case kSortNumericAscending:
     case kSortNumericDescending: {
       std::vector<double> keys;
       keys.reserve(rows.size());
-      for (qint32 index : rows) keys.push_back(numericValue(text(index)));
+      for (qint32 index : rows) {
+        const SongRecord* song = songAt(songs, index);
+        // BPM cells show the stored number, or nothing for 0.
+        if (column == kColBPM)
+          keys.push_back(song && song->BPM >= 1 ? song->BPM : 0.0);
+        else
+          keys.push_back(numericValue(text(index)));
+      }
       sortByKeys(rows, keys, kind == kSortNumericDescending,
                  [](double a, double b) { return a < b; });
       return;
@@ -250,33 +270,74 @@ std::vector<qint32> SortGridByKeyList(const QString& keys, std::span<const SongR
   return rows;
 }
 
+namespace {
+
+// The text of a cell without a copy when the column shows a field as stored.
+const QString& cellRef(const SongRecord& song, qint32 index, int column, QString& made) {
+  switch (column) {
+    case kColTitle: return song.Title;
+    case kColLabel: return song.PartNo;
+    case kColType: return song.SongType;
+    case kColLevel: return song.Level;
+    case kColTheme: return song.Occasion;
+    case kColComments: return song.Comments;
+    default:
+      made = gridCellText(song, index, column);
+      return made;
+  }
+}
+
+}  // namespace
+
+std::vector<QString> foldedColumn(const std::vector<qint32>& rows,
+                                  std::span<const SongRecord> songs, int column) {
+  std::vector<QString> folded(rows.size());
+  QString made;
+  for (size_t row = 0; row < rows.size(); ++row)
+    if (const SongRecord* song = songAt(songs, rows[row]))
+      folded[row] = cellRef(*song, rows[row], column, made).toCaseFolded();
+  return folded;
+}
+
 int typeAheadRow(const std::vector<qint32>& rows, std::span<const SongRecord> songs, int column,
-                 const QString& typed) {
+                 const QString& typed, const std::vector<QString>* folded) {
   if (typed.isEmpty()) return -1;
+  if (folded && folded->size() != rows.size()) folded = nullptr;
+  const QString typedFolded = typed.toCaseFolded();
   const qsizetype from = typed.size() - 1;
+  QString made;
   int found = -1;
-  QString foundText;
+  const QString* foundText = nullptr;
+  QString foundCopy;
   for (size_t row = 0; row < rows.size(); ++row) {
-    const SongRecord* song = songAt(songs, rows[row]);
-    if (!song) continue;
-    const QString text = gridCellText(*song, rows[row], column);
-    if (text.isEmpty() || !text.startsWith(typed, Qt::CaseInsensitive)) continue;
-    if (text.size() == typed.size()) return static_cast<int>(row);
-    if (found < 0) {
-      found = static_cast<int>(row);
-      foundText = text;
-      continue;
+    const QString* text = nullptr;
+    if (folded) {
+      text = &(*folded)[row];
+    } else {
+      const SongRecord* song = songAt(songs, rows[row]);
+      if (!song) continue;
+      made = cellRef(*song, rows[row], column, made).toCaseFolded();
+      text = &made;
     }
-    const qsizetype shorter = std::min(text.size(), foundText.size());
-    for (qsizetype i = from; i < shorter; ++i) {
-      const QChar a = text[i].toCaseFolded();
-      const QChar b = foundText[i].toCaseFolded();
-      if (a == b) continue;
-      if (a < b) {
-        found = static_cast<int>(row);
-        foundText = text;
+    if (text->isEmpty() || !text->startsWith(typedFolded)) continue;
+    if (text->size() == typedFolded.size()) return static_cast<int>(row);
+    bool smaller = found < 0;
+    if (!smaller) {
+      const qsizetype shorter = std::min(text->size(), foundText->size());
+      for (qsizetype i = from; i < shorter; ++i) {
+        if ((*text)[i] == (*foundText)[i]) continue;
+        smaller = (*text)[i] < (*foundText)[i];
+        break;
       }
-      break;
+    }
+    if (smaller) {
+      found = static_cast<int>(row);
+      if (folded) {
+        foundText = text;
+      } else {
+        foundCopy = *text;
+        foundText = &foundCopy;
+      }
     }
   }
   return found;

@@ -87,9 +87,10 @@ GridFill fillGridRows(std::vector<SongRecord>& songs, bool libraryEmpty,
 
 // Orders rows by one column with a sort kind. Kind 9 orders by LAST USED whatever the
 // column: direction "a" (or anything but "d") most recent first and never-used last, "d"
-// the reverse. Rows that compare equal keep their order.
+// the reverse. Rows that compare equal keep their order. The generic kinds also give the
+// column's texts case-folded in the new order (folded), which the type-ahead search uses.
 void sortGridRows(std::vector<qint32>& rows, std::span<const SongRecord> songs, int column,
-                  qint16 kind, const QString& sortDir);
+                  qint16 kind, const QString& sortDir, std::vector<QString>* folded = nullptr);
 
 // The one-column sort state of the grid; a heading click on column col moves it on.
 struct GridSortState {
@@ -115,8 +116,12 @@ std::vector<qint32> SortGridByKeyList(const QString& keys, std::span<const SongR
 // with typed (case-blind). A text exactly as long as typed wins at once; otherwise the first
 // such row, replaced by a later one whose text is smaller from the typed text's last
 // character on. -1 when none matches.
+// With folded (each row's text in column, case-folded, in display order) the songs are not
+// read at all, which keeps a search over a full library within a few milliseconds.
 int typeAheadRow(const std::vector<qint32>& rows, std::span<const SongRecord> songs, int column,
-                 const QString& typed);
+                 const QString& typed, const std::vector<QString>* folded = nullptr);
+std::vector<QString> foldedColumn(const std::vector<qint32>& rows,
+                                  std::span<const SongRecord> songs, int column);
 
 // The typed text of the type-ahead search: keys within half a second of each other add up.
 class TypeAheadText {

@@ -332,6 +332,8 @@ void frmSongGrid::MarkActiveColumn(int col) {
   if (col < 1) return;
   m_model->setActiveColumn(col);
   songGridState().gActiveCol = static_cast<qint16>(col);
+  // The type-ahead's texts are ready before the first key.
+  if (m_model->showsSongs()) m_model->foldedTexts(col);
 }
 
 void frmSongGrid::GridReLight() { m_model->setHighlightRow(-1); }
@@ -405,22 +407,25 @@ void frmSongGrid::FillGrid() {
       cmdLoadTrack->setEnabled(true);
       emit addToPlaylistEnabled(true);
       std::vector<qint32> rows;
+      std::vector<QString> folded;
       if (!lib.gSortKeys.isEmpty()) {
         rows = brv::SortGridByKeyList(lib.gSortKeys, lib.gSongs,
                                       TypeFilterView(startupState().gTypeFilter));
         keepCol = st.gActiveCol;
       } else {
         rows = std::move(fill.rows);
-        sortGridRows(rows, lib.gSongs, st.sort.gSortCol, st.sort.gSortType, st.sort.gSortDir);
+        sortGridRows(rows, lib.gSongs, st.sort.gSortCol, st.sort.gSortType, st.sort.gSortDir,
+                     &folded);
         keepCol = st.sort.gSortCol;
       }
-      m_model->setContent(GridContent::Songs, std::move(rows));
+      m_model->setContent(GridContent::Songs, std::move(rows), st.sort.gSortCol, std::move(folded));
       break;
     }
     case GridContent::EmptyLibrary:
       m_model->setContent(GridContent::EmptyLibrary, {});
       break;
   }
+  if (m_model->showsSongs() && st.gActiveCol > 0) m_model->foldedTexts(st.gActiveCol);
   // The grid keeps its current row number and the highlight across a refill.
   if (keepRow > 0) setCurrentCell(std::min(keepRow, m_model->rowCount()), keepCol);
   if (keepHighlight >= 0 && keepHighlight < m_model->rowCount())
@@ -471,8 +476,10 @@ void frmSongGrid::SortGrid(int col) {
   const qint16 kind = nextSortKind(st.sort, col);
   if (kind == 0 || !m_model->showsSongs()) return;
   std::vector<qint32> rows = m_model->rows();
-  sortGridRows(rows, libraryState().gSongs, col, kind, st.sort.gSortDir);
-  m_model->setContent(GridContent::Songs, std::move(rows));
+  std::vector<QString> folded;
+  sortGridRows(rows, libraryState().gSongs, col, kind, st.sort.gSortDir, &folded);
+  m_model->setContent(GridContent::Songs, std::move(rows), col, std::move(folded));
+  if (st.gActiveCol > 0) m_model->foldedTexts(st.gActiveCol);
 }
 
 void frmSongGrid::SortGridByKeyList(const QString& keys) {
@@ -604,7 +611,8 @@ void frmSongGrid::typeAhead(QChar c) {
   if (st.gActiveCol == 0) return;
   const QString typed = d->typed.key(c, clock().counter(), clock().counterFrequency());
   if (typed.isEmpty()) return;
-  const int row = typeAheadRow(m_model->rows(), libraryState().gSongs, st.gActiveCol, typed);
+  const int row = typeAheadRow(m_model->rows(), libraryState().gSongs, st.gActiveCol, typed,
+                               &m_model->foldedTexts(st.gActiveCol));
   if (row < 0) return;
   {
     FlagScope busy(d->busy);

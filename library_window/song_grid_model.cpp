@@ -83,11 +83,18 @@ void SongGridModel::setActiveColumn(int column) {
   if (column > 0) emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void SongGridModel::setContent(GridContent content, std::vector<qint32> rows) {
+void SongGridModel::setContent(GridContent content, std::vector<qint32> rows, int foldedColumn,
+                               std::vector<QString> folded) {
   beginResetModel();
   m_content = content;
   m_rows = content == GridContent::Songs ? std::move(rows) : std::vector<qint32>{};
   m_highlight = -1;
+  m_foldedColumn = 0;
+  m_folded.clear();
+  if (foldedColumn > 0 && folded.size() == m_rows.size()) {
+    m_foldedColumn = foldedColumn;
+    m_folded = std::move(folded);
+  }
   m_rowOfSong.clear();
   qint32 highest = -1;
   for (qint32 song : m_rows) highest = std::max(highest, song);
@@ -122,7 +129,22 @@ void SongGridModel::setHighlightRow(int row) {
   emitRowChanged(row);
 }
 
-void SongGridModel::songChanged(qint32 song) { emitRowChanged(rowOfSong(song)); }
+void SongGridModel::songChanged(qint32 song) {
+  const int row = rowOfSong(song);
+  if (m_foldedColumn > 0 && row >= 0) {
+    if (const SongRecord* record = librarySong(song))
+      m_folded[static_cast<size_t>(row)] = gridCellText(*record, song, m_foldedColumn).toCaseFolded();
+  }
+  emitRowChanged(row);
+}
+
+const std::vector<QString>& SongGridModel::foldedTexts(int column) {
+  if (column != m_foldedColumn) {
+    m_folded = foldedColumn(m_rows, librarySongs(), column);
+    m_foldedColumn = column;
+  }
+  return m_folded;
+}
 
 void SongGridModel::emitRowChanged(int row) {
   if (row < 0 || row >= rowCount()) return;

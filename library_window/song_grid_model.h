@@ -34,7 +34,10 @@ class SongGridModel : public QAbstractTableModel {
   int activeColumn() const { return m_activeColumn; }
 
   // New rows: a fill, a sort or a key list.
-  void setContent(GridContent content, std::vector<qint32> rows);
+  // With the case-folded texts of a column in row order, the type-ahead needs no pass of
+  // its own over that column.
+  void setContent(GridContent content, std::vector<qint32> rows, int foldedColumn = 0,
+                  std::vector<QString> folded = {});
   GridContent content() const { return m_content; }
   const std::vector<qint32>& rows() const { return m_rows; }
   bool showsSongs() const { return m_content == GridContent::Songs; }
@@ -53,6 +56,9 @@ class SongGridModel : public QAbstractTableModel {
   // A song's record changed (a date, a BPM): its row is drawn again.
   void songChanged(qint32 song);
 
+  // A column's texts, case-folded, for the type-ahead search; kept until the rows change.
+  const std::vector<QString>& foldedTexts(int column);
+
  private:
   void emitRowChanged(int row);
 
@@ -62,6 +68,8 @@ class SongGridModel : public QAbstractTableModel {
   std::vector<qint32> m_rows;
   std::vector<qint32> m_rowOfSong;
   int m_highlight = -1;
+  int m_foldedColumn = 0;
+  std::vector<QString> m_folded;
 };
 
 }  // namespace brv
