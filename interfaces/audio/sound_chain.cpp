@@ -238,8 +238,24 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   applyParameters();
   std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);
   const bool playing = m_shared.transport.load(std::memory_order_acquire) == int(Transport::Playing);
+  if (m_store && !playing && m_wasPlaying && !m_finished) {
+    // A pause fades out over one short block instead of cutting the sound with a click.
+    m_wasPlaying = false;
+    const int produced = produce(out, frames);
+    m_eq.process(out, produced);
+    applyGain(out, produced);
+    m_limiter.process(out, produced);
+    for (int i = 0; i < produced; ++i) {
+      const float g = 1.0f - float(i + 1) / float(produced);
+      out[i * kChannels] *= g;
+      out[i * kChannels + 1] *= g;
+    }
+    m_floor = m_outPos;
+    m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),
+                              std::memory_order_release);
+    return true;
+  }
   if (!m_store || !playing || m_finished) {
-    if (m_wasPlaying) m_floor = m_outPos;
     m_wasPlaying = false;
     if (m_store && !m_finished) {
       m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),
