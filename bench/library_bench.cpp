@@ -44,17 +44,10 @@ class YesBoxes final : public MessageBoxes {
 };
 
 // A grid whose current row holds song 0.
-class FirstRowView final : public LibraryView {
+class FirstRowView final : public LibraryViewStandIn {
  public:
-  void RefreshGrid() override {}
   int currentRow() const override { return 1; }
   QString songIndexText(int) const override { return QStringLiteral("0"); }
-  void beginRemoval(int) override {}
-  void endRemoval(int) override {}
-  void setLibraryItemsEnabled(bool) override {}
-  void setSongCountLabels(const QString&, const QString&) override {}
-  int shownCount() const override { return 0; }
-  void unloadMainWindow() override {}
 };
 
 double bestMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured) {
