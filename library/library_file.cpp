@@ -282,15 +282,17 @@ namespace {
 
 // "H:mm:ss" or "H:mm", with an optional "AM" or "PM" after a blank: the seconds of the day,
 // or -1 for any other text.
-int secondsOfDay(const QString& time, const QString& half) {
-  const QStringList parts = time.split(QLatin1Char(':'));
-  if (parts.size() < 2 || parts.size() > 3) return -1;
+int secondsOfDay(QStringView time, QStringView half) {
   int values[3] = {0, 0, 0};
-  for (qsizetype i = 0; i < parts.size(); ++i) {
+  int count = 0;
+  for (QStringView part : time.split(QLatin1Char(':'))) {
     bool ok = false;
-    values[i] = parts[i].toInt(&ok);
-    if (!ok || parts[i].size() > 2 || values[i] < 0 || (i > 0 && values[i] > 59)) return -1;
+    if (count == 3 || part.isEmpty() || part.size() > 2) return -1;
+    values[count] = part.toInt(&ok);
+    if (!ok || values[count] < 0 || (count > 0 && values[count] > 59)) return -1;
+    ++count;
   }
+  if (count < 2) return -1;
   int hour = values[0];
   if (half.isEmpty()) {
     if (hour > 23) return -1;
@@ -308,12 +310,12 @@ int secondsOfDay(const QString& time, const QString& half) {
 // the general date reader.
 class LastUsedReader {
  public:
-  double read(const QString& input) {
-    const QString text = input.trimmed();
-    QString rest = text;
-    QString half;
-    if (rest.endsWith(QLatin1String("M"), Qt::CaseInsensitive) && rest.size() > 3 &&
-        rest.at(rest.size() - 3) == QLatin1Char(' ')) {
+  double read(QStringView input) {
+    const QStringView text = input.trimmed();
+    QStringView rest = text;
+    QStringView half;
+    if (rest.size() > 3 && rest.at(rest.size() - 3) == QLatin1Char(' ') &&
+        rest.endsWith(QLatin1String("M"), Qt::CaseInsensitive)) {
       half = rest.right(2);
       rest.chop(3);
     }
@@ -323,14 +325,18 @@ class LastUsedReader {
       const QDate day = seconds >= 0 ? dayOf(rest.left(blank)) : QDate();
       if (day.isValid()) return dateTimeToLastUsed(QDateTime(day, QTime(0, 0), Qt::UTC)) + seconds / 86400.0;
     }
-    const QDateTime when = parseDateTime(text);
+    const QDateTime when = parseDateTime(text.toString());
     return when.isValid() ? dateTimeToLastUsed(when) : 0;
   }
 
  private:
-  QDate dayOf(const QString& dayText) {
+  QDate dayOf(QStringView dayView) {
+    // Lines of one day often follow each other.
+    if (dayView == m_lastDayText) return m_lastDay;
+    const QString dayText = dayView.toString();
+    m_lastDayText = dayText;
     auto known = m_days.constFind(dayText);
-    if (known != m_days.cend()) return *known;
+    if (known != m_days.cend()) return m_lastDay = *known;
     // The form this program writes is tried first, as a plain date (no time zone to look
     // up), and taken when it writes back to the same text.
     QDate day = QLocale::c().toDate(dayText, m_ownForm);
@@ -339,9 +345,11 @@ class LastUsedReader {
       day = when.isValid() && when.time() == QTime(0, 0) ? when.date() : QDate();
     }
     m_days.insert(dayText, day);
-    return day;
+    return m_lastDay = day;
   }
   QHash<QString, QDate> m_days;
+  QString m_lastDayText;
+  QDate m_lastDay;
   const QString m_ownForm = [] {
     QString form = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (!form.contains(QLatin1String("yyyy"))) form.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -356,9 +364,9 @@ QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& 
   QStringList skipped;
   const QStringList lines = fromAnsiLines(bytes);
   for (qsizetype n = 0; n < lines.size(); ++n) {
-    const QString& line = lines[n];
+    const QStringView line = lines[n];
     const auto skip = [&](const QString& why) {
-      skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, line));
+      skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, lines[n]));
     };
     const qsizetype comma = line.indexOf(QLatin1Char(','));
     if (comma < 0) {
@@ -371,7 +379,10 @@ QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& 
       skip(QStringLiteral("no such song"));
       continue;
     }
-    const double when = dates.read(line.mid(comma + 1).section(QLatin1Char(','), 0, 0));
+    QStringView date = line.mid(comma + 1);
+    const qsizetype nextComma = date.indexOf(QLatin1Char(','));
+    if (nextComma >= 0) date = date.left(nextComma);
+    const double when = dates.read(date);
     if (when == 0) {
       skip(QStringLiteral("unreadable date"));
       continue;
