@@ -112,8 +112,16 @@ void benchLibrary(int count) {
 
   QByteArray scratch;
   const double plainRead = bestMs(5, {}, [&] { readWholeFile(file, &scratch); });
-  const double read = bestMs(5, {}, [&] { DataFileRead(file); });
+  // As at start-up: no library in memory before the read.
+  const double read = bestMs(5, [] { libraryState().gSongs = {}; }, [&] { DataFileRead(file); });
   row("read the library file", read, plainRead);
+  std::vector<SongRecord> parsed;
+  const double parse = bestMs(5, [&] { parsed = {}; }, [&] {
+    QByteArray raw;
+    readWholeFile(file, &raw);
+    readLibraryBytes(raw, kLibraryVersion, {}, parsed);
+  });
+  row("  of it the songs alone", parse, plainRead);
 
   const QString plainPath = frameState().path(QStringLiteral("\\plain.bin"));
   const double plainWrite = bestMs(5, {}, [&] { writeWholeFile(plainPath, bytes); });
