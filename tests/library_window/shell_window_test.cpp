@@ -56,11 +56,11 @@ class ShellWindowTest : public ::testing::Test {
   test::ScriptedMessageBoxes boxes;
   test::CallLog log;
   test::RecordingLinks links{log};
-  test::FakeCueSheets cue{log};
-  test::FakePlaylists playlists{log};
-  test::FakePlayer player{log};
-  test::FakeGrid grid{log};
-  test::FakeOnline online{log};
+  test::CueSheetsDouble cue{log};
+  test::PlaylistsDouble playlists{log};
+  test::PlayerDouble player{log};
+  test::GridDouble grid{log};
+  test::OnlineDouble online{log};
   std::unique_ptr<frmShell> shell;
 };
 
