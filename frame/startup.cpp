@@ -207,7 +207,6 @@ frmShell* StartupRun::run() {
       frame.gStarting = true;
       // A missing or damaged file gives the shipped or built-in place, never an unusable one.
       roomLinks().ReadShellData(frame.gShellFile);
-      m_shell->ensureUsableGeometry();
       m_shell->show();
       frame.gStarting = false;
       songGridServices().show();

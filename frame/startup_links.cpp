@@ -85,6 +85,10 @@ bool RoomLinks::ReadShellData(const QString& path) {
   if (!shell) return false;
   ShellSettings settings;
   const bool read = brv::ReadShellData(path, &settings);
+  // A program closed while minimised would start out of sight, which a caller at a dance
+  // takes for a program that did not start.
+  if (frameState().gStarting && settings.windowState == StateMinimized)
+    settings.windowState = StateNormal;
   applyShellSettings(shell, settings);
   if (settings.windowState != StateNormal) {
     // The file's geometry is the last normal one the next write must keep.

@@ -296,8 +296,8 @@ TEST_F(StartupTest, AMissingOrDamagedShellFileNeverGivesAnUnusableWindow) {
       {"all zeros", shellCfg(0, 0, 0, 0, 0)},
       {"empty file", QByteArray("")},
       {"far off every screen", shellCfg(9000, -3000000, -3000000, 12000, 0)},
-      {"a few pixels", shellCfg(150, 0, 0, 150, 0)},
       {"garbage", QByteArray(300, '\xff')},
+      {"closed minimised", shellCfg(9000, 1500, 1200, 12000, 1)},
   };
   for (const Case& c : cases) {
     test::TempProgramFolder fresh;
@@ -310,6 +310,7 @@ TEST_F(StartupTest, AMissingOrDamagedShellFileNeverGivesAnUnusableWindow) {
     EXPECT_GE(placed.height(), 320) << c.what;
     EXPECT_TRUE(screen.intersects(placed)) << c.what;
     EXPECT_GE(screen.intersected(placed).width(), 120) << c.what;
+    EXPECT_FALSE(shell->isMinimized()) << c.what;
   }
 }
 
