@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -421,6 +422,8 @@ void frmShell::unload() {
   quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
   quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
   quietly([] { cueSheetServices().quitWord(); });
+  // A top-level playlist or viewer window left open must not keep the program running.
+  QCoreApplication::quit();
 }
 
 }  // namespace brv
