@@ -92,12 +92,8 @@ class StartupTest : public ::testing::Test {
   test::TempProgramFolder folder;
   test::FixedClock clock;
   test::ScriptedMessageBoxes boxes;
-  test::CallLog log;
-  test::RecordingLinks links{log};
-  test::CueSheetsDouble cue{log};
-  test::PlaylistsDouble playlists{log};
-  test::PlayerDouble player{log};
-  test::GridDouble grid{log};
+  test::RoomDoubles rooms;
+  test::CallLog& log = rooms.log;
   QList<int> ends;
 };
 
@@ -197,8 +193,8 @@ TEST_F(StartupTest, AnExistingLiveFileIsNeverOverwrittenAndAMissingDefaultIsNoFa
 
 TEST_F(StartupTest, UnreadableWindowSettingsFallBack) {
   shipDefaults();
-  links.posReadable = false;
-  links.sheetReadable = false;
+  rooms.links.posReadable = false;
+  rooms.links.sheetReadable = false;
   auto shell = start();
   ASSERT_TRUE(shell);
   EXPECT_TRUE(shell->item(QStringLiteral("mnuPLontop"))->isChecked());
@@ -214,7 +210,7 @@ TEST_F(StartupTest, UnreadableWindowSettingsFallBack) {
 
 TEST_F(StartupTest, WithoutTheOfficeSuiteTheVersionIsZeroAndStartUpGoesOn) {
   shipDefaults();
-  cue.version.clear();
+  rooms.cue.version.clear();
   auto shell = start();
   ASSERT_TRUE(shell);
   EXPECT_TRUE(traced().contains(QStringLiteral("Word Version:0")));

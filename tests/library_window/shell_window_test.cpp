@@ -58,13 +58,8 @@ class ShellWindowTest : public ::testing::Test {
 
   test::TempProgramFolder folder;
   test::ScriptedMessageBoxes boxes;
-  test::CallLog log;
-  test::RecordingLinks links{log};
-  test::CueSheetsDouble cue{log};
-  test::PlaylistsDouble playlists{log};
-  test::PlayerDouble player{log};
-  test::GridDouble grid{log};
-  test::OnlineDouble online{log};
+  test::RoomDoubles rooms;
+  test::CallLog& log = rooms.log;
   std::unique_ptr<frmShell> shell;
 };
 
@@ -236,7 +231,7 @@ TEST_F(ShellWindowTest, ClearLastUsedAsksFirstAndRecreatesTheDatesFile) {
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_EQ(folder.read(QStringLiteral("\\lastused.kel")), QByteArray("old dates"));
 
-  links.empty = false;
+  rooms.links.empty = false;
   boxes.answer(MsgResult::No);
   trigger("mnuClearLastUsed");
   ASSERT_EQ(boxes.count(), 1);
@@ -283,7 +278,7 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
   };
   for (const Case& c : cases) {
     log.clear();
-    grid.current = c.cell;
+    rooms.grid.current = c.cell;
     trigger("RCEditSong");
     EXPECT_EQ(log.calls(), c.calls) << c.cell.toStdString();
   }
@@ -291,16 +286,16 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
 
 TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
   QFont original(QStringLiteral("Sans"), 10);
-  grid.body = original;
-  grid.header = original;
-  playlists.font = original;
+  rooms.grid.body = original;
+  rooms.grid.header = original;
+  rooms.playlists.font = original;
   setFontPicker([](const QFont& given, QWidget*) { return given; });  // Cancel
   trigger("mnuGridFont");
   trigger("mnuGridFontFixed");
   trigger("mnuPLFont");
-  EXPECT_EQ(grid.body, original);
-  EXPECT_EQ(grid.header, original);
-  EXPECT_EQ(playlists.font, original);
+  EXPECT_EQ(rooms.grid.body, original);
+  EXPECT_EQ(rooms.grid.header, original);
+  EXPECT_EQ(rooms.playlists.font, original);
 
   setFontPicker([](const QFont&, QWidget*) {
     QFont chosen(QStringLiteral("Serif"), 14);
@@ -309,7 +304,7 @@ TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
     return chosen;
   });
   for (const char* item : {"RCGridFont", "mnuGridFontFixed", "mnuPLFont"}) trigger(item);
-  for (const QFont& f : {grid.body, grid.header, playlists.font}) {
+  for (const QFont& f : {rooms.grid.body, rooms.grid.header, rooms.playlists.font}) {
     EXPECT_EQ(f.family(), QStringLiteral("Serif"));
     EXPECT_EQ(f.pointSize(), 14);
     EXPECT_TRUE(f.bold());
@@ -332,7 +327,7 @@ TEST_F(ShellWindowTest, SaveAllSettingsWritesWhatThisRunHasTouched) {
   for (const Case& c : cases) {
     log.clear();
     playerState().gPlayerInUse = c.playerUsed;
-    playlists.entries = c.entries;
+    rooms.playlists.entries = c.entries;
     trigger("mnuSaveAllSettings");
     EXPECT_EQ(log.calls(), always + c.more) << c.playerUsed << c.entries;
   }
@@ -347,12 +342,12 @@ TEST_F(ShellWindowTest, SwitchesMirrorWhatTheyControl) {
 
   QAction* menubar = shell->item(QStringLiteral("mnuShowMenubar"));
   menubar->setChecked(true);
-  cue.barsReport = false;  // the viewer reports its bar hidden
+  rooms.cue.barsReport = false;  // the viewer reports its bar hidden
   trigger("mnuShowMenubar");
   EXPECT_EQ(log.calls(), QStringList{"setWordMenuBar(false)"});
   EXPECT_FALSE(menubar->isChecked());
   log.clear();
-  cue.barsReport = true;
+  rooms.cue.barsReport = true;
   trigger("mnuShowToolbar");
   EXPECT_EQ(log.calls(), QStringList{"setWordToolbars(true)"});
   EXPECT_TRUE(shell->item(QStringLiteral("mnuShowToolbar"))->isChecked());
@@ -427,7 +422,7 @@ TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep
 TEST_F(ShellWindowTest, AShellFileThatCannotBeWrittenIsReportedOncePerAttempt) {
   shell->show();
   QCoreApplication::processEvents();
-  links.shellWritable = false;
+  rooms.links.shellWritable = false;
   boxes.clear();
   shell->resize(760, 540);
   QCoreApplication::processEvents();
