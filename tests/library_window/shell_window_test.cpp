@@ -183,6 +183,8 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
       {"mnuASMan", "The song editor is not available in this version yet."},
+      {"RCImportData", "Importing songs is not available in this version yet."},
+      {"mnuPickMusicPath", "The default music folder cannot be chosen in this version yet."},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -417,6 +419,15 @@ TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep
   EXPECT_TRUE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
   EXPECT_TRUE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
   setLibraryView(nullptr);
+}
+
+TEST_F(ShellWindowTest, F10OpensTheMenuBar) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shell->menuBar()->activeAction(), nullptr);
+  QTest::keyClick(shell.get(), Qt::Key_F10);
+  EXPECT_EQ(shell->menuBar()->activeAction(), shell->menuBar()->actions().first());
 }
 
 TEST_F(ShellWindowTest, AShellFileThatCannotBeWrittenIsReportedOncePerAttempt) {
