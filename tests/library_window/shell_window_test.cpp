@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
@@ -419,6 +421,29 @@ TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep
   EXPECT_TRUE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
   EXPECT_TRUE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
   setLibraryView(nullptr);
+}
+
+TEST_F(ShellWindowTest, TheWindowMenuListsTheOpenChildWindows) {
+  shell->show();
+  for (const char* title : {"Song Library", "Player"}) {
+    auto* child = shell->mdiArea()->addSubWindow(new QWidget);
+    child->setWindowTitle(QLatin1String(title));
+    child->show();
+  }
+  QMenu* windows = shell->menu(QStringLiteral("mnuWindow"));
+  QMetaObject::invokeMethod(windows, "aboutToShow");
+  EXPECT_EQ(captions(windows), (QStringList{"&1 Song Library", "&2 Player"}));
+  windows->actions().first()->trigger();
+  EXPECT_EQ(shell->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Song Library"));
+}
+
+TEST_F(ShellWindowTest, CtrlSSavesAllSettings) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  log.clear();
+  QTest::keyClick(shell.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(log.count(QStringLiteral("WriteSheetData")), 1);
 }
 
 TEST_F(ShellWindowTest, F10OpensTheMenuBar) {
