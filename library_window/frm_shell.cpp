@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -431,8 +430,7 @@ void frmShell::unload() {
   quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
   quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
   quietly([] { cueSheetServices().quitWord(); });
-  // A top-level playlist or viewer window left open must not keep the program running.
-  QCoreApplication::quit();
+  emit unloaded();
 }
 
 }  // namespace brv

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -320,7 +321,9 @@ TEST_F(StartupTest, ClosingTheMainWindowRunsTheShutDownInOrder) {
   shell->resize(900, 650);
   QFile::remove(folder.file(QStringLiteral("\\config\\shell.cfg")));
   log.clear();
+  QSignalSpy ended(shell.get(), &frmShell::unloaded);
   shell->close();
+  EXPECT_EQ(ended.count(), 1);
   const QString library = folder.path() + QStringLiteral("/library.kel");
   QStringList seen = log.calls();
   const QStringList expected = {QStringLiteral("closePlaylistWindow(closing=false)"),
