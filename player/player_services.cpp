@@ -17,7 +17,6 @@ class NoPlayer final : public PlayerServices {
   void closeRequest() override {}
   bool savePlayerSettings() override { return true; }
   void showSoundCardSettings() override { msgBox(kPlayerNotAvailable); }
-  void loadPlayerWindow() override {}
 };
 
 PlayerServices* gInstalled = nullptr;

@@ -23,8 +23,8 @@ class PlayerServices {
   virtual bool savePlayerSettings() = 0;
   // Shows the sound-card settings window, not modal.
   virtual void showSoundCardSettings() = 0;
-  // Start-up loads the player window once, hidden.
-  virtual void loadPlayerWindow() = 0;
+  // Start-up loads the player window once, hidden. (Not every double needs it.)
+  virtual void loadPlayerWindow() {}
 };
 
 PlayerServices& playerServices();

@@ -2,6 +2,9 @@
 #include "frame/startup.h"
 #include "frame/startup_state.h"
 #include "interfaces/byte_io.h"
+#include "library/library_hooks.h"
+#include "library/library_state.h"
+#include "library_window/song_grid_services.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
@@ -14,7 +17,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,13 +60,8 @@ class ShellWindowTest : public ::testing::Test {
 
   test::TempProgramFolder folder;
   test::ScriptedMessageBoxes boxes;
-  test::CallLog log;
-  test::RecordingLinks links{log};
-  test::FakeCueSheets cue{log};
-  test::FakePlaylists playlists{log};
-  test::FakePlayer player{log};
-  test::FakeGrid grid{log};
-  test::FakeOnline online{log};
+  test::RoomDoubles rooms;
+  test::CallLog& log = rooms.log;
   std::unique_ptr<frmShell> shell;
 };
 
@@ -184,6 +185,8 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
       {"mnuASMan", "The song editor is not available in this version yet."},
+      {"RCImportData", "Importing songs is not available in this version yet."},
+      {"mnuPickMusicPath", "The default music folder cannot be chosen in this version yet."},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -232,7 +235,7 @@ TEST_F(ShellWindowTest, ClearLastUsedAsksFirstAndRecreatesTheDatesFile) {
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_EQ(folder.read(QStringLiteral("\\lastused.kel")), QByteArray("old dates"));
 
-  links.empty = false;
+  rooms.links.empty = false;
   boxes.answer(MsgResult::No);
   trigger("mnuClearLastUsed");
   ASSERT_EQ(boxes.count(), 1);
@@ -279,7 +282,7 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
   };
   for (const Case& c : cases) {
     log.clear();
-    grid.current = c.cell;
+    rooms.grid.current = c.cell;
     trigger("RCEditSong");
     EXPECT_EQ(log.calls(), c.calls) << c.cell.toStdString();
   }
@@ -287,16 +290,16 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
 
 TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
   QFont original(QStringLiteral("Sans"), 10);
-  grid.body = original;
-  grid.header = original;
-  playlists.font = original;
+  rooms.grid.body = original;
+  rooms.grid.header = original;
+  rooms.playlists.font = original;
   setFontPicker([](const QFont& given, QWidget*) { return given; });  // Cancel
   trigger("mnuGridFont");
   trigger("mnuGridFontFixed");
   trigger("mnuPLFont");
-  EXPECT_EQ(grid.body, original);
-  EXPECT_EQ(grid.header, original);
-  EXPECT_EQ(playlists.font, original);
+  EXPECT_EQ(rooms.grid.body, original);
+  EXPECT_EQ(rooms.grid.header, original);
+  EXPECT_EQ(rooms.playlists.font, original);
 
   setFontPicker([](const QFont&, QWidget*) {
     QFont chosen(QStringLiteral("Serif"), 14);
@@ -305,7 +308,7 @@ TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
     return chosen;
   });
   for (const char* item : {"RCGridFont", "mnuGridFontFixed", "mnuPLFont"}) trigger(item);
-  for (const QFont& f : {grid.body, grid.header, playlists.font}) {
+  for (const QFont& f : {rooms.grid.body, rooms.grid.header, rooms.playlists.font}) {
     EXPECT_EQ(f.family(), QStringLiteral("Serif"));
     EXPECT_EQ(f.pointSize(), 14);
     EXPECT_TRUE(f.bold());
@@ -328,7 +331,7 @@ TEST_F(ShellWindowTest, SaveAllSettingsWritesWhatThisRunHasTouched) {
   for (const Case& c : cases) {
     log.clear();
     playerState().gPlayerInUse = c.playerUsed;
-    playlists.entries = c.entries;
+    rooms.playlists.entries = c.entries;
     trigger("mnuSaveAllSettings");
     EXPECT_EQ(log.calls(), always + c.more) << c.playerUsed << c.entries;
   }
@@ -343,12 +346,12 @@ TEST_F(ShellWindowTest, SwitchesMirrorWhatTheyControl) {
 
   QAction* menubar = shell->item(QStringLiteral("mnuShowMenubar"));
   menubar->setChecked(true);
-  cue.barsReport = false;  // the viewer reports its bar hidden
+  rooms.cue.barsReport = false;  // the viewer reports its bar hidden
   trigger("mnuShowMenubar");
   EXPECT_EQ(log.calls(), QStringList{"setWordMenuBar(false)"});
   EXPECT_FALSE(menubar->isChecked());
   log.clear();
-  cue.barsReport = true;
+  rooms.cue.barsReport = true;
   trigger("mnuShowToolbar");
   EXPECT_EQ(log.calls(), QStringList{"setWordToolbars(true)"});
   EXPECT_TRUE(shell->item(QStringLiteral("mnuShowToolbar"))->isChecked());
@@ -378,10 +381,84 @@ TEST_F(ShellWindowTest, ResizingWritesShellCfgOnlyOnceStartUpIsOver) {
   }
 }
 
+TEST_F(ShellWindowTest, ActivationWritesShellCfgOrMakesItAgainWhenItWasDeleted) {
+  shell->show();
+  QCoreApplication::processEvents();
+  QFile::remove(frameState().gShellFile);
+  log.clear();
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(shell.get(), &activate);
+  EXPECT_EQ(log.calls(), (QStringList{"ReadShellData", "WriteShellData"}));
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\shell.cfg")));
+  log.clear();
+  QCoreApplication::sendEvent(shell.get(), &activate);
+  EXPECT_EQ(log.calls(), QStringList{"WriteShellData"});
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep) {
+  test::TempProgramFolder folder;
+  test::ScriptedMessageBoxes boxes;
+  resetStartupState();
+  resetLibraryState();
+  FileCheck();
+  fieldnames();
+  frmShell shell;
+  songGridServices().load(shell.mdiArea());
+  songGridServices().InitGrid();
+  auto* grid = shell.findChild<QTableWidget*>(QStringLiteral("Grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->columnCount(), 10);
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("TITLE"));
+  EXPECT_TRUE(grid->isColumnHidden(0));
+  // An empty library leaves "Edit Song" and "Remove Song" off; songs turn them on.
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&shell, &activate);
+  EXPECT_FALSE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
+  EXPECT_FALSE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
+  libraryState().gLibraryEmpty = false;
+  QCoreApplication::sendEvent(&shell, &activate);
+  EXPECT_TRUE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
+  EXPECT_TRUE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
+  setLibraryView(nullptr);
+}
+
+TEST_F(ShellWindowTest, TheWindowMenuListsTheOpenChildWindows) {
+  shell->show();
+  for (const char* title : {"Song Library", "Player"}) {
+    auto* child = shell->mdiArea()->addSubWindow(new QWidget);
+    child->setWindowTitle(QLatin1String(title));
+    child->show();
+  }
+  QMenu* windows = shell->menu(QStringLiteral("mnuWindow"));
+  QMetaObject::invokeMethod(windows, "aboutToShow");
+  EXPECT_EQ(captions(windows), (QStringList{"&1 Song Library", "&2 Player"}));
+  windows->actions().first()->trigger();
+  EXPECT_EQ(shell->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Song Library"));
+}
+
+TEST_F(ShellWindowTest, CtrlSSavesAllSettings) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  log.clear();
+  QTest::keyClick(shell.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(log.count(QStringLiteral("WriteSheetData")), 1);
+}
+
+TEST_F(ShellWindowTest, F10OpensTheMenuBar) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shell->menuBar()->activeAction(), nullptr);
+  QTest::keyClick(shell.get(), Qt::Key_F10);
+  EXPECT_EQ(shell->menuBar()->activeAction(), shell->menuBar()->actions().first());
+}
+
 TEST_F(ShellWindowTest, AShellFileThatCannotBeWrittenIsReportedOncePerAttempt) {
   shell->show();
   QCoreApplication::processEvents();
-  links.shellWritable = false;
+  rooms.links.shellWritable = false;
   boxes.clear();
   shell->resize(760, 540);
   QCoreApplication::processEvents();
