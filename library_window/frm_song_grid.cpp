@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -104,8 +106,25 @@ void SongGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SongGridView::mousePressEvent(QMouseEvent* event) {
+  m_pressAt = event->position().toPoint();
+  const QModelIndex pressed = indexAt(m_pressAt);
+  m_pressRow = event->button() == Qt::LeftButton && pressed.isValid() ? pressed.row() : -1;
   QTableView::mousePressEvent(event);
   if (afterPress) afterPress(event);
+}
+
+void SongGridView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || m_pressRow < 0 || !dragText ||
+      (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+    return;
+  const QString text = dragText(m_pressRow + 1);
+  m_pressRow = -1;
+  if (text.isEmpty()) return;
+  auto* mime = new QMimeData;
+  mime->setData(kGridSongMimeType, text.toLatin1());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
 }
 
 void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -147,6 +166,7 @@ void frmSongGrid::buildControls() {
   Grid->onKey = [this](QKeyEvent* e) { return onGridKey(e); };
   Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
   Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
+  Grid->dragText = [this](int row) { return m_model->songIndex(row - 1) >= 0 ? indexText(row) : QString(); };
   Grid->viewport()->installEventFilter(this);
   Grid->verticalScrollBar()->installEventFilter(this);
   Grid->horizontalHeader()->viewport()->installEventFilter(this);
@@ -814,6 +834,8 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
   }
   for (int k = 1; k <= kGridColumns; ++k)
     Grid->setColumnWidth(k, twipsToPixels(s.columnWidths[static_cast<size_t>(k - 1)]));
+  // The stored grid width is what the column widths are shares of at the next layout.
+  if (s.gridWidth > 0) Grid->resize(twipsToPixels(s.gridWidth), Grid->height());
   applyGridWindowGeometry(frameWindow(), s);
   Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
   Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
