@@ -41,6 +41,7 @@ class SongGridView : public QTableView {
   std::function<QString(int row)> dragText;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -156,7 +157,17 @@ class frmSongGrid : public QWidget {
   void onWheel(QWheelEvent* event);
   void LoadSelectedSong(qint32 index, bool fromTrackList = false);
   void showSheet(const QString& file);
-  void ScaleControls();
+  void ScaleControls(bool columns = true);
+  struct PanelLayout {
+    QSize filter;
+    int songWidth = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int labelHeight = 0;
+    int height = 0;
+  };
+  PanelLayout panelLayout() const;
+  QSize smallestSize() const;
   void setFilterBoxesEnabled(bool enabled);
   QString filterKey(const QCheckBox* box) const;
 

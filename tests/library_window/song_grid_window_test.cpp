@@ -389,13 +389,15 @@ using GridLayout = SongGridTest;
 TEST_F(GridLayout, TheWindowKeepsItsSmallestSizeAndColumnsKeepTheirShares) {
   open({gridSong(QStringLiteral("A"))});
   grid->resize(100, 100);
-  EXPECT_EQ(grid->size(), QSize(500, 400));  // 7500 by 6000 twips
+  EXPECT_EQ(grid->size(), grid->minimumSize());
+  EXPECT_GE(grid->width(), 500);  // 7500 by 6000 twips at the least
+  EXPECT_GE(grid->height(), 400);
 
-  grid->resize(600, 450);
+  grid->resize(grid->minimumWidth() + 50, 450);
   QApplication::processEvents();
   const int before = grid->Grid->columnWidth(kColTitle);
   const int total = grid->Grid->width();
-  grid->resize(900, 450);
+  grid->resize(grid->minimumWidth() + 350, 450);
   QApplication::processEvents();
   EXPECT_GT(grid->Grid->width(), total);
   EXPECT_NEAR(grid->Grid->columnWidth(kColTitle) / double(grid->Grid->width()),
