@@ -1,5 +1,6 @@
 #include "library/data_operations.h"
 
+#include "frame/error_context.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/trace_log.h"
@@ -288,10 +289,7 @@ void DataFileRead(const QString& file) {
       EnableDataControls();
     }
   } catch (const BrvError& e) {
-    const QString text = context.describe(e);
-    PrepareMsgBox();
-    msgBox(QStringLiteral("An error has occurred while reading the BRV library File") + kCrLf + text);
-    WriteTrace(QStringLiteral("ERROR:") + text);
+    reportFailure(QStringLiteral("An error has occurred while reading the BRV library File"), context.describe(e));
     libraryView().unloadMainWindow();
   }
 }
