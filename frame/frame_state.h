@@ -29,6 +29,9 @@ struct FrameState {
   QString gInstructionsFile;
   QString gImportFile;
 
+  // The WinAmp program's path: read from shell.cfg and written back unchanged.
+  QString gWinAmpPath;
+
   // Flags of the run.
   bool gStarting = false;
   bool gClosing = false;

@@ -1,7 +1,9 @@
 // Writes the shipped default settings files into the folder named on the command line,
 // with the program's own writers, so the defaults are always in the current layouts.
+#include "frame/shipped_defaults.h"
+
 #include <QCoreApplication>
-#include <QDir>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -11,9 +13,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: brv_make_defaults FOLDER\n");
     return 2;
   }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  if (!QDir().mkpath(folder)) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+  QStringList failures;
+  if (!brv::writeShippedDefaults(QString::fromLocal8Bit(argv[1]), &failures)) {
+    std::fprintf(stderr, "cannot write %s in %s\n", qPrintable(failures.join(QStringLiteral(", "))), argv[1]);
     return 1;
   }
   return 0;

@@ -1,0 +1,129 @@
+#include "frame/window_geometry.h"
+
+#include "frame/trace_log.h"
+#include "interfaces/byte_io.h"
+#include "interfaces/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace brv {
+namespace {
+
+// At least this much of a window (or all of it when smaller) must lie in one area, so that
+// the user can reach its title bar.
+constexpr int kMinVisiblePixels = 24;
+
+QRect fitInto(QRect rect, const QRect& area) {
+  if (area.isEmpty()) return rect;
+  rect.setWidth(qMin(rect.width(), area.width()));
+  rect.setHeight(qMin(rect.height(), area.height()));
+  if (rect.right() > area.right()) rect.moveRight(area.right());
+  if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+  if (rect.left() < area.left()) rect.moveLeft(area.left());
+  if (rect.top() < area.top()) rect.moveTop(area.top());
+  return rect;
+}
+
+QRect saneOrBuiltIn(const QRect& wanted, const QRect& builtIn, const QList<QRect>& areas,
+                    const QString& windowName, bool* usedWanted) {
+  *usedWanted = isSaneGeometry(wanted, areas);
+  if (*usedWanted) return wanted;
+  WriteTrace(QStringLiteral("Stored geometry of ") + windowName + QStringLiteral(" is off screen or empty (") +
+             QString::number(wanted.x()) + QLatin1Char(',') + QString::number(wanted.y()) + QLatin1Char(' ') +
+             QString::number(wanted.width()) + QLatin1Char('x') + QString::number(wanted.height()) +
+             QStringLiteral(" px); using the built-in geometry"));
+  if (isSaneGeometry(builtIn, areas) || areas.isEmpty()) return builtIn;
+  return fitInto(builtIn, areas.first());
+}
+
+}  // namespace
+
+WindowGeometry geometryOf(const QWidget* window) {
+  QRect rect(window->pos(), window->size());
+  if (window->isWindow() && (window->isMaximized() || window->isMinimized())) {
+    rect = window->normalGeometry();
+  }
+  return {static_cast<qint32>(pixelsToTwips(rect.x())), static_cast<qint32>(pixelsToTwips(rect.y())),
+          static_cast<qint32>(pixelsToTwips(rect.width())),
+          static_cast<qint32>(pixelsToTwips(rect.height()))};
+}
+
+QRect pixelRect(const WindowGeometry& g) {
+  return QRect(twipsToPixels(g.left), twipsToPixels(g.top), twipsToPixels(g.width),
+               twipsToPixels(g.height));
+}
+
+QList<QRect> placementAreas(const QWidget* window) {
+  QList<QRect> areas;
+  if (!window->isWindow() && window->parentWidget()) {
+    const QRect parentArea = window->parentWidget()->rect();
+    if (!parentArea.isEmpty()) areas.append(parentArea);
+    return areas;
+  }
+  for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());
+  return areas;
+}
+
+bool isSaneGeometry(const QRect& pixels, const QList<QRect>& areas) {
+  if (pixels.width() <= 0 || pixels.height() <= 0) return false;
+  if (areas.isEmpty()) return true;  // nothing to check against yet
+  const int needWidth = qMin(pixels.width(), kMinVisiblePixels);
+  const int needHeight = qMin(pixels.height(), kMinVisiblePixels);
+  for (const QRect& area : areas) {
+    const QRect seen = area.intersected(pixels);
+    if (seen.width() >= needWidth && seen.height() >= needHeight) return true;
+  }
+  return false;
+}
+
+bool applyGeometry(QWidget* window, const WindowGeometry& geometry, const WindowGeometry& builtIn,
+                   const QString& windowName) {
+  bool usedWanted = false;
+  const QRect rect = saneOrBuiltIn(pixelRect(geometry), pixelRect(builtIn), placementAreas(window),
+                                   windowName, &usedWanted);
+  window->move(rect.topLeft());
+  window->resize(rect.size());
+  return usedWanted;
+}
+
+bool applyPosition(QWidget* window, qint32 left, qint32 top, qint32 builtInLeft, qint32 builtInTop,
+                   const QString& windowName) {
+  const QSize size = window->size().isEmpty() ? QSize(kMinVisiblePixels, kMinVisiblePixels) : window->size();
+  const QRect wanted(QPoint(twipsToPixels(left), twipsToPixels(top)), size);
+  const QRect builtIn(QPoint(twipsToPixels(builtInLeft), twipsToPixels(builtInTop)), size);
+  bool usedWanted = false;
+  const QRect rect = saneOrBuiltIn(wanted, builtIn, placementAreas(window), windowName, &usedWanted);
+  window->move(rect.topLeft());
+  return usedWanted;
+}
+
+qint32 windowStateValueOf(const QWidget* window) {
+  if (window->isMinimized()) return StateMinimized;
+  if (window->isMaximized()) return StateMaximized;
+  return StateNormal;
+}
+
+void applyWindowState(QWidget* window, qint32 state) {
+  Qt::WindowStates states = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == StateMinimized) states |= Qt::WindowMinimized;
+  if (state == StateMaximized) states |= Qt::WindowMaximized;
+  window->setWindowState(states);
+}
+
+FontSettings fontSettingsOf(const QFont& font) {
+  return {font.family(), static_cast<qint32>(roundHalfEven(font.pointSizeF())), font.bold(),
+          font.italic()};
+}
+
+QFont fontFrom(const FontSettings& stored, const QFont& base) {
+  QFont font = base;
+  if (stored.size > 0) font.setPointSize(stored.size);
+  font.setBold(stored.bold);
+  if (!stored.name.isEmpty()) font.setFamily(stored.name);
+  font.setItalic(stored.italic);
+  return font;
+}
+
+}  // namespace brv
