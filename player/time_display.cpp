@@ -61,8 +61,8 @@ TipTimerValue tipTimerValue(const QString& text) {
     return v;
   }
   const qint64 whole = roundHalfEven(minutes);
-  // More minutes than the box can count: one minute, as a value that cannot be converted.
-  v.ms = (whole < -32768 || whole > 32767) ? 60000 : static_cast<qint32>(whole) * 60000;
+  v.overflow = whole < -32768 || whole > 32767;
+  v.ms = v.overflow ? 60000 : static_cast<qint32>(whole) * 60000;
   return v;
 }
 

@@ -39,6 +39,7 @@ qint32 timeBarSeekMs(double x);
 struct TipTimerValue {
   bool keep = false;  // the box is empty
   bool ok = true;     // false: not a number
+  bool overflow = false;  // more minutes than the box counts: one minute is taken
   qint32 ms = 0;
 };
 TipTimerValue tipTimerValue(const QString& text);
