@@ -32,6 +32,7 @@ AudioEngine::AudioEngine(AudioUse use, AudioEngineOptions options, QObject* pare
     m_shared.bandPlaced[size_t(i)].store(false);
   }
   m_chain = std::make_unique<SoundChain>(m_shared);
+  m_chain->setWaitForDecoder(m_options.silentOnly && m_options.freeRunning);
   // Called on the audio thread; the event itself is delivered on this object's thread and
   // dropped there when a seek, stop, load or close came in between.
   m_chain->setFinishedHandler([this](quint32 epoch) {

@@ -155,6 +155,9 @@ void SoundChain::applyParameters() {
 }
 
 int SoundChain::produceDirect(float* out, int frames) {
+  while (m_waitForDecoder && !m_store->complete() && m_store->available() - m_readFrame < frames) {
+    m_store->waitForMore(m_store->available());
+  }
   const qint64 have = m_store->available() - m_readFrame;
   const int n = int(std::clamp<qint64>(have, 0, frames));
   if (n > 0) m_store->readFloat(m_readFrame, n, out);
@@ -167,7 +170,11 @@ int SoundChain::produceStretched(float* out, int frames) {
   while (int(m_stretch->numSamples()) < frames && !m_flushed) {
     const qint64 have = m_store->available() - m_readFrame;
     if (have <= 0) {
-      if (!m_store->complete()) break;  // the decoder is behind; try again next block
+      if (!m_store->complete()) {
+        if (!m_waitForDecoder) break;  // the decoder is behind; try again next block
+        m_store->waitForMore(m_store->available());
+        continue;
+      }
       m_stretch->flush();
       m_flushed = true;
       break;

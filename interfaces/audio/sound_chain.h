@@ -83,6 +83,9 @@ class SoundChain {
   // Called once when the song has been heard to its end, with the epoch in force.
   void setFinishedHandler(std::function<void(quint32)> handler) { m_onFinished = std::move(handler); }
 
+  // An output that does not keep real time waits for the decoder instead of playing a gap.
+  void setWaitForDecoder(bool wait) { m_waitForDecoder = wait; }
+
   // Fills frames of interleaved stereo; latencyFrames is how long the output takes until
   // the block is heard. Returns false when nothing is playing (the block is silent).
   bool render(float* out, int frames, int latencyFrames);
@@ -109,6 +112,7 @@ class SoundChain {
   quint32 m_eqSeen = ~0u;
   float m_tempo = 1.0f;
   float m_pitch = 0.0f;
+  bool m_waitForDecoder = false;
   bool m_stretching = false;  // the stretcher carries the sound since the last seek
   bool m_flushed = false;
   bool m_wasPlaying = false;
