@@ -13,7 +13,6 @@
 #include "playlists/playlist_services.h"
 #include "playlists/playlist_state.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace brv {
@@ -23,8 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void tellLibraryFull() {
   prepareLibraryMsgBox();
-  msgBox(QStringLiteral("The library already holds %1 songs, the most it can hold. No song was added.")
-             .arg(QLocale::c().toString(kMaxSongs)),
+  msgBox(QStringLiteral("The library already holds 32,767 songs, the most it can hold. No song was added."),
          MsgButtons::Ok, MsgIcon::Exclamation);
 }
 

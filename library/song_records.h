@@ -44,7 +44,8 @@ struct SongRecord {
   bool operator==(const SongRecord&) const = default;
 };
 
-// The grid counts its rows in 16 bits, so the library stops growing at this many songs.
+// The grid counts its rows in 16 bits, so the library stops growing at this many songs
+// (the message that says so names the number).
 constexpr int kMaxSongs = 32767;
 
 // The library's dates are day numbers counted from 30 December 1899 (0 = never).

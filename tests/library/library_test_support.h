@@ -19,7 +19,18 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
+
+namespace brv {
+
+// Readable failures: a record prints as its title and track count.
+inline void PrintTo(const SongRecord& s, std::ostream* os) {
+  *os << "{" << s.Title.toStdString() << ", " << s.Tracks.size() << " tracks, LastUsed " << s.LastUsed << "}";
+}
+
+}  // namespace brv
 
 namespace brv::test {
 

@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers shared by the frame's tests: the trace log's messages and a playlist window that
+// the message-box pre-step can see.
+#include "interfaces/ansi_codec.h"
+#include "playlists/playlist_services.h"
+
+#include "support/temp_program_folder.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace brv::test {
+
+// The messages of trace.log, without their "(date and time) " prefix; a line without one
+// (the rest of a message that held a line break) is kept whole.
+inline QStringList traceMessages(const TempProgramFolder& folder) {
+  QStringList lines = fromAnsi(folder.read(QStringLiteral("trace.log"))).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  static const QRegularExpression stamp(QStringLiteral("^\\([^)]*\\) "));
+  for (QString& line : lines) line.remove(stamp);
+  return lines;
+}
+
+class FakePlaylists final : public PlaylistServices {
+ public:
+  FakePlaylists() { setPlaylistServices(this); }
+  ~FakePlaylists() override { setPlaylistServices(nullptr); }
+
+  bool visible = false;
+  int minimized = 0;
+
+  void AdjustPlaylistsForRemoval(qint32, qint32) override {}
+  void RemapPlaylistTracks(qint32, const QList<qint16>&) override {}
+  void PLNew() override {}
+  void Add(qint32, qint32) override {}
+  qint32 count() const override { return 0; }
+  void SaveIfNeeded() override {}
+  void LoadPLByID(const QString&) override {}
+  void DeleteMenu() override {}
+  void FillPlayListForm() override {}
+  void FillPLMenu() override {}
+  bool playlistWindowVisible() const override { return visible; }
+  void minimizePlaylistWindow() override { ++minimized; }
+  void showPlaylistWindow() override {}
+  void closePlaylistWindow() override {}
+  void showBreakTimer() override {}
+};
+
+}  // namespace brv::test
