@@ -1,23 +1,26 @@
 #include "frame/frame_state.h"
-#include "frame/trace_log.h"
+#include "frame/session_end.h"
+#include "frame/startup.h"
 #include "interfaces/program_folder.h"
+#include "library_window/frm_shell.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
+  QApplication::setOrganizationName(QStringLiteral("Brevanto"));
+  QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
   brv::resetFrameState(brv::locateProgramFolder(QCoreApplication::applicationDirPath()));
-  brv::WriteTrace(QStringLiteral("Brevanto starting in ") + brv::frameState().programFolder);
 
-  QMainWindow shell;
-  shell.setWindowTitle(QStringLiteral("Brevanto"));
-  shell.setCentralWidget(new QMdiArea(&shell));
-  shell.resize(1024, 720);
-  shell.show();
-  brv::WriteTrace(QStringLiteral("Main window shown"));
+  // The session's end closes the program as its close box does, so nothing is lost.
+  brv::SessionEndWatcher sessionEnd;
+  std::unique_ptr<brv::frmShell> shell(brv::runStartup());
+  if (!shell) return 1;
+  QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, shell.get(),
+                   [&shell] { shell->closeAsCloseBox(); });
   return QApplication::exec();
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "interfaces/audio/audio_output.h"
+#include "interfaces/audio/audio_player.h"
+#include "interfaces/audio/sound_chain.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace brv::audio {
+
+class BpmJob;
+class TrackDecoder;
+
+struct AudioEngineOptions {
+  bool silentOnly = false;   // never open a sound card
+  bool freeRunning = false;  // the silent output renders as fast as the chain goes
+  CaptureFunction capture;   // sees every block the silent output renders
+};
+
+// The real audio-player control: FFmpeg (or FluidSynth) decodes into memory, the sound
+// chain runs on the output's own thread, PortAudio plays, and without a usable device a
+// silent output keeps time.
+class AudioEngine final : public AudioPlayer {
+  Q_OBJECT
+
+ public:
+  explicit AudioEngine(AudioUse use = AudioUse::Player, AudioEngineOptions options = {},
+                       QObject* parent = nullptr);
+  ~AudioEngine() override;
+
+  qint32 InitializePlayers(qint16 soundCard) override;
+  qint32 LoadSound(const QString& path) override;
+  void PlaySound() override;
+  void PauseSound() override;
+  void StopSound() override;
+  void SeekSound(qint32 ms) override;
+  void CloseSound() override;
+  qint32 GetLoadedState() const override;
+  qint32 GetCurrentPos() const override;
+  qint32 GetSoundDuration() const override;
+  qint32 SetPlayerVolume(qint16 volume) override;
+  qint16 GetPlayerVolume() const override { return m_volume; }
+  void SetTempoPerc(float percent) override;
+  void SetPitch(qint16 steps) override;
+  void SetEqualizerBand(qint16 band, qint32 hz, qint16 width, bool add) override;
+  void SetEqualizerBandGain(qint16 band, qint16 gainDb) override;
+  void BpmMeasureSwitch(qint32 after) override { m_bpmSwitch = after; }
+  void RequestBpmDetection() override;
+  qint16 GetOutputDevicesCount() const override;
+  QString GetOutputDeviceDesc(qint16 device) const override;
+  void ChangePlayerOutputDevice(qint16 device) override;
+  qint32 LastError() const override { return m_lastError; }
+
+  // For tests and benchmarks.
+  bool outputIsSilent() const { return m_output && m_output->silent(); }
+  bool outputOpen() const { return m_output != nullptr; }
+  void waitUntilDecoded() const;
+  bool songFinished() const { return m_shared.finished.load(); }
+  QString decodeProblem() const;
+
+ private:
+  void releaseSong();
+  void requestSeek(qint64 frame);
+  bool ensureOutput();
+  void openOutput();
+  void checkOutput();
+  std::unique_ptr<AudioOutput> makeSilentOutput();
+  void fail(AudioError error) { m_lastError = error; }
+
+  AudioUse m_use;
+  AudioEngineOptions m_options;
+  ChainShared m_shared;
+  std::unique_ptr<SoundChain> m_chain;
+  std::unique_ptr<AudioOutput> m_output;
+  bool m_outputRunning = false;
+  std::unique_ptr<TrackDecoder> m_decoder;
+  std::unique_ptr<BpmJob> m_bpm;
+  QString m_path;
+  QTimer m_watchdog;
+  qint16 m_device = 0;
+  qint16 m_volume = 100;
+  float m_tempoPercent = 0;
+  qint32 m_bpmSwitch = 1;
+  qint32 m_lastError = AudioOk;
+  quint32 m_loadGeneration = 0;
+  bool m_problemTraced = false;
+};
+
+}  // namespace brv::audio

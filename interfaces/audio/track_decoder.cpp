@@ -1,0 +1,353 @@
+#include "interfaces/audio/track_decoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <vector>
+
+namespace brv::audio {
+namespace {
+
+// Enough decoded sound to start playing; the decode thread stays far ahead of playback.
+constexpr qint64 kFramesBeforeReturn = 8192;
+// A run of undecodable packets this long means the rest of the file is damaged.
+constexpr int kMaxBadPackets = 200;
+
+QString avText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
+int interruptCallback(void* opaque) {
+  auto* cancel = static_cast<std::atomic<bool>*>(opaque);
+  return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The exact sample count an MP3 file's Xing/Info and LAME header give (frames less the
+// encoder's delay and padding, as the decoder trims them); 0 when the file has none.
+qint64 lameTagSamples(const QByteArray& b, int* rate) {
+  qint64 at = 0;
+  if (b.size() >= 10 && b.startsWith("ID3")) {
+    at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) |
+               (qint64(b[8] & 0x7F) << 7) | qint64(b[9] & 0x7F));
+  }
+  if (at + 4 > b.size()) return 0;
+  const auto u8 = [&](qint64 i) { return quint32(quint8(b[i])); };
+  if (u8(at) != 0xFF || (u8(at + 1) & 0xE0) != 0xE0) return 0;
+  const quint32 version = (u8(at + 1) >> 3) & 3;  // 3 = MPEG 1, 2 = MPEG 2, 0 = MPEG 2.5
+  const quint32 layer = (u8(at + 1) >> 1) & 3;     // 1 = layer III
+  const quint32 rateIndex = (u8(at + 2) >> 2) & 3;
+  const bool mono = ((u8(at + 3) >> 6) & 3) == 3;
+  if (layer != 1 || version == 1 || rateIndex == 3) return 0;
+  static const int rates[] = {44100, 48000, 32000};
+  *rate = rates[rateIndex] / (version == 3 ? 1 : version == 2 ? 2 : 4);
+  const qint64 samplesPerFrame = version == 3 ? 1152 : 576;
+  const qint64 sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  qint64 p = at + 4 + sideInfo;
+  if (p + 8 > b.size()) return 0;
+  const QByteArray id = b.mid(p, 4);
+  if (id != "Xing" && id != "Info") return 0;
+  const auto be32 = [&](qint64 i) { return (u8(i) << 24) | (u8(i + 1) << 16) | (u8(i + 2) << 8) | u8(i + 3); };
+  const quint32 flags = be32(p + 4);
+  p += 8;
+  if (!(flags & 1) || p + 4 > b.size()) return 0;
+  const qint64 frames = be32(p);
+  p += 4;
+  if (flags & 2) p += 4;
+  if (flags & 4) p += 100;
+  if (flags & 8) p += 4;
+  if (p + 24 > b.size() || b.mid(p, 4) != "LAME") return 0;
+  const qint64 delay = qint64(u8(p + 21) << 4 | u8(p + 22) >> 4);
+  const qint64 padding = qint64((u8(p + 22) & 0x0F) << 8 | u8(p + 23));
+  const qint64 samples = frames * samplesPerFrame - delay - padding;
+  return samples > 0 ? samples : 0;
+}
+
+class FfmpegSource final : public PcmSource {
+ public:
+  ~FfmpegSource() override {
+    swr_free(&m_swr);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+  }
+
+  SourceOpening open(const QString& path, std::atomic<bool>* cancel);
+  int decodeSome(PcmStore& store) override;
+  QString problem() const override { return m_problem; }
+  qint64 announcedFrames() const override;
+
+ private:
+  int convert(PcmStore& store, const AVFrame* frame);
+  int drainDecoder(PcmStore& store);
+
+  AVFormatContext* m_format = nullptr;
+  AVCodecContext* m_codec = nullptr;
+  SwrContext* m_swr = nullptr;
+  AVPacket* m_packet = nullptr;
+  AVFrame* m_frame = nullptr;
+  int m_stream = -1;
+  QString m_path;
+  bool m_inputEnded = false;
+  int m_badPackets = 0;
+  QString m_problem;
+  std::vector<int16_t> m_buffer;
+};
+
+SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
+  SourceOpening result;
+  m_path = path;
+  m_format = avformat_alloc_context();
+  m_format->interrupt_callback.callback = interruptCallback;
+  m_format->interrupt_callback.opaque = cancel;
+  const QByteArray local = QFile::encodeName(path);
+  int rc = avformat_open_input(&m_format, local.constData(), nullptr, nullptr);
+  if (rc < 0) {
+    result.error = AudioUnknownFormat;
+    result.detail = QStringLiteral("not a sound file this program reads (%1)").arg(avText(rc));
+    return result;
+  }
+  rc = avformat_find_stream_info(m_format, nullptr);
+  if (rc < 0) {
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("stream information unreadable (%1)").arg(avText(rc));
+    return result;
+  }
+  const AVCodec* decoder = nullptr;
+  m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (m_stream < 0 || !decoder) {
+    result.error = m_stream == AVERROR_DECODER_NOT_FOUND ? AudioUndecodable : AudioNoAudioStream;
+    result.detail = QStringLiteral("no sound stream that can be decoded");
+    return result;
+  }
+  for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+    if (int(i) != m_stream) m_format->streams[i]->discard = AVDISCARD_ALL;
+  }
+  AVStream* stream = m_format->streams[m_stream];
+  m_codec = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(m_codec, stream->codecpar);
+  m_codec->pkt_timebase = stream->time_base;
+  rc = avcodec_open2(m_codec, decoder, nullptr);
+  if (rc < 0) {
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("decoder would not open (%1)").arg(avText(rc));
+    return result;
+  }
+  if (m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0) {
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("sound stream without rate or channels");
+    return result;
+  }
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  AVChannelLayout in = m_codec->ch_layout;
+  if (in.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, in.nb_channels);
+  rc = swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, &in,
+                           m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr);
+  if (rc < 0 || swr_init(m_swr) < 0) {
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("sound format cannot be converted");
+    return result;
+  }
+  m_packet = av_packet_alloc();
+  m_frame = av_frame_alloc();
+  result.error = AudioOk;
+  return result;
+}
+
+int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
+  const int room = swr_get_out_samples(m_swr, frame ? frame->nb_samples : 0);
+  if (room <= 0) return 0;
+  m_buffer.resize(size_t(room) * kChannels);
+  uint8_t* out = reinterpret_cast<uint8_t*>(m_buffer.data());
+  const int n = swr_convert(m_swr, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                            frame ? frame->nb_samples : 0);
+  if (n <= 0) return 0;
+  if (!store.append(m_buffer.data(), n)) {
+    m_problem = QStringLiteral("longer than the four hours kept in memory; the rest is left out");
+    return -1;
+  }
+  return n;
+}
+
+int FfmpegSource::drainDecoder(PcmStore& store) {
+  int total = 0;
+  for (;;) {
+    const int rc = avcodec_receive_frame(m_codec, m_frame);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return total;
+    if (rc < 0) {
+      ++m_badPackets;
+      return total;
+    }
+    const int n = convert(store, m_frame);
+    av_frame_unref(m_frame);
+    if (n < 0) return -1;
+    total += n;
+  }
+}
+
+int FfmpegSource::decodeSome(PcmStore& store) {
+  for (;;) {
+    if (m_inputEnded) {
+      // Flush the resampler's tail once; afterwards the sound is at its end.
+      if (!m_swr) return 0;
+      const int n = convert(store, nullptr);
+      swr_free(&m_swr);
+      return n < 0 ? -1 : n;
+    }
+    const int rc = av_read_frame(m_format, m_packet);
+    if (rc < 0) {
+      if (rc != AVERROR_EOF) m_problem = QStringLiteral("read stopped early (%1)").arg(avText(rc));
+      m_inputEnded = true;
+      avcodec_send_packet(m_codec, nullptr);
+      const int n = drainDecoder(store);
+      if (n != 0) return n;
+      continue;
+    }
+    if (m_packet->stream_index != m_stream) {
+      av_packet_unref(m_packet);
+      continue;
+    }
+    const int sent = avcodec_send_packet(m_codec, m_packet);
+    av_packet_unref(m_packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+      if (++m_badPackets > kMaxBadPackets) {
+        m_problem = QStringLiteral("too many damaged packets (%1)").arg(avText(sent));
+        return -1;
+      }
+      continue;
+    }
+    const int n = drainDecoder(store);
+    if (n < 0) return -1;
+    if (n > 0) {
+      m_badPackets = 0;
+      return n;
+    }
+    if (m_badPackets > kMaxBadPackets) {
+      m_problem = QStringLiteral("too many damaged frames");
+      return -1;
+    }
+  }
+}
+
+qint64 FfmpegSource::announcedFrames() const {
+  if (m_codec->codec_id == AV_CODEC_ID_MP3) {
+    QFile file(m_path);
+    int rate = 0;
+    const qint64 samples = file.open(QIODevice::ReadOnly) ? lameTagSamples(file.read(1 << 16), &rate) : 0;
+    if (samples > 0 && rate > 0) return av_rescale(samples, kSampleRate, rate);
+  }
+  const AVStream* stream = m_format->streams[m_stream];
+  if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+    return av_rescale_q(stream->duration, stream->time_base, AVRational{1, kSampleRate});
+  }
+  if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+    return av_rescale(m_format->duration, kSampleRate, AV_TIME_BASE);
+  }
+  return 0;
+}
+
+}  // namespace
+
+SourceOpening openFfmpegSource(const QString& path, std::atomic<bool>* cancel) {
+  av_log_set_level(AV_LOG_QUIET);
+  auto source = std::make_unique<FfmpegSource>();
+  SourceOpening opening = source->open(path, cancel);
+  if (opening.error == AudioOk) opening.source = std::move(source);
+  return opening;
+}
+
+TrackDecoder::Opening TrackDecoder::open(const QString& path) {
+  Opening result;
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    result.error = AudioFileNotFound;
+    result.detail = QStringLiteral("file not found");
+    return result;
+  }
+  if (info.size() == 0) {
+    result.error = AudioFileEmpty;
+    result.detail = QStringLiteral("file is empty");
+    return result;
+  }
+  std::unique_ptr<TrackDecoder> decoder(new TrackDecoder);
+  const QString suffix = info.suffix().toLower();
+  SourceOpening opening = (suffix == QLatin1String("mid") || suffix == QLatin1String("midi"))
+                              ? openMidiSource(path)
+                              : openFfmpegSource(path, &decoder->m_cancel);
+  if (opening.error != AudioOk) {
+    result.error = opening.error;
+    result.detail = opening.detail;
+    return result;
+  }
+  decoder->m_source = std::move(opening.source);
+  decoder->m_store = std::make_shared<PcmStore>();
+  decoder->m_store->setEstimate(decoder->m_source->announcedFrames());
+
+  // Decode the beginning here, so that a file without any decodable sound fails its load.
+  PcmStore& store = *decoder->m_store;
+  bool ended = false;
+  while (store.available() < kFramesBeforeReturn) {
+    const int n = decoder->m_source->decodeSome(store);
+    if (n < 0) {
+      decoder->m_problem = decoder->m_source->problem();
+      ended = true;
+      break;
+    }
+    if (n == 0) {
+      ended = true;
+      break;
+    }
+  }
+  if (store.available() == 0) {
+    result.error = AudioUndecodable;
+    result.detail = decoder->m_problem.isEmpty() ? QStringLiteral("no sound could be decoded")
+                                                 : decoder->m_problem;
+    return result;
+  }
+  if (ended) {
+    store.finish();
+  } else {
+    decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
+  }
+  result.decoder = std::move(decoder);
+  return result;
+}
+
+void TrackDecoder::run() {
+  PcmStore& store = *m_store;
+  while (!m_cancel.load(std::memory_order_relaxed)) {
+    const int n = m_source->decodeSome(store);
+    if (n < 0) {
+      m_problem = m_source->problem();
+      break;
+    }
+    if (n == 0) break;
+  }
+  if (!m_cancel.load() && m_problem.isEmpty() && store.estimatedFrames() > 0 &&
+      store.available() + kSampleRate / 2 < store.estimatedFrames()) {
+    m_problem = QStringLiteral("the sound ends before the length the file announces");
+  }
+  store.finish();
+}
+
+TrackDecoder::~TrackDecoder() {
+  m_cancel.store(true);
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void TrackDecoder::waitUntilDecoded() const {
+  while (!m_store->complete()) m_store->waitForMore(m_store->available());
+}
+
+QString TrackDecoder::problem() const { return m_store->complete() ? m_problem : QString(); }
+
+}  // namespace brv::audio

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "interfaces/audio/audio_player.h"
+#include "interfaces/audio/pcm_store.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace brv::audio {
+
+// Where decoded frames come from: FFmpeg for every sound file, FluidSynth for MIDI.
+class PcmSource {
+ public:
+  virtual ~PcmSource() = default;
+  // Appends the next frames to the store: the number appended, 0 at the end of the sound,
+  // -1 when the sound cannot be decoded any further.
+  virtual int decodeSome(PcmStore& store) = 0;
+  // What went wrong, for the trace, after decodeSome returned -1.
+  virtual QString problem() const = 0;
+  // The length the file announces, in frames at the store's rate (0 when it says nothing).
+  virtual qint64 announcedFrames() const = 0;
+};
+
+struct SourceOpening {
+  std::unique_ptr<PcmSource> source;
+  AudioError error = AudioOk;
+  QString detail;  // for the trace
+};
+
+SourceOpening openFfmpegSource(const QString& path, std::atomic<bool>* cancel);
+SourceOpening openMidiSource(const QString& path);
+// The SoundFont MIDI files are played with; empty when it is not installed.
+QString midiSoundFontPath();
+
+// Decodes one file into a PcmStore: the first frames at once, so that playback can start,
+// and the rest on its own thread.
+class TrackDecoder {
+ public:
+  struct Opening {
+    std::unique_ptr<TrackDecoder> decoder;
+    AudioError error = AudioOk;
+    QString detail;
+  };
+  static Opening open(const QString& path);
+
+  ~TrackDecoder();  // stops the decode
+  TrackDecoder(const TrackDecoder&) = delete;
+  TrackDecoder& operator=(const TrackDecoder&) = delete;
+
+  std::shared_ptr<PcmStore> store() const { return m_store; }
+  // Blocks until the whole file is decoded (tests and benchmarks).
+  void waitUntilDecoded() const;
+  // Set when the sound stopped before its announced end (a damaged or cut-short file).
+  QString problem() const;
+
+ private:
+  TrackDecoder() = default;
+  void run();
+
+  std::shared_ptr<PcmStore> m_store;
+  std::unique_ptr<PcmSource> m_source;
+  std::atomic<bool> m_cancel{false};
+  std::thread m_thread;
+  QString m_problem;  // written by the thread before the store is finished
+};
+
+}  // namespace brv::audio

@@ -1,0 +1,448 @@
+#include "library/data_operations.h"
+
+#include "frame/frame_state.h"
+#include "frame/trace_log.h"
+#include "interfaces/ansi_codec.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/clock.h"
+#include "interfaces/date_text.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "library/library_file.h"
+#include "library/library_hooks.h"
+#include "library/library_state.h"
+#include "library/library_steps.h"
+#include "player/player_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brv {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString samePathKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+bool isProtected(const QString& file) {
+  const QString& kept = libraryState().protectedFile;
+  return !kept.isEmpty() && samePathKey(file) == kept;
+}
+
+void protect(const QString& file) { libraryState().protectedFile = samePathKey(file); }
+
+// A damaged library file is kept as it is for the whole run: the songs that did not read
+// are only in it, and the next start-up copy is made from it.
+bool refuseProtected(const QString& file) {
+  if (!isProtected(file)) return false;
+  WriteTrace(QStringLiteral("SaveData: not written over, it did not read whole: ") + file);
+  LibraryState& st = libraryState();
+  if (!st.protectedFileToldOnSave) {
+    st.protectedFileToldOnSave = true;
+    prepareLibraryMsgBox();
+    msgBox(QStringLiteral("The library was not saved.") + kCrLf + QStringLiteral("The library file ") +
+               file + QStringLiteral(" could not be read whole when it was opened, so it is kept as it is "
+                                     "and not written over while Brevanto runs. Changes made to the "
+                                     "library in this run are not kept."),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+  return true;
+}
+
+// The rename is flushed to disk with its folder, so that a crash right after a save does
+// not bring the old directory entry back.
+void syncFolder(const QString& file) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void writeOrFail(const QString& file, const QByteArray& bytes) {
+  if (!libraryState().writeFile(file, bytes)) raiseError(BrvError::PathFileAccess, file);
+  syncFolder(file);
+}
+
+void removeOrFail(const QString& file) {
+  if (!QFileInfo::exists(file)) return;
+  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  if (!QFile::remove(file)) raiseError(BrvError::PermissionDenied, file);
+}
+
+void renameOrFail(const QString& from, const QString& to) {
+  if (!QFile::rename(from, to)) raiseError(BrvError::PathFileAccess, from);
+  syncFolder(to);
+}
+
+// Steps 1 and 2 of both writers: an old lib.tmp goes, and the previous file is moved aside
+// (or deleted, with an empty library). True when the previous file now is lib.tmp.
+bool setPreviousAside(const QString& file) {
+  const QString tmp = libraryTempPath();
+  removeOrFail(tmp);
+  if (!fileExists(file)) return false;
+  if (libraryState().gLibraryEmpty) {
+    removeOrFail(file);
+    return false;
+  }
+  renameOrFail(file, tmp);
+  return true;
+}
+
+// A failed write puts the previous file back under its own name.
+void putPreviousBack(const QString& file) {
+  const QString tmp = libraryTempPath();
+  if (!QFileInfo::exists(tmp)) return;
+  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  QFile::remove(file);
+  QFile::rename(tmp, file);
+  syncFolder(file);
+}
+
+QString saveDiagnostics(const LibraryWriteProgress& p, const QString& version) {
+  return QStringLiteral("sc = ") + QString::number(p.song) + kCrLf + QStringLiteral("ubs = ") +
+         QString::number(static_cast<qint64>(libraryState().gSongs.size()) - 1) + kCrLf +
+         QStringLiteral("tc = ") + QString::number(p.track) + kCrLf + QStringLiteral("bc = ") +
+         QString::number(p.eq) + kCrLf + QStringLiteral("ubt = ") + QString::number(p.songTracks) +
+         kCrLf + QStringLiteral("saveversion = ") + version + kCrLf + QStringLiteral("byteloc = ") +
+         QString::number(p.bytePosition);
+}
+
+LibraryReadOptions readOptions() {
+  return {libraryState().gEQMarkFound, playerState().gDefaultVolume};
+}
+
+// Reads one version into gSongs; on damage gSongs keeps the songs read whole and the error
+// goes on to the caller.
+void loadVersion(const QString& file, const QString& version) {
+  QByteArray bytes;
+  if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
+  std::vector<SongRecord> songs;
+  try {
+    readLibraryBytes(bytes, version, readOptions(), songs);
+  } catch (const BrvError&) {
+    libraryState().gSongs = std::move(songs);
+    throw;
+  }
+  libraryState().gSongs = std::move(songs);
+}
+
+void applyLastUsedDates() {
+  QByteArray bytes;
+  if (!fileExists(lastUsedPath()) || !readWholeFile(lastUsedPath(), &bytes)) return;
+  for (const QString& skipped : applyLastUsedFile(bytes, libraryState().gSongs)) WriteTrace(skipped);
+}
+
+QString readLibraryVersion(const QString& file) {
+  WriteTrace(QStringLiteral("CheckDataVersion: ") + file);
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) raiseError(BrvError::PathFileAccess, file);
+  return libraryVersionOf(in.read(7));
+}
+
+void tellDamaged(const QString& file, const QString& what) {
+  const int kept = librarySongCount();
+  prepareLibraryMsgBox();
+  msgBox(QStringLiteral("An error has occurred while reading the BRV library File") + kCrLf + what +
+             kCrLf + kCrLf + QStringLiteral("The library file ") + file +
+             QStringLiteral(" could not be read whole. It is kept as it is and is not written over "
+                            "while Brevanto runs; changes made to the library in this run are not "
+                            "kept. The library shows the %1 songs that could be read.")
+                 .arg(kept),
+         MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// Steps 4 to 7 of the read, for a file that exists.
+void readExisting(const QString& name, StepContext& context) {
+  LibraryState& st = libraryState();
+  QString version;
+  try {
+    version = readLibraryVersion(name);
+  } catch (const BrvError& e) {
+    WriteTrace(QStringLiteral("ERROR:") + context.describe(e));
+    protect(name);
+    if (st.gSongs.empty()) st.gLibraryEmpty = true;
+    tellDamaged(name, context.describe(e));
+    return;
+  }
+  WriteTrace(QStringLiteral("Version=") + version);
+  if (!isKnownLibraryVersion(version)) {
+    protect(name);
+    if (st.gSongs.empty()) st.gLibraryEmpty = true;
+    prepareLibraryMsgBox();
+    msgBox(QStringLiteral("The library file ") + name + QStringLiteral(" has the version \"") + version +
+               QStringLiteral("\", which this version of Brevanto cannot read. It is kept as it is "
+                              "and is not written over while Brevanto runs."),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  try {
+    loadVersion(name, version);
+  } catch (const BrvError& e) {
+    if (version == kLibraryVersion) {
+      WriteTrace(QStringLiteral("LoadData_1_5 failed:") + e.description);
+    } else {
+      WriteTrace(QStringLiteral("ERROR:") + context.describe(e));
+    }
+    protect(name);
+    st.gLibraryEmpty = st.gSongs.empty();
+    tellDamaged(name, context.describe(e));
+    return;
+  }
+  st.gLibraryEmpty = false;
+  if (version == kLibraryVersion) {
+    applyLastUsedDates();
+    return;
+  }
+  // The nested read after a failed upgrade copy reads only; the read it runs inside goes
+  // on with the upgrade.
+  if (st.rereadAfterFailedCopy) return;
+  SaveDate_1_4(upgradeCopyPath(name));
+  context.set(QStringLiteral("Error Saving data file to latest format"));
+  SaveDate_1_5(name);
+}
+
+// A library file is copied at start-up only when every song of it reads.
+bool readsWhole(const QByteArray& bytes, QString* why) {
+  const QString version = libraryVersionOf(bytes);
+  if (!isKnownLibraryVersion(version)) {
+    *why = QStringLiteral("unknown version ") + version;
+    return false;
+  }
+  try {
+    std::vector<SongRecord> songs;
+    readLibraryBytes(bytes, version, LibraryReadOptions{}, songs);
+  } catch (const BrvError& e) {
+    *why = e.description;
+    return false;
+  }
+  return true;
+}
+
+// A lib.tmp found at start-up is the complete library of a save that did not finish.
+void keepCrashedSave(const QString& file) {
+  const QString tmp = libraryTempPath();
+  if (!fileExists(tmp)) return;
+  const QString stamp = clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString kept = frameState().path(QStringLiteral("\\lib-") + stamp + QStringLiteral(".kel"));
+  for (int n = 2; QFileInfo::exists(kept); ++n) {
+    kept = frameState().path(QStringLiteral("\\lib-") + stamp + QLatin1Char('-') + QString::number(n) +
+                             QStringLiteral(".kel"));
+  }
+  if (!QFile::rename(tmp, kept)) {
+    WriteTrace(QStringLiteral("Could not keep the unfinished save's lib.tmp as ") + kept);
+    return;
+  }
+  syncFolder(kept);
+  QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
+                                "The library kept aside during that save is now ") +
+                 kept + QLatin1Char('.');
+  if (!fileExists(file)) {
+    QByteArray bytes;
+    if (readWholeFile(kept, &bytes) && libraryState().writeFile(file, bytes)) {
+      syncFolder(file);
+      text += kCrLf + QStringLiteral("It has been put back as ") + file +
+              QStringLiteral(", which was missing.");
+    }
+  }
+  WriteTrace(text);
+  prepareLibraryMsgBox();
+  msgBox(text, MsgButtons::Ok, MsgIcon::Information);
+}
+
+}  // namespace
+
+QString libraryTempPath() { return frameState().path(QStringLiteral("\\lib.tmp")); }
+QString lastUsedPath() { return frameState().path(QStringLiteral("\\lastused.kel")); }
+QString libraryRestorePath() { return frameState().path(QStringLiteral("\\libraryrestore.kel")); }
+QString eqMarkPath() { return frameState().path(QStringLiteral("\\eqmark.hsh")); }
+QString upgradeCopyPath(const QString& libraryFile) {
+  return libraryFile.left(libraryFile.size() - 4) + QStringLiteral(".1-4");
+}
+
+void DataFileRead(const QString& file) {
+  StepContext context;
+  LibraryState& st = libraryState();
+  try {
+    context.set(QStringLiteral("Error setting default datafile name | DataOperations_DataFileRead| "));
+    QString name = file.trimmed();
+    if (name.isEmpty()) name = frameState().gDataFile;
+    context.set(QStringLiteral("Error Checking Version| DataOperations_DataFileRead| "));
+    if (!fileExists(name)) {
+      st.gLibraryEmpty = true;
+    } else {
+      readExisting(name, context);
+    }
+    context.set(QStringLiteral("Error adjusting data controls | DataOperations_DataFileRead |"));
+    if (st.gLibraryEmpty) {
+      DisableDataControls();
+    } else {
+      EnableDataControls();
+    }
+  } catch (const BrvError& e) {
+    const QString text = context.describe(e);
+    prepareLibraryMsgBox();
+    msgBox(QStringLiteral("An error has occurred while reading the BRV library File") + kCrLf + text);
+    WriteTrace(QStringLiteral("ERROR:") + text);
+    libraryView().unloadMainWindow();
+  }
+}
+
+QString CheckDataVersion(const QString& file) {
+  StepContext context;
+  try {
+    context.set(QStringLiteral("Error Opening datafile to read version| DataOperations_CheckDataVersion| "));
+    return readLibraryVersion(file);
+  } catch (const BrvError& e) {
+    prepareLibraryMsgBox();
+    msgBox(context.describe(e));
+    libraryView().unloadMainWindow();
+    return QString();
+  }
+}
+
+bool LoadData_1_0(const QString& file) {
+  loadVersion(file, QStringLiteral("v.1.0"));
+  return true;
+}
+
+bool LoadData_1_1(const QString& file) {
+  loadVersion(file, QStringLiteral("v.1.1"));
+  return true;
+}
+
+bool LoadData_1_2(const QString& file) {
+  loadVersion(file, QStringLiteral("v.1.2"));
+  return true;
+}
+
+bool LoadData_1_3(const QString& file) {
+  loadVersion(file, QStringLiteral("v.1.3"));
+  return true;
+}
+
+bool LoadData_1_4(const QString& file) {
+  loadVersion(file, QStringLiteral("v.1.4"));
+  return true;
+}
+
+
+bool LoadData_1_5(const QString& file) {
+  try {
+    loadVersion(file, kLibraryVersion);
+  } catch (const BrvError& e) {
+    WriteTrace(QStringLiteral("LoadData_1_5 failed:") + e.description);
+    return false;
+  }
+  applyLastUsedDates();
+  return true;
+}
+
+void EnableDataControls() {
+  try {
+    libraryView().setLibraryItemsEnabled(true);
+  } catch (const BrvError& e) {
+    WriteTrace(QStringLiteral("ERROR: EnableDataControls") + e.description + QLatin1Char('(') +
+               QString::number(e.number) + QLatin1Char(')'));
+  }
+}
+
+void DisableDataControls() { libraryView().setLibraryItemsEnabled(false); }
+
+void SaveData(const QString& file) { SaveDate_1_5(file); }
+
+void SaveDate_1_5(const QString& file) {
+  LibraryState& st = libraryState();
+  if (refuseProtected(file)) return;
+  LibraryWriteProgress progress;
+  QString version;
+  bool previousAside = false;
+  try {
+    // The new file is built before anything is moved, so that a value that does not fit
+    // leaves every file as it was.
+    QByteArray bytes;
+    QByteArray lastUsed;
+    if (!st.gLibraryEmpty) {
+      version = kLibraryVersion;
+      bytes = writeLibraryBytes(st.gSongs, kLibraryVersion, &progress);
+      lastUsed = lastUsedFileBytes(st.gSongs);
+      version.clear();
+    }
+    previousAside = setPreviousAside(file);
+    WriteTrace(QStringLiteral("SaveData15:") + file);
+    if (st.gLibraryEmpty) return;
+    version = kLibraryVersion;
+    writeOrFail(file, bytes);
+    previousAside = false;
+    removeOrFail(libraryTempPath());
+    writeOrFail(lastUsedPath(), lastUsed);
+    libraryView().setSongCountLabels(
+        QStringLiteral("Total Songs In Library: ") + QString::number(st.gSongs.size()),
+        QStringLiteral("Total Songs Shown (after Filtering): ") + QString::number(libraryView().shownCount()));
+  } catch (const BrvError& e) {
+    if (previousAside) putPreviousBack(file);
+    reportFatal(e.number, e.description, e.source, QStringLiteral("DataOperations.SaveDate_1_5"),
+                saveDiagnostics(progress, version));
+  }
+}
+
+void SaveDate_1_4(const QString& file) {
+  LibraryState& st = libraryState();
+  if (refuseProtected(file)) return;
+  QByteArray bytes;
+  try {
+    if (!st.gLibraryEmpty) bytes = writeLibraryBytes(st.gSongs, kCopyVersion);
+  } catch (const BrvError& e) {
+    // Nothing was moved yet: the previous copy stays as it is.
+    WriteTrace(QStringLiteral("SaveDate_1_4 failed:") + e.description);
+    return;
+  }
+  const bool previousAside = setPreviousAside(file);  // a failure here reaches the read
+  if (st.gLibraryEmpty) return;
+  try {
+    writeOrFail(file, bytes);
+    removeOrFail(libraryTempPath());
+  } catch (const BrvError& e) {
+    WriteTrace(QStringLiteral("SaveDate_1_4 failed:") + e.description);
+    if (!previousAside || !QFileInfo::exists(libraryTempPath())) return;
+    prepareLibraryMsgBox();
+    msgBox(QStringLiteral("Error saving data! BRV will revert to the previously saved library."));
+    putPreviousBack(file);
+    if (st.rereadAfterFailedCopy) return;
+    st.rereadAfterFailedCopy = true;
+    DataFileRead(frameState().gDataFile);
+    st.rereadAfterFailedCopy = false;
+  }
+}
+
+void AutoBackup(const QString& file) {
+  keepCrashedSave(file);
+  if (!fileExists(file)) return;
+  QByteArray bytes;
+  QString why;
+  if (!readWholeFile(file, &bytes)) {
+    WriteTrace(QStringLiteral("Auto Backup Failed"));
+    raiseError(BrvError::PathFileAccess, file);
+  }
+  if (!readsWhole(bytes, &why)) {
+    WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
+    return;
+  }
+  if (!libraryState().writeFile(libraryRestorePath(), bytes)) {
+    WriteTrace(QStringLiteral("Auto Backup Failed"));
+    raiseError(BrvError::PathFileAccess, libraryRestorePath());
+  }
+}
+
+void recordEqMark() { libraryState().gEQMarkFound = fileExists(eqMarkPath()); }
+
+void createEqMarkIfMissing() {
+  if (libraryState().gEQMarkFound) return;
+  libraryState().writeFile(eqMarkPath(), toAnsiLines({formatDateTime(clock().now())}));
+}
+
+}  // namespace brv

@@ -1,0 +1,52 @@
+#include "library/library_hooks.h"
+
+#include "frame/trace_log.h"
+#include "interfaces/message_box.h"
+
+namespace brv {
+namespace {
+
+class NoLibraryView final : public LibraryView {
+ public:
+  void RefreshGrid() override {}
+  int currentRow() const override { return 0; }
+  QString songIndexText(int) const override { return QString(); }
+  void beginRemoval(int) override {}
+  void endRemoval(int) override {}
+  void setLibraryItemsEnabled(bool) override {}
+  void setSongCountLabels(const QString&, const QString&) override {}
+  int shownCount() const override { return 0; }
+  void unloadMainWindow() override {}
+};
+
+LibraryView* gView = nullptr;
+FatalReporter gReporter;
+
+}  // namespace
+
+LibraryView& libraryView() {
+  static NoLibraryView none;
+  return gView ? *gView : none;
+}
+
+void setLibraryView(LibraryView* view) { gView = view; }
+
+void setFatalReporter(FatalReporter reporter) { gReporter = std::move(reporter); }
+
+void reportFatal(int number, const QString& description, const QString& source,
+                 const QString& originator, const QString& otherInfo) {
+  if (gReporter) {
+    gReporter(number, description, source, originator, otherInfo);
+    return;
+  }
+  const QString crlf = QStringLiteral("\r\n");
+  const QString report = QStringLiteral("Error #") + QString::number(number) + crlf +
+                         QStringLiteral("Description: ") + description + crlf +
+                         QStringLiteral("Source: ") + source + crlf +
+                         QStringLiteral("Originator: ") + originator + crlf +
+                         QStringLiteral("Other Info: ") + otherInfo + crlf;
+  WriteTrace(QStringLiteral("ERROR: ") + report);
+  msgBox(report, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ERROR ENCOUNTERED"));
+}
+
+}  // namespace brv

@@ -1,0 +1,506 @@
+#include "library_window/frm_shell.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "frame/frame_state.h"
+#include "frame/startup_links.h"
+#include "frame/startup_state.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "interfaces/twips.h"
+#include "library_window/shell_commands.h"
+#include "library_window/shell_state.h"
+#include "library_window/song_grid_services.h"
+#include "online/online_services.h"
+#include "player/player_services.h"
+#include "playlists/playlist_services.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace brv {
+namespace {
+
+frmShell* gShell = nullptr;
+
+// Smallest main window that still shows its menu bar and a grid.
+constexpr int kMinWidth = 480;
+constexpr int kMinHeight = 320;
+// How much of the window a screen must show for it to count as on that screen.
+constexpr int kMinVisible = 120;
+
+struct HotKeyLine {
+  const char* name;
+  const char* caption;
+};
+
+const HotKeyLine kHotKeyLines[] = {
+    {"mnuSPACE", "SPACE - Stop/Start toggle"},
+    {"mnuP", "P - Pause/Unpause"},
+    {"mnuF", "F - Fade Out"},
+    {"mnuRightArrow", "Right Arrow - Fast Forward"},
+    {"mnuLeftArrow", "Left Arrow - Rewind"},
+    {"mnuEnter", "ENTER - Exit Looping"},
+    {"mnuBackspace", "BACKSPACE - Jump to start of Loop"},
+    {"mnuHome", "HOME - Jump to start of song"},
+    {"mnuF1", "F1 - Stop"},
+    {"mnuF2", "F2 - Stop/Start Toggle"},
+    {"mnuF3", "F3 - Decrease Tempo"},
+    {"mnuF4", "F4 - Increase Tempo"},
+    {"mnuF5", "F5 - Decrease Pitch"},
+    {"mnuF6", "F6 - Increase Pitch"},
+    {"mnuF7", "F7 - Use Loop/Exit Loop"},
+    {"mnuF8", "F8 - Set Loop Start Point"},
+    {"mnuF9", "F9 - Set Loop End Point"},
+    {"mnuF10", "F10 - Access top menu"},
+    {"mnuF11", "F11 - Show Instructions (ReadMeFirst.doc)"},
+    {"mnuF12", "F12 - Break Timer"},
+    {"mnuCTRLE", "CTRL E - Use Loop/Exit Loop"},
+    {"mnuShiftB", "SHIFT B - Break Timer"},
+    {"mnuSHIFTE", "SHIFT E - Use Loop/Exit Loop"},
+    {"mnuSHIFTQ", "SHIFT Q - Bring Cue Sheet to Front"},
+    {"mnuSHIFTV", "SHIFT V - To Cursor Volume"},
+    {"mnuSHIFTT", "SHIFT T - To Cursor Tempo"},
+    {"mnuSHIFTP", "SHIFT P - To Cursor Pitch"},
+    {"mnuSHIFTF", "SHIFT F - To Cursor Fast Forward & Rewind (Default)"},
+};
+
+struct RefItem {
+  const char* name;
+  const char* caption;
+};
+
+// The reference menu in its menu order (the paths are set by start-up in another order).
+const RefItem kRefItems[] = {
+    {"mnuListMS", "MS List"},           {"mnuDefMS", "MS Definitions"},
+    {"mnuListPlus", "Plus List"},       {"mnuDefPlus", "Plus Definitions"},
+    {"mnuListAdv", "Adv List"},         {"mnuDefAdv", "Adv Definitions"},
+    {"mnuListC1", "C1 List"},           {"mnuDefC1", "C1 Definitions"},
+    {"mnuListC2", "C2 List"},           {"mnuDefC2", "C2 Definitions"},
+    {"mnuListC3a", "C3a List"},         {"mnuDefC3a", "C3a Definitions"},
+    {"mnuMSTeachingOrder", "MS Teaching Order"},
+};
+
+QString refPathOfItem(const QString& item) {
+  for (const RefFile& ref : kRefFiles)
+    if (item == QLatin1String(ref.menuItem)) return startupState().refPath(QLatin1String(ref.name));
+  return {};
+}
+
+void shellFileMessage(const QString& text) {
+  roomLinks().PrepareMsgBox();
+  msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+}  // namespace
+
+QRect saneShellRect(const QRect& stored, const QList<QRect>& screens) {
+  bool seen = false;
+  for (const QRect& screen : screens) {
+    const QRect shown = screen.intersected(stored);
+    if (shown.width() >= kMinVisible && shown.height() >= kMinVisible / 2) seen = true;
+  }
+  const bool usable = stored.width() >= kMinWidth && stored.height() >= kMinHeight;
+  if (usable && seen) return stored;
+  const QRect area = screens.isEmpty() ? QRect(0, 0, 1024, 768) : screens.first();
+  const int width = qMin(qMax(kMinWidth, area.width() * 4 / 5), area.width());
+  const int height = qMin(qMax(kMinHeight, area.height() * 4 / 5), area.height());
+  QRect centred(0, 0, width, height);
+  centred.moveCenter(area.center());
+  return centred;
+}
+
+frmShell* shellWindow() { return gShell; }
+
+frmShell::frmShell(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmShell"));
+  setWindowTitle(kProgramTitle);
+  m_mdi = new QMdiArea(this);
+  m_mdi->setObjectName(QStringLiteral("mdiArea"));
+  m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(m_mdi);
+  buildMenus();
+  wireCommands();
+  resize(1024, 720);
+  gShell = this;
+}
+
+frmShell::~frmShell() {
+  if (gShell == this) gShell = nullptr;
+}
+
+QAction* frmShell::add(QMenu* menu, const char* name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+QAction* frmShell::item(const QString& name) const { return findChild<QAction*>(name); }
+
+QMenu* frmShell::menu(const QString& name) const { return findChild<QMenu*>(name); }
+
+void frmShell::buildMenus() {
+  QMenuBar* bar = menuBar();
+  auto topMenu = [&](const char* name, const QString& caption) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+    return m;
+  };
+
+  QMenu* addSong = topMenu("mnuAddSong", QStringLiteral("&Add Song"));
+  add(addSong, "mnuASMan", QStringLiteral("Manual Input"));
+
+  QMenu* playlists = topMenu("mnuPLParent", QStringLiteral("&Playlists"));
+  QAction* none = add(playlists, "mnuPL", QStringLiteral("(none)"));
+  m_mnuPL.append(none);
+  m_mnuDivPL = playlists->addSeparator();
+  m_mnuDivPL->setObjectName(QStringLiteral("mnuDivPL"));
+  add(playlists, "mnuAddToPlaylist", QStringLiteral("Add Song To Playlist"));
+  add(playlists, "mnuPLDel", QStringLiteral("Delete a Playlist"));
+
+  QAction* breakTimer = bar->addAction(QStringLiteral("Break &Timer"));
+  breakTimer->setObjectName(QStringLiteral("mnuBreakTimer"));
+
+  QMenu* settings = topMenu("mnuSettings", QStringLiteral("&Settings"));
+  QAction* plOnTop = add(settings, "mnuPLontop", QStringLiteral("Play List on Top"));
+  plOnTop->setCheckable(true);
+  plOnTop->setChecked(true);
+  add(settings, "mnuCueSheetTop", QStringLiteral("Cue Sheet on Top"))->setCheckable(true);
+  settings->addSeparator();
+  add(settings, "mnuSoundCardSettings", QStringLiteral("Sound Card Settings"));
+  settings->addSeparator();
+  add(settings, "mnuGridFontFixed", QStringLiteral("Library Header Font..."));
+  add(settings, "mnuGridFont", QStringLiteral("Library Body Font..."));
+  add(settings, "mnuPLFont", QStringLiteral("Playlist Font..."));
+  settings->addSeparator();
+  add(settings, "mnuPickMusicPath", QStringLiteral("Default Music Folder..."));
+  add(settings, "mnuLocationChange",
+      QStringLiteral("Change Library to reflect new Song/Cue Sheet Location"));
+  add(settings, "mnuEnableDataLookup", QStringLiteral("Enable Data Lookup with Drag 'n Drop"))
+      ->setCheckable(true);
+  settings->addSeparator();
+  add(settings, "mnuDicon", QStringLiteral("Create Desktop Icon"));
+  settings->addSeparator();
+  add(settings, "mnuClearLastUsed", QStringLiteral("Clear Last Used Info"));
+  settings->addSeparator();
+  add(settings, "mnuWordSettings", QStringLiteral("Word for Windows Settings"));
+  settings->addSeparator();
+  QAction* saveAll = add(settings, "mnuSaveAllSettings", QStringLiteral(" &Save All Settings"));
+  saveAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveAll->setShortcutContext(Qt::ApplicationShortcut);
+
+  QMenu* clab = topMenu("mnuCLab", QStringLiteral("Program Lists && Definitions"));
+  for (const RefItem& ref : kRefItems) add(clab, ref.name, QLatin1String(ref.caption));
+  clab->addSeparator()->setObjectName(QStringLiteral("mnuCLabDiv"));
+  add(clab, "mnuCLabCopyRight",
+      QStringLiteral("Lists and definitions are the property of CALLERLAB"));
+  add(clab, "mnuCLabCopyRight1", QStringLiteral("Information Is Current With CALLERLAB Website"));
+
+  QMenu* cue = topMenu("mnuCueSheets", QStringLiteral("Cue Sheets"));
+  add(cue, "mnuOpenBlank", QStringLiteral("Create New Blank Cue Sheet"));
+  add(cue, "mnuShowMenubar", QStringLiteral("Show &Menubar"))->setCheckable(true);
+  add(cue, "mnuShowToolbar", QStringLiteral("Show &Toolbar"))->setCheckable(true);
+  cue->addSeparator();
+  add(cue, "mnuQlibrary", QStringLiteral("View Library"));
+  cue->addSeparator();
+  add(cue, "mnuQinfo1", QStringLiteral("Cue Sheet Library contains over 15,000 cue sheets."));
+  cue->addSeparator();
+  add(cue, "mnuQinfo4", QStringLiteral("Close Cue Sheet Reader."));
+  add(cue, "mnuQinfo5", QStringLiteral("Select TITLE in Library.  Hold SHIFT down."));
+  add(cue, "mnuQinfo6", QStringLiteral("Drag Cue Sheet onto selected Library TITLE"));
+
+  QMenu* hotKeys = topMenu("menuHotKeys", QStringLiteral("Hot Keys"));
+  for (const HotKeyLine& line : kHotKeyLines) add(hotKeys, line.name, QLatin1String(line.caption));
+  hotKeys->addSeparator();
+  add(hotKeys, "mnuPrintHK", QStringLiteral("Print Hot Key List"));
+  hotKeys->addSeparator();
+  add(hotKeys, "mnuHKDesc1", QStringLiteral("Some of the above keyboard shortcuts are duplicates."));
+  add(hotKeys, "mnuHKdesc2",
+      QStringLiteral("They are provided here for users who are familiar with "));
+  add(hotKeys, "mnuHKDesc3", QStringLiteral("the shortcut keys of other programs."));
+
+  m_windowMenu = topMenu("mnuWindow", QStringLiteral("Window"));
+  connect(m_windowMenu, &QMenu::aboutToShow, this, &frmShell::rebuildWindowMenu);
+
+  QMenu* help = topMenu("mnuHelp", QStringLiteral("&Help"));
+  add(help, "mnuHelpHelp", QStringLiteral("&Instructions"));
+  add(help, "mnuAbout", QStringLiteral("About..."));
+
+  // The two pop-up menus, not on the menu bar.
+  m_rcData = new QMenu(QStringLiteral("RightClickData"), this);
+  m_rcData->setObjectName(QStringLiteral("RCData"));
+  QMenu* rcAdd = m_rcData->addMenu(QStringLiteral("Add Song"));
+  rcAdd->setObjectName(QStringLiteral("RCAddSong"));
+  add(rcAdd, "RCManualData", QStringLiteral("Manual Input"));
+  add(rcAdd, "RCImportData", QStringLiteral("Read Import File"));
+  add(m_rcData, "RCEditSong", QStringLiteral("Edit Song"));
+  add(m_rcData, "RCRemoveSong", QStringLiteral("Remove Song"));
+  add(m_rcData, "RCAddToPLaylist", QStringLiteral("Add to Playlist"));
+  m_rcData->addSeparator()->setObjectName(QStringLiteral("div2"));
+  add(m_rcData, "RCGridFont", QStringLiteral("Font..."));
+
+  m_rcTrackInfo = new QMenu(QStringLiteral("RightClickTrackInfo"), this);
+  m_rcTrackInfo->setObjectName(QStringLiteral("RCTrackInfo"));
+  add(m_rcTrackInfo, "mnuSongNameTrackName", QStringLiteral("SongNameTrackName"));
+}
+
+void frmShell::wireCommands() {
+  auto on = [this](const char* name, auto&& handler) {
+    QAction* action = item(QLatin1String(name));
+    Q_ASSERT(action);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  on("mnuASMan", [] { songGridServices().ShowSongEditor(-1); });
+  on("RCManualData", [] { songGridServices().ShowSongEditor(-1); });
+  on("RCImportData", [] { roomLinks().ReadImportFile(); });
+  on("RCEditSong", [] { EditSong(); });
+  on("RCRemoveSong", [] { roomLinks().RemoveSong(); });
+  on("mnuAddToPlaylist", [] { songGridServices().ClickAddtoPlayList(); });
+  on("RCAddToPLaylist", [] { songGridServices().ClickAddtoPlayList(); });
+  connect(m_mnuPL.first(), &QAction::triggered, this, [] { PlaylistEntry(0); });
+  on("mnuPLDel", [] { playlistServices().DeleteMenu(); });
+  on("mnuBreakTimer", [] { playlistServices().showBreakTimer(); });
+  on("mnuPLontop", [this] { PlayListOnTop(*this, true); });
+  on("mnuCueSheetTop", [this] { CueSheetOnTop(*this, true); });
+  on("mnuSoundCardSettings", [] { playerServices().showSoundCardSettings(); });
+  on("mnuGridFontFixed", [] { PickHeaderFont(); });
+  on("mnuGridFont", [] { PickGridFont(); });
+  on("RCGridFont", [] { PickGridFont(); });
+  on("mnuPLFont", [] { PickPlaylistFont(); });
+  on("mnuPickMusicPath", [] { roomLinks().PickMusicFolder(); });
+  on("mnuLocationChange", [] { ChangeSongLocation(); });
+  on("mnuEnableDataLookup", [this] {
+    // The action has already turned its own check mark over.
+    shellState().gLookupOnDrop = item(QStringLiteral("mnuEnableDataLookup"))->isChecked();
+  });
+  on("mnuDicon", [] { CreateDesktopIcon(); });
+  on("mnuClearLastUsed", [] { ClearLastUsedInfo(); });
+  on("mnuWordSettings", [] { cueSheetServices().showWordSettings(); });
+  on("mnuSaveAllSettings", [] { SaveAllSettings(); });
+  for (const RefItem& ref : kRefItems) {
+    const QString name = QLatin1String(ref.name);
+    on(ref.name, [name] { cueSheetServices().ShowReference(refPathOfItem(name), 2); });
+  }
+  on("mnuOpenBlank", [] { CreateNewBlankCueSheet(); });
+  on("mnuShowMenubar", [this] { ShowMenubar(*this); });
+  on("mnuShowToolbar", [this] { ShowToolbar(*this); });
+  on("mnuQlibrary", [] { onlineServices().loadQfolder(); });
+  on("mnuPrintHK", [] {
+    cueSheetServices().ShowSheet(frameState().path(QStringLiteral("\\hotkeys.htm")));
+  });
+  on("mnuHelpHelp", [] { cueSheetServices().ShowSheet(frameState().gInstructionsFile); });
+  on("mnuAbout", [this] { ShowAbout(*this); });
+}
+
+void frmShell::setPlaylistEntries(const QStringList& names) {
+  QMenu* playlists = menu(QStringLiteral("mnuPLParent"));
+  while (m_mnuPL.size() > 1) delete m_mnuPL.takeLast();
+  for (int i = 0; i < names.size(); ++i) {
+    auto* entry = new QAction(names.at(i), playlists);
+    entry->setObjectName(QStringLiteral("mnuPL"));
+    const int index = i + 1;
+    connect(entry, &QAction::triggered, this, [index] { PlaylistEntry(index); });
+    playlists->insertAction(m_mnuDivPL, entry);
+    m_mnuPL.append(entry);
+  }
+  m_mnuPL.first()->setVisible(names.isEmpty());
+}
+
+void frmShell::setFirstPlaylistEntryEnabled(bool enabled) { m_mnuPL.first()->setEnabled(enabled); }
+
+void frmShell::setPlaylistsMenuEnabled(bool enabled) {
+  menu(QStringLiteral("mnuPLParent"))->setEnabled(enabled);
+}
+
+void frmShell::setAddToPlaylistEnabled(bool enabled) {
+  item(QStringLiteral("mnuAddToPlaylist"))->setEnabled(enabled);
+}
+
+void frmShell::setDataControlsEnabled(bool enabled) {
+  item(QStringLiteral("RCEditSong"))->setEnabled(enabled);
+  item(QStringLiteral("RCRemoveSong"))->setEnabled(enabled);
+}
+
+void frmShell::setOpenBlankEnabled(bool enabled) {
+  item(QStringLiteral("mnuOpenBlank"))->setEnabled(enabled);
+}
+
+QMenu* frmShell::trackInfoMenu(const QString& caption) {
+  item(QStringLiteral("mnuSongNameTrackName"))->setText(caption);
+  return m_rcTrackInfo;
+}
+
+void frmShell::rebuildWindowMenu() {
+  m_windowMenu->clear();
+  qDeleteAll(m_windowMenu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+  auto* group = new QActionGroup(m_windowMenu);
+  const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+  int number = 0;
+  for (QMdiSubWindow* window : windows) {
+    if (!window->isVisible()) continue;
+    ++number;
+    QAction* entry = m_windowMenu->addAction(
+        QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()));
+    entry->setCheckable(true);
+    entry->setChecked(window == m_mdi->activeSubWindow());
+    group->addAction(entry);
+    connect(entry, &QAction::triggered, m_mdi, [this, window] { m_mdi->setActiveSubWindow(window); });
+  }
+}
+
+ShellGeometry frmShell::shellGeometry() const {
+  ShellGeometry g;
+  const Qt::WindowStates states = windowState();
+  g.state = states.testFlag(Qt::WindowMinimized) ? 1 : states.testFlag(Qt::WindowMaximized) ? 2 : 0;
+  if (g.state != 0) {
+    const ShellState& s = shellState();
+    g.height = roundHalfEven(s.gShellHeight);
+    g.left = roundHalfEven(s.gShellLeft);
+    g.top = roundHalfEven(s.gShellTop);
+    g.width = roundHalfEven(s.gShellWidth);
+  } else {
+    g.height = pixelsToTwips(height());
+    g.left = pixelsToTwips(x());
+    g.top = pixelsToTwips(y());
+    g.width = pixelsToTwips(width());
+  }
+  return g;
+}
+
+namespace {
+
+// The screens' usable areas, the primary one first.
+QList<QRect> screenAreas() {
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    screens.removeOne(primary->availableGeometry());
+    screens.prepend(primary->availableGeometry());
+  }
+  return screens;
+}
+
+}  // namespace
+
+void frmShell::ensureUsableGeometry() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect now(pos(), size());
+  const QRect safe = saneShellRect(now, screenAreas());
+  if (safe == now) return;
+  setWindowState(Qt::WindowNoState);
+  resize(safe.size());
+  move(safe.topLeft());
+}
+
+void frmShell::applyShellGeometry(const ShellGeometry& stored) {
+  const QList<QRect> screens = screenAreas();
+  const QRect wanted(twipsToPixels(stored.left), twipsToPixels(stored.top),
+                     twipsToPixels(stored.width), twipsToPixels(stored.height));
+  const QRect safe = saneShellRect(wanted, screens);
+  // A window that starts minimised is lost to a caller who does not know it is running.
+  if (stored.state == 2) {
+    setWindowState(Qt::WindowMaximized);
+  } else {
+    setWindowState(Qt::WindowNoState);
+    resize(safe.size());
+    move(safe.topLeft());
+  }
+  if (safe != wanted) {
+    ShellState& s = shellState();
+    s.gShellHeight = pixelsToTwips(safe.height());
+    s.gShellWidth = pixelsToTwips(safe.width());
+    s.gShellTop = pixelsToTwips(safe.top());
+    s.gShellLeft = pixelsToTwips(safe.left());
+  }
+}
+
+bool frmShell::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) onActivated();
+  return QMainWindow::event(event);
+}
+
+void frmShell::onActivated() {
+  // Our own message box hands the activation straight back; answering it again would loop.
+  if (m_quietActivation) {
+    m_quietActivation = false;
+    return;
+  }
+  const QString shellFile = frameState().gShellFile;
+  if (fileExists(shellFile)) {
+    if (!roomLinks().WriteShellData(shellFile)) {
+      m_quietActivation = true;
+      shellFileMessage(QStringLiteral("Couldn't write to Shell File!"));
+    }
+  } else if (!roomLinks().ReadShellData(shellFile)) {
+    m_quietActivation = true;
+    shellFileMessage(QStringLiteral("Couldn't read from Shell File!"));
+  }
+  if (roomLinks().libraryEmpty())
+    roomLinks().DisableDataControls();
+  else
+    roomLinks().EnableDataControls();
+}
+
+void frmShell::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) onResized();
+}
+
+void frmShell::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  onResized();
+}
+
+void frmShell::onResized() {
+  if (m_unloaded) return;
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    ShellState& s = shellState();
+    s.gShellHeight = pixelsToTwips(height());
+    s.gShellWidth = pixelsToTwips(width());
+    s.gShellTop = pixelsToTwips(y());
+    s.gShellLeft = pixelsToTwips(x());
+  }
+  if (frameState().gStarting || !isVisible()) return;
+  if (!roomLinks().WriteShellData(frameState().gShellFile)) {
+    m_quietActivation = true;
+    shellFileMessage(QStringLiteral("Couldn't write to Shell File!"));
+  }
+}
+
+void frmShell::closeEvent(QCloseEvent* event) {
+  if (m_unloaded) {
+    event->accept();
+    return;
+  }
+  // The playlist window goes first, while it may still ask to save a changed playlist.
+  playlistServices().closePlaylistWindow();
+  frameState().gClosing = true;
+  m_mdi->closeAllSubWindows();
+  unload();
+  event->accept();
+}
+
+void frmShell::unload() {
+  m_unloaded = true;
+  // From here on nothing is reported and no failure stops the next step.
+  auto quietly = [](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  quietly([] { roomLinks().cancelLookupLoad(); });
+  quietly([] { roomLinks().SaveData(frameState().gDataFile); });
+  quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
+  quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
+  quietly([] { cueSheetServices().quitWord(); });
+}
+
+}  // namespace brv

@@ -1,0 +1,359 @@
+#include "interfaces/audio/audio_engine.h"
+#include "interfaces/audio/track_decoder.h"
+
+#include "interfaces/audio_fixtures.h"
+#include "support/temp_program_folder.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace brv::audio {
+namespace {
+
+using test::makeToneWav;
+
+// Output captured from the silent output, which the chain fills as fast as it can.
+struct Capture {
+  std::mutex mutex;
+  std::vector<float> samples;
+  CaptureFunction function() {
+    return [this](const float* s, int frames) {
+      std::lock_guard lock(mutex);
+      samples.insert(samples.end(), s, s + frames * kChannels);
+    };
+  }
+  std::vector<float> take() {
+    std::lock_guard lock(mutex);
+    return std::move(samples);
+  }
+};
+
+class AudioEngineTest : public ::testing::Test {
+ protected:
+  QString file(const QString& name) const { return m_dir.filePath(name); }
+  QString tone(const QString& name, double seconds, double hz = 440, int rate = 44100,
+               int channels = 2) {
+    const QString wav = file(name + QStringLiteral(".wav"));
+    EXPECT_TRUE(makeToneWav(wav, seconds, hz, rate, channels));
+    return wav;
+  }
+  std::unique_ptr<AudioEngine> engine(bool freeRunning, Capture* capture = nullptr) {
+    AudioEngineOptions options;
+    options.silentOnly = true;
+    options.freeRunning = freeRunning;
+    if (capture) options.capture = capture->function();
+    auto e = std::make_unique<AudioEngine>(AudioUse::Player, std::move(options));
+    e->InitializePlayers(0);
+    return e;
+  }
+  // Plays to the end on a free-running output and returns what was heard.
+  std::vector<float> playThrough(AudioEngine& e, Capture& capture) {
+    QSignalSpy done(&e, &AudioPlayer::SoundDone);
+    e.PlaySound();
+    EXPECT_TRUE(done.wait(20000));
+    e.StopSound();
+    return capture.take();
+  }
+
+  test::TempProgramFolder m_folder;
+  QTemporaryDir m_dir;
+};
+
+TEST_F(AudioEngineTest, LengthsAreExactToTheMillisecondForEveryFormat) {
+  const QString wav = tone(QStringLiteral("a"), 2.5);
+  const QString mono48 = tone(QStringLiteral("b"), 1.234, 300, 48000, 1);
+  const QString wavForMp3 = tone(QStringLiteral("c"), 2.0);
+  ASSERT_TRUE(test::wavToMp3(wavForMp3, file(QStringLiteral("c.mp3"))));
+  const QString wavForOgg = tone(QStringLiteral("d"), 3.21);
+  ASSERT_TRUE(test::wavToOgg(wavForOgg, file(QStringLiteral("d.ogg"))));
+  struct Case {
+    QString path;
+    qint32 ms;
+  } cases[] = {{wav, 2500}, {mono48, 1234}, {file(QStringLiteral("c.mp3")), 2000},
+               {file(QStringLiteral("d.ogg")), 3210}};
+  auto e = engine(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_EQ(e->LoadSound(c.path), 0);
+    EXPECT_EQ(e->GetLoadedState(), 1);
+    EXPECT_NEAR(e->GetSoundDuration(), c.ms, 1) << "announced length";
+    e->waitUntilDecoded();
+    EXPECT_EQ(e->GetSoundDuration(), c.ms);
+    EXPECT_TRUE(e->decodeProblem().isEmpty());
+  }
+  e->CloseSound();
+  EXPECT_EQ(e->GetLoadedState(), 0);
+  EXPECT_EQ(e->GetSoundDuration(), 0);
+}
+
+TEST_F(AudioEngineTest, SeeksStopAndPauseKeepExactPositions) {
+  auto e = engine(false);
+  ASSERT_EQ(e->LoadSound(tone(QStringLiteral("a"), 3.0)), 0);
+  struct Case {
+    qint32 seek, expected;
+  } cases[] = {{1234, 1234}, {0, 0}, {2999, 2999}, {1, 1}, {-50, 0}, {99999, 3000}};
+  for (const auto& c : cases) {
+    e->SeekSound(c.seek);
+    EXPECT_EQ(e->GetCurrentPos(), c.expected) << c.seek;
+  }
+
+  e->SeekSound(1000);
+  e->PlaySound();
+  QTest::qWait(150);
+  EXPECT_GT(e->GetCurrentPos(), 1000);
+  e->PauseSound();
+  QTest::qWait(30);
+  const qint32 held = e->GetCurrentPos();
+  QTest::qWait(200);
+  EXPECT_EQ(e->GetCurrentPos(), held);
+  e->SeekSound(2000);
+  EXPECT_EQ(e->GetCurrentPos(), 2000);
+  QTest::qWait(50);
+  EXPECT_EQ(e->GetCurrentPos(), 2000) << "a seek while paused stays paused";
+  e->PlaySound();
+  QTest::qWait(100);
+  EXPECT_GT(e->GetCurrentPos(), 2000);
+  e->StopSound();
+  EXPECT_EQ(e->GetCurrentPos(), 0);
+  QTest::qWait(50);
+  EXPECT_EQ(e->GetCurrentPos(), 0);
+}
+
+TEST_F(AudioEngineTest, EndOfSongComesOnceAndNotAfterAStaleSeek) {
+  auto e = engine(true);
+  ASSERT_EQ(e->LoadSound(tone(QStringLiteral("a"), 0.5)), 0);
+  QSignalSpy done(e.get(), &AudioPlayer::SoundDone);
+  e->PlaySound();
+  ASSERT_TRUE(done.wait(5000));
+  QTest::qWait(200);
+  EXPECT_EQ(done.count(), 1);
+  EXPECT_EQ(e->GetCurrentPos(), 500);
+
+  // The end is reached, but a seek comes before its event is handed out.
+  e->SeekSound(400);
+  e->PlaySound();
+  while (!e->songFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  e->SeekSound(100);
+  e->PauseSound();
+  QTest::qWait(200);
+  EXPECT_EQ(done.count(), 1);
+
+  // Play after the end starts again from the beginning.
+  e->StopSound();
+  e->SeekSound(450);
+  e->PlaySound();
+  ASSERT_TRUE(done.wait(5000));
+  e->PlaySound();
+  ASSERT_TRUE(done.wait(5000));
+  EXPECT_EQ(done.count(), 3);
+}
+
+TEST_F(AudioEngineTest, TempoChangesLengthButNotPitchAndPitchNotLength) {
+  const QString wav = tone(QStringLiteral("a"), 2.0, 440);
+  struct Case {
+    float tempo;
+    qint16 pitch;
+    double lengthRatio, hz;
+  } cases[] = {{0, 0, 1.0, 440},
+               {20, 0, 1.0 / 1.2, 440},
+               {-20, 0, 1.0 / 0.8, 440},
+               {0, 5, 1.0, 440 * std::pow(2.0, 1.0 / 12)},
+               {0, -10, 1.0, 440 * std::pow(2.0, -2.0 / 12)},
+               {10, 2, 1.0 / 1.1, 440 * std::pow(2.0, 0.4 / 12)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " pitch " << c.pitch);
+    Capture capture;
+    auto e = engine(true, &capture);
+    // Settings made before the load stay in force for it.
+    e->SetTempoPerc(c.tempo);
+    e->SetPitch(c.pitch);
+    ASSERT_EQ(e->LoadSound(wav), 0);
+    EXPECT_EQ(e->GetSoundDuration(), 2000) << "the length is the track's own";
+    const std::vector<float> heard = playThrough(*e, capture);
+    // Count the sound, not the silence after the last sample.
+    size_t last = heard.size();
+    while (last > 0 && std::fabs(heard[last - 1]) < 1e-3f) --last;
+    const double seconds = double(last / kChannels) / kSampleRate;
+    EXPECT_NEAR(seconds / 2.0, c.lengthRatio, 0.02);
+    EXPECT_NEAR(test::toneFrequency(heard) / c.hz, 1.0, 0.01);
+  }
+}
+
+TEST_F(AudioEngineTest, EqualizerBandRaisesTheHeardTone) {
+  const QString wav = tone(QStringLiteral("a"), 0.5, 1000);
+  auto rms = [](const std::vector<float>& s) {
+    double sum = 0;
+    // Skip the first tenth of a second, where the filter settles.
+    for (size_t i = 4410 * 2; i < s.size(); ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(s.size() - 4410 * 2));
+  };
+  Capture capture;
+  auto e = engine(true, &capture);
+  ASSERT_EQ(e->LoadSound(wav), 0);
+  const double flat = rms(playThrough(*e, capture));
+  e->SetEqualizerBand(4, 1000, 12, true);
+  e->SetEqualizerBandGain(4, 6);
+  const double boosted = rms(playThrough(*e, capture));
+  EXPECT_NEAR(20 * std::log10(boosted / flat), 6.0, 0.5);
+  e->SetEqualizerBand(4, 1000, 12, false);
+  EXPECT_NEAR(rms(playThrough(*e, capture)) / flat, 1.0, 0.01) << "a band taken away";
+}
+
+TEST_F(AudioEngineTest, VolumeFollowsItsCurveAndRefusesValuesOutOfRange) {
+  Capture capture;
+  auto e = engine(true, &capture);
+  ASSERT_EQ(e->LoadSound(tone(QStringLiteral("a"), 0.3, 500)), 0);
+  auto peak = [&] {
+    float p = 0;
+    const auto heard = playThrough(*e, capture);
+    for (size_t i = heard.size() / 2; i < heard.size(); ++i) p = std::max(p, std::fabs(heard[i]));
+    return p;
+  };
+  const float full = peak();
+  EXPECT_EQ(e->SetPlayerVolume(50), 0);
+  EXPECT_EQ(e->GetPlayerVolume(), 50);
+  EXPECT_NEAR(peak() / full, 0.25, 0.01);
+  EXPECT_LT(e->SetPlayerVolume(-5), 0);
+  EXPECT_EQ(e->LastError(), AudioBadArgument);
+  EXPECT_EQ(e->GetPlayerVolume(), 0);
+  EXPECT_LT(peak(), 1e-4f);
+}
+
+TEST_F(AudioEngineTest, BadFilesFailTheirLoadWithACodeAndATrace) {
+  const QString empty = file(QStringLiteral("empty.mp3"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString text = file(QStringLiteral("text.mp3"));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("These are the notes of a dance, not a sound file.\n").repeated(40));
+  }
+  // A WAV header that promises a second of sound and holds none.
+  const QString headerOnly = file(QStringLiteral("header.wav"));
+  ASSERT_TRUE(test::writeWav(headerOnly, std::vector<int16_t>(88200, 0)));
+  QFile::resize(headerOnly, 44);
+  // An MP3 cut off inside its first frame.
+  const QString mp3 = file(QStringLiteral("cut.mp3"));
+  ASSERT_TRUE(test::wavToMp3(tone(QStringLiteral("t"), 1.0), mp3));
+  QFile::resize(mp3, 300);
+  struct Case {
+    QString path;
+    qint32 error;
+  } cases[] = {{file(QStringLiteral("missing.wav")), AudioFileNotFound},
+               {m_dir.path(), AudioFileNotFound},
+               {empty, AudioFileEmpty},
+               {text, AudioUnknownFormat},
+               {headerOnly, AudioUndecodable},
+               {mp3, AudioUnknownFormat}};
+  auto e = engine(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_EQ(e->LoadSound(tone(QStringLiteral("good"), 0.2)), 0);
+    EXPECT_EQ(e->LoadSound(c.path), -1);
+    EXPECT_EQ(e->LastError(), c.error);
+    EXPECT_EQ(e->GetLoadedState(), 0);
+    EXPECT_EQ(e->GetSoundDuration(), 0);
+    e->PlaySound();
+    EXPECT_EQ(e->GetCurrentPos(), 0);
+    EXPECT_TRUE(m_folder.read(QStringLiteral("\\trace.log"))
+                    .contains(QStringLiteral("| ampErr:%1").arg(c.error).toLatin1()));
+  }
+}
+
+TEST_F(AudioEngineTest, FileCutShortPlaysWhatItHolds) {
+  const QString wav = tone(QStringLiteral("a"), 2.0);
+  QFile::resize(wav, 44 + 44100 * 4);  // one second of the two the header promises
+  auto e = engine(true);
+  ASSERT_EQ(e->LoadSound(wav), 0);
+  e->waitUntilDecoded();
+  EXPECT_EQ(e->GetSoundDuration(), 1000);
+}
+
+TEST_F(AudioEngineTest, BpmIsMeasuredInTheBackgroundAndScaledByTheTempo) {
+  struct Case {
+    double bpm;
+    float tempo;
+  } cases[] = {{128, 0}, {96, 0}, {124, 10}};
+  auto e = engine(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bpm);
+    const QString path = file(QStringLiteral("beat%1.wav").arg(c.bpm));
+    ASSERT_TRUE(test::writeWav(path, test::clickAndBass(c.bpm, 30)));
+    QSignalSpy bpm(e.get(), &AudioPlayer::BpmDetected);
+    ASSERT_EQ(e->LoadSound(path), 0);
+    e->SetTempoPerc(c.tempo);
+    e->BpmMeasureSwitch(0);
+    e->RequestBpmDetection();
+    e->BpmMeasureSwitch(1);
+    ASSERT_TRUE(bpm.wait(20000));
+    EXPECT_NEAR(bpm.at(0).at(0).toFloat(), c.bpm * (1 + c.tempo / 100), 1.0);
+  }
+  // A result for a file that was closed before it came is dropped; asking with nothing
+  // loaded answers 0.
+  QSignalSpy bpm(e.get(), &AudioPlayer::BpmDetected);
+  e->RequestBpmDetection();
+  e->CloseSound();
+  QTest::qWait(300);
+  EXPECT_EQ(bpm.count(), 0);
+  e->RequestBpmDetection();
+  ASSERT_TRUE(bpm.wait(1000));
+  EXPECT_EQ(bpm.at(0).at(0).toFloat(), 0.0f);
+}
+
+TEST_F(AudioEngineTest, MidiFilesAreRenderedWithTheSoundFont) {
+  // One track: a middle C held for one beat at the default 120 BPM, i.e. half a second.
+  QByteArray midi = QByteArray::fromHex("4d546864000000060000000101e0");
+  const QByteArray events = QByteArray::fromHex("00903c648360803c0000ff2f00");
+  midi += QByteArray("MTrk") + QByteArray::fromHex("0000000d") + events;
+  const QString path = file(QStringLiteral("c.mid"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(midi);
+  }
+  auto e = engine(true);
+  if (midiSoundFontPath().isEmpty()) {
+    EXPECT_EQ(e->LoadSound(path), -1);
+    EXPECT_EQ(e->LastError(), AudioNoSoundFont);
+    return;
+  }
+  ASSERT_EQ(e->LoadSound(path), 0) << e->LastError();
+  EXPECT_NEAR(e->GetSoundDuration(), 500, 5);
+  e->waitUntilDecoded();
+  EXPECT_NEAR(e->GetSoundDuration(), 500, 5);
+}
+
+TEST_F(AudioEngineTest, WithoutASoundCardPlaybackGoesOnSilently) {
+  // The sound system is kept away, as on a machine without any.
+  struct Silence {
+    Silence() { qputenv("BRV_AUDIO_SILENT", "1"); }
+    ~Silence() { qunsetenv("BRV_AUDIO_SILENT"); }
+  } silence;
+  AudioEngine e(AudioUse::Player, AudioEngineOptions{});
+  EXPECT_EQ(e.GetOutputDevicesCount(), 1);
+  EXPECT_FALSE(e.GetOutputDeviceDesc(0).isEmpty());
+  EXPECT_TRUE(e.GetOutputDeviceDesc(1).isEmpty());
+  EXPECT_TRUE(e.GetOutputDeviceDesc(-1).isEmpty());
+  EXPECT_EQ(e.InitializePlayers(3), 0);
+  ASSERT_EQ(e.LoadSound(tone(QStringLiteral("a"), 2.0)), 0);
+  e.PlaySound();
+  EXPECT_TRUE(e.outputIsSilent());
+  EXPECT_EQ(e.LastError(), AudioDeviceFailed);
+  QTest::qWait(200);
+  EXPECT_GT(e.GetCurrentPos(), 50);
+  e.ChangePlayerOutputDevice(-1);
+  EXPECT_TRUE(e.outputIsSilent());
+  QTest::qWait(100);
+  EXPECT_GT(e.GetCurrentPos(), 150) << "playback goes on after the switch";
+  EXPECT_TRUE(m_folder.read(QStringLiteral("\\trace.log")).contains("playing silently"));
+}
+
+}  // namespace
+}  // namespace brv::audio

@@ -1,0 +1,205 @@
+#include "interfaces/ansi_codec.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/file_store.h"
+#include "library/data_operations.h"
+#include "library/library_file.h"
+
+#include "library_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace brv {
+namespace {
+
+using test::positionalFile;
+using test::sampleLibrary;
+
+// Stands for the program being killed in the middle of a write.
+struct Crash {};
+
+bool readsWholeLibrary(const QByteArray& bytes) {
+  try {
+    std::vector<SongRecord> songs;
+    readLibraryBytes(bytes, libraryVersionOf(bytes), {}, songs);
+    return !songs.empty();
+  } catch (const BrvError&) {
+    return false;
+  }
+}
+
+class LibrarySave : public test::LibraryTest {
+ protected:
+  QString dataFile() const { return frameState().gDataFile; }
+  void useSongs(std::vector<SongRecord> s) {
+    songs() = std::move(s);
+    libraryState().gLibraryEmpty = songs().empty();
+  }
+  QByteArray library() const { return folder.read(QStringLiteral("library.kel")); }
+};
+
+TEST_F(LibrarySave, WritesTheLibraryItsDatesAndTheCounters) {
+  auto two = sampleLibrary({1, 2});
+  two[1].LastUsed = dateTimeToLastUsed(QDateTime(QDate(2026, 12, 18), QTime(19, 5)));
+  useSongs(two);
+  view.shown = 1;
+  SaveData(dataFile());
+  EXPECT_EQ(library(), positionalFile(two, QStringLiteral("v.1.5")));
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  EXPECT_EQ(folder.read(QStringLiteral("lastused.kel")),
+            toAnsi(QStringLiteral("1,") + lastUsedDateText(two[1].LastUsed)));
+  EXPECT_EQ(view.totalLabel, QStringLiteral("Total Songs In Library: 2"));
+  EXPECT_EQ(view.shownLabel, QStringLiteral("Total Songs Shown (after Filtering): 1"));
+  EXPECT_TRUE(trace().contains(QStringLiteral("SaveData15:") + dataFile()));
+}
+
+TEST_F(LibrarySave, AnEmptyLibraryDeletesTheFileAndTouchesNothingElse) {
+  folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
+  folder.write(QStringLiteral("lastused.kel"), "0,12/18/2026");
+  folder.write(QStringLiteral("lib.tmp"), "left over from an earlier run");
+  libraryState().gLibraryEmpty = true;
+  SaveData(dataFile());
+  EXPECT_FALSE(folder.exists(QStringLiteral("library.kel")));
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  EXPECT_EQ(folder.read(QStringLiteral("lastused.kel")), QByteArray("0,12/18/2026"));
+  EXPECT_TRUE(view.totalLabel.isEmpty());
+}
+
+TEST_F(LibrarySave, AFailedSavePutsThePreviousFileBackAndReports) {
+  const QByteArray previous = positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5"));
+  struct Case {
+    const char* what;
+    bool tooLong;  // a title of 40,000 characters in song 3
+    bool diskFails;
+  };
+  const Case cases[] = {{"value too large", true, false}, {"write fails", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fatal.reports.clear();
+    folder.write(QStringLiteral("library.kel"), previous);
+    auto five = sampleLibrary({1, 1, 1, 2, 1});
+    if (c.tooLong) five[3].Title = QString(40000, QLatin1Char('x'));
+    useSongs(five);
+    if (c.diskFails) {
+      libraryState().writeFile = [](const QString&, const QByteArray&) { return false; };
+    }
+    SaveData(dataFile());
+    libraryState().writeFile = writeWholeFile;
+
+    EXPECT_EQ(library(), previous);
+    EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+    EXPECT_FALSE(folder.exists(QStringLiteral("lastused.kel")));
+    ASSERT_EQ(fatal.reports.size(), 1);
+    EXPECT_EQ(fatal.reports[0].originator, QStringLiteral("DataOperations.SaveDate_1_5"));
+    if (c.tooLong) {
+      EXPECT_EQ(fatal.reports[0].number, BrvError::Overflow);
+      EXPECT_TRUE(fatal.reports[0].otherInfo.startsWith(QStringLiteral("sc = 3\r\nubs = 4\r\n")))
+          << fatal.reports[0].otherInfo.toStdString();
+    }
+    EXPECT_TRUE(fatal.reports[0].otherInfo.contains(QStringLiteral("byteloc = ")));
+  }
+}
+
+TEST_F(LibrarySave, ACompleteLibraryExistsAtEveryMomentOfASave) {
+  const QByteArray previous = positionalFile(sampleLibrary({1, 1}), QStringLiteral("v.1.5"));
+  folder.write(QStringLiteral("library.kel"), previous);
+  useSongs(sampleLibrary({2, 2, 2}));
+  int writes = 0;
+  libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) {
+    ++writes;
+    const bool whole = readsWholeLibrary(folder.read(QStringLiteral("library.kel"))) ||
+                       readsWholeLibrary(folder.read(QStringLiteral("lib.tmp")));
+    EXPECT_TRUE(whole) << "before writing " << path.toStdString();
+    return writeWholeFile(path, bytes);
+  };
+  SaveData(dataFile());
+  EXPECT_EQ(writes, 2);  // the library, then lastused.kel
+  EXPECT_TRUE(readsWholeLibrary(library()));
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+}
+
+TEST_F(LibrarySave, AStartUpAfterACrashedSaveKeepsTheLibraryOfThatSave) {
+  const QByteArray previous = positionalFile(sampleLibrary({1, 1}), QStringLiteral("v.1.5"));
+  const QByteArray next = positionalFile(sampleLibrary({2, 2, 2}), QStringLiteral("v.1.5"));
+  const QString kept = folder.file(QStringLiteral("lib-20261218-190500.kel"));
+
+  // Killed while the new library was being written: only lib.tmp holds a library.
+  folder.write(QStringLiteral("library.kel"), previous);
+  useSongs(sampleLibrary({2, 2, 2}));
+  libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) -> bool {
+    if (path.endsWith(QLatin1String("library.kel"))) throw Crash{};
+    return writeWholeFile(path, bytes);
+  };
+  EXPECT_THROW(SaveData(dataFile()), Crash);
+  libraryState().writeFile = writeWholeFile;
+  EXPECT_FALSE(folder.exists(QStringLiteral("library.kel")));
+  EXPECT_EQ(folder.read(QStringLiteral("lib.tmp")), previous);
+
+  AutoBackup(dataFile());  // the next start-up
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  QByteArray keptBytes;
+  ASSERT_TRUE(readWholeFile(kept, &keptBytes));
+  EXPECT_EQ(keptBytes, previous);
+  EXPECT_EQ(library(), previous) << "put back as the library";
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), previous);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(kept));
+  EXPECT_TRUE(boxes.texts()[0].contains(dataFile()));
+
+  // Killed right after the new library was renamed into place: both are complete.
+  QFile::remove(kept);
+  boxes.clear();
+  folder.write(QStringLiteral("library.kel"), next);
+  folder.write(QStringLiteral("lib.tmp"), previous);
+  AutoBackup(dataFile());
+  ASSERT_TRUE(readWholeFile(kept, &keptBytes));
+  EXPECT_EQ(keptBytes, previous);
+  EXPECT_EQ(library(), next);
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), next);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_FALSE(boxes.texts()[0].contains(QStringLiteral("put back")));
+}
+
+TEST_F(LibrarySave, TheStartUpCopyIsMadeOnlyFromAFileThatReadsWhole) {
+  AutoBackup(dataFile());
+  EXPECT_FALSE(folder.exists(QStringLiteral("libraryrestore.kel")));
+  EXPECT_FALSE(folder.exists(QStringLiteral("trace.log")));
+
+  const QByteArray good = positionalFile(sampleLibrary({1, 2}), QStringLiteral("v.1.5"));
+  folder.write(QStringLiteral("library.kel"), good);
+  AutoBackup(dataFile());
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+
+  folder.write(QStringLiteral("library.kel"), good.left(good.size() - 3));
+  AutoBackup(dataFile());
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+  EXPECT_TRUE(trace().contains(QStringLiteral("Auto Backup skipped")));
+
+  folder.write(QStringLiteral("library.kel"), QByteArray("\xE6\xE6v.2.0\x00\x00", 9));
+  AutoBackup(dataFile());
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+}
+
+TEST_F(LibrarySave, AFailedUpgradeCopyRevertsItOnceAndTheUpgradeGoesOn) {
+  folder.write(QStringLiteral("library.1-4"), "the copy of an earlier upgrade");
+  const auto songs = sampleLibrary({1, 2});
+  folder.write(QStringLiteral("library.kel"), positionalFile(songs, QStringLiteral("v.1.4")));
+  int copyWrites = 0;
+  libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) {
+    if (path.endsWith(QLatin1String(".1-4"))) {
+      ++copyWrites;
+      return false;
+    }
+    return writeWholeFile(path, bytes);
+  };
+  DataFileRead();
+  EXPECT_EQ(copyWrites, 1) << "the read after the failure does not start the copy again";
+  EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error saving data! BRV will revert to the previously saved library.")});
+  EXPECT_EQ(folder.read(QStringLiteral("library.1-4")), QByteArray("the copy of an earlier upgrade"));
+  EXPECT_EQ(folder.read(QStringLiteral("library.kel")).mid(2, 5), QByteArray("v.1.5"));
+  EXPECT_EQ(this->songs().size(), 2u);
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+}
+
+}  // namespace
+}  // namespace brv
