@@ -11,6 +11,12 @@ class QWidget;
 
 namespace brv {
 
+// How the library grid window uses this file: its start-up fills s from its own layout (or
+// GridSettings::builtIn()), calls loadGridSettings(gGridFile, &s), then
+// applyGridWindowGeometry and the rest listed there. Its close request writes
+// SaveGridData_1_2(gGridFile, its current state) and shows "Couldn't write to Grid File!" on
+// false.
+
 constexpr int kGridColumns = 9;  // the grid headings, "TITLE" to "COMMENTS"
 constexpr int kLastUsedColumn = 8;
 constexpr qint32 kLastUsedDefaultWidth = 1400;

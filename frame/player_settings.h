@@ -7,6 +7,13 @@ class QWidget;
 
 namespace brv {
 
+// How the player window uses this file:
+// - Load: s = playerSettingsOf(window, sldVolume value, cmbTipTimer text); PlayerFileRead(&s);
+//   applyPlayerSettings(window, s); then set sldVolume to s.volume (as a move of the slider)
+//   and cmbTipTimer's text to s.tipTimerText.
+// - Close request and "Save All Settings": SavePlayerData_1_3(gPlayerFile,
+//   playerSettingsOf(...)); it throws BrvError on a failure.
+
 // player.cfg: the player window's settings. Four versions:
 //   v.1.3: "v.1.3", 32-bit left, top, 16-bit default volume, 2 zero bytes, 16-bit gEQShown,
 //          gShowRemaining, 32-bit tip-timer minutes, 16-bit gSoundCard

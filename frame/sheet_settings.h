@@ -11,6 +11,18 @@ class QWidget;
 
 namespace brv {
 
+// How the windows use these files:
+// - Start-up: ReadSheetData(gSheetFile, &sheet, place) where place calls applySheetGeometry on
+//   the current web viewer and applyWordGeometry on the current Word viewer. When it returns
+//   false: revertSheetSettings(&sheet), place the web viewer at left 0 and top gSheetTop, the
+//   Word viewer from sheet.word(), and trace "Revert Sheet Settings to default" + CR LF.
+// - A viewer's load places itself with applySheetGeometry (applyWordGeometry for the Word
+//   viewer); its close stores geometryOf(itself) into the shared SheetSettings; putting it back
+//   to the shipped geometry reads defaultSettingsPath("sheet.cfg") with ReadSheetData and
+//   writes gSheetFile with WriteSheetData. The main window writes sheet.cfg at unload.
+// - The playlist window's load: if gPLFile exists, ReadPLData then applyPlaylistWindowSettings
+//   (window, its grid); its close request: WritePLData(gPLFile, playlistWindowSettingsOf(...)).
+
 // sheet.cfg: eight 32-bit fixed records, twips: 1 height, 2 left, 3 top, 4 width of the cue-sheet
 // viewers (rich-text, web, document), then 5 height, 6 width, 7 left, 8 top of the Word viewer.
 // The eight values are the cue-sheet viewers' program-wide geometry: the viewers read them

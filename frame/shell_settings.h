@@ -11,6 +11,15 @@ class QWidget;
 
 namespace brv {
 
+// How the main window uses these files:
+// - Start-up, once the splash window is gone: ReadShellData(gShellFile, &s) then
+//   applyShellSettings(main window, s), and show the library grid when s.showLibraryGrid.
+// - Writing: WriteShellData(gShellFile, shellSettingsOf(main window, last normal geometry
+//   kept by its resize handler)); on false the caller shows "Couldn't write to Shell File!".
+// - Start-up calls ReadPosData(gPosFile, makers) where the makers create the window kinds
+//   into the four slots and tick "Cue Sheet on Top" / "Play List on Top"; on false it creates
+//   the top-level kinds itself. The two "on Top" commands call WritePosData.
+
 // shell.cfg: the main window's normal geometry and state, and the WinAmp path that the program
 // only carries. Fixed records; "v.1.1" is current, "v.1.0" has no version text.
 //

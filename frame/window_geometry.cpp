@@ -14,6 +14,8 @@ namespace {
 // At least this much of a window (or all of it when smaller) must lie in one area, so that
 // the user can reach its title bar.
 constexpr int kMinVisiblePixels = 24;
+// Larger sizes only come from a damaged file and would make the window unusable.
+constexpr qint32 kMaxFontPoints = 200;
 
 QRect fitInto(QRect rect, const QRect& area) {
   if (area.isEmpty()) return rect;
@@ -119,7 +121,7 @@ FontSettings fontSettingsOf(const QFont& font) {
 
 QFont fontFrom(const FontSettings& stored, const QFont& base) {
   QFont font = base;
-  if (stored.size > 0) font.setPointSize(stored.size);
+  if (stored.size > 0 && stored.size <= kMaxFontPoints) font.setPointSize(stored.size);
   font.setBold(stored.bold);
   if (!stored.name.isEmpty()) font.setFamily(stored.name);
   font.setItalic(stored.italic);

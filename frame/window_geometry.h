@@ -58,7 +58,8 @@ struct FontSettings {
 };
 
 FontSettings fontSettingsOf(const QFont& font);  // the size rounded to whole points
-// The font with the stored values set over base; an empty name keeps base's family.
+// The font with the stored values set over base; an empty name keeps base's family, and a size
+// outside 1 to 200 points keeps base's size.
 QFont fontFrom(const FontSettings& stored, const QFont& base = QFont());
 
 }  // namespace brv

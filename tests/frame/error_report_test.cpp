@@ -8,6 +8,7 @@
 #include "support/temp_program_folder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -102,6 +103,17 @@ TEST(PromptToSend, ShowsTheReportLogsItAndEndsTheProgramWhicheverWayItCloses) {
     EXPECT_EQ(folder.read(QStringLiteral("errors.log")), errorLogEntry(report));
     EXPECT_EQ(end.codes, QList<int>{1});
   }
+}
+
+TEST(ErrorDialog, CarriesItsFixedTexts) {
+  frmErrorDialog dialog;
+  EXPECT_EQ(dialog.Label2->text(), QStringLiteral("Please note that if you are running a personal firewall, you may "
+                                                  "need to allow BRV to communicate with the internet to send this "
+                                                  "report."));
+  EXPECT_EQ(dialog.Check1->text(), QStringLiteral("Check to Always Send Error Reports"));
+  EXPECT_EQ(dialog.cmdSend->text(), QStringLiteral("SEND REPORT"));
+  EXPECT_EQ(dialog.cmdDont->text(), QStringLiteral("DON'T SEND"));
+  EXPECT_TRUE(dialog.Text1->isReadOnly());
 }
 
 TEST(PromptToSend, EndsEvenWhenTheErrorLogCannotBeWritten) {

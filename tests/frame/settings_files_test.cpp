@@ -201,6 +201,8 @@ TEST(FontSettings, RoundTripThroughAFont) {
   EXPECT_EQ(back.pointSize(), 12);
   EXPECT_FALSE(back.bold());
   EXPECT_TRUE(back.italic());
+  EXPECT_EQ(fontFrom({QString(), 0, false, false}, back).pointSize(), 12);
+  EXPECT_EQ(fontFrom({QString(), 2000000, false, false}, back).pointSize(), 12);
 }
 
 }  // namespace
