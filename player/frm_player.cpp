@@ -1,5 +1,6 @@
 #include "player/frm_player.h"
 
+#include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_context.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
@@ -10,6 +11,7 @@
 #include "interfaces/clock.h"
 #include "interfaces/message_box.h"
 #include "player/current_track.h"
+#include "player/frm_sound_card_settings.h"
 #include "player/player_hot_keys.h"
 #include "player/player_neighbours.h"
 #include "player/player_state.h"
@@ -632,7 +634,7 @@ void frmPlayer::closeEvent(QCloseEvent* e) {
     if (mp3play1->GetLoadedState() > 0) mp3play1->CloseSound();
     e->accept();
   }
-  if (playerNeighbours().CloseSheets) playerNeighbours().CloseSheets();
+  cueSheetServices().CloseSheets();
 }
 
 void frmPlayer::closeRequest() { close(); }
@@ -647,7 +649,12 @@ bool frmPlayer::savePlayerSettings() {
   }
 }
 
-void frmPlayer::showSoundCardSettings() {}
+void frmPlayer::showSoundCardSettings() {
+  if (!m_soundCards) m_soundCards = new frmSoundCardSettings(mp3play1.get(), window());
+  m_soundCards->Load();
+}
+
+void frmPlayer::loadPlayerWindow() {}
 
 frmPlayer* loadPlayerWindow(QMdiArea* area) {
   auto* player = new frmPlayer;

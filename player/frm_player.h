@@ -31,6 +31,7 @@ class EqPanelPicture;
 class LoopStrip;
 class TimeBar;
 class TransportButton;
+class frmSoundCardSettings;
 
 // What a loader puts into the player: the track's file and its stored settings, from a
 // library track or a playlist entry.
@@ -113,6 +114,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   void closeRequest() override;
   bool savePlayerSettings() override;
   void showSoundCardSettings() override;
+  void loadPlayerWindow() override;
 
   AudioPlayer* audio() const { return mp3play1.get(); }
   // The MDI frame around the window, or the window itself when it stands alone.
@@ -207,6 +209,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   std::unique_ptr<AudioPlayer> mp3play1;
   QPointer<QWidget> m_frame;
   QTimer* m_loopGuard = nullptr;
+  QPointer<frmSoundCardSettings> m_soundCards;
   TipFlash m_flash;
   bool ScrubWasPlaying = false;
   bool ScrubWasPaused = false;

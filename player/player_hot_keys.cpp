@@ -1,5 +1,6 @@
 #include "player/player_hot_keys.h"
 
+#include "cue_sheets/cue_sheet_services.h"
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_player.h"
 #include "player/frm_player.h"
@@ -228,7 +229,7 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
       return true;
     case vk::F10: openAddSongMenu(QApplication::focusWidget()); return true;
     case vk::F11:
-      if (playerNeighbours().ShowSheet) playerNeighbours().ShowSheet(frameState().gInstructionsFile);
+      cueSheetServices().ShowSheet(frameState().gInstructionsFile);
       return true;
     case vk::F12: playlistServices().showBreakTimer(); return true;
     default: return false;

@@ -6,9 +6,9 @@
 
 namespace brv {
 
-// What the player asks of the library grid and the cue-sheet viewers. Each is a plain hook
-// that the owning window fills in when it loads; until then the hooks do nothing, so the
-// player works on its own (and in tests).
+// What the player asks of the library grid and of the document viewers beyond their
+// services. Each is a plain hook that the owning window fills in when it loads; until then
+// the hooks do nothing, so the player works on its own (and in tests).
 struct PlayerNeighbours {
   // The grid row whose hidden first column holds the song index; 0 when none does.
   std::function<qint16(qint32 song)> FindGridRow;
@@ -16,10 +16,8 @@ struct PlayerNeighbours {
   std::function<void(qint16 row, int column, const QString& text)> setGridCell;
   // The grid window's load button, enabled again when the player stops outside a playlist.
   std::function<void(bool enabled)> enableLoadTrack;
-  // The cue-sheet viewers: close them, open a file in the viewer that fits, and bring the
-  // document or web viewer to the top when one is shown (false when neither is).
-  std::function<void()> CloseSheets;
-  std::function<void(const QString& file)> ShowSheet;
+  // Brings the document viewer, or else the web viewer, to the top when one is shown
+  // (false when neither is).
   std::function<bool()> raiseDocumentViewer;
 };
 

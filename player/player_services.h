@@ -24,7 +24,7 @@ class PlayerServices {
   // Shows the sound-card settings window, not modal.
   virtual void showSoundCardSettings() = 0;
   // Start-up loads the player window once, hidden.
-  virtual void loadPlayerWindow() = 0;
+  virtual void loadPlayerWindow() {}
 };
 
 PlayerServices& playerServices();

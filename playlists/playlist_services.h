@@ -58,18 +58,19 @@ class PlaylistServices {
 
   virtual void showBreakTimer() = 0;
 
+  // (The start-up steps below do nothing in a double that does not need them.)
   // Start-up and the "on Top" command: a new, not yet loaded playlist window of the kind
   // (true: top-level, false: MDI child) goes into the playlist window slot.
-  virtual void setPlaylistWindowKind(bool onTop) = 0;
+  virtual void setPlaylistWindowKind(bool /*onTop*/) {}
   // Loads the current playlist window, hidden (it reads pl.cfg).
-  virtual void loadPlaylistWindow() = 0;
+  virtual void loadPlaylistWindow() {}
   // Creates the one playlist object, empty.
-  virtual void createPlayList() = 0;
+  virtual void createPlayList() {}
   // Loads the playlist file dialog, hidden; it rebuilds the main window's playlist menu.
-  virtual void loadPlaylistFileDialog() = 0;
+  virtual void loadPlaylistFileDialog() {}
   // The font of the current playlist window's grid.
-  virtual QFont playlistFont() const = 0;
-  virtual void setPlaylistFont(const QFont& font) = 0;
+  virtual QFont playlistFont() const { return QFont(); }
+  virtual void setPlaylistFont(const QFont& /*font*/) {}
 };
 
 PlaylistServices& playlistServices();
