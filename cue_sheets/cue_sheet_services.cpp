@@ -28,7 +28,7 @@ class NoCueSheets final : public CueSheetServices {
   void CloseSheets() override {}
   void setViewerKind(bool) override {}
   void loadViewers() override {}
-  void placeDefaultGeometry() override {}
+  void placeViewers(const SheetSettings&) override {}
   bool createNewDocument() override {
     msgBox(kCueSheetsNotAvailable);
     return false;
@@ -52,5 +52,10 @@ CueSheetServices& cueSheetServices() {
 }
 
 void setCueSheetServices(CueSheetServices* services) { gInstalled = services; }
+
+SheetSettings& sheetSettings() {
+  static SheetSettings settings;
+  return settings;
+}
 
 }  // namespace brv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/sheet_settings.h"
+
 #include <QString>
 
 namespace brv {
@@ -30,9 +32,10 @@ class CueSheetServices {
   virtual void setViewerKind(bool onTop) = 0;
   // Start-up: loads the rich-text viewer, the web viewer and the reference viewer, hidden.
   virtual void loadViewers() = 0;
-  // Start-up with an unreadable sheet.cfg: places the web viewer at left 0 and the stored
-  // top, and gives the document viewer the stored Word-viewer geometry (twips).
-  virtual void placeDefaultGeometry() = 0;
+  // Moves and sizes the current web and document viewers from the values (twips); loads
+  // them when they are not loaded yet. sheet.cfg's reader calls it, and start-up with an
+  // unreadable sheet.cfg after reverting the values.
+  virtual void placeViewers(const SheetSettings& settings) = 0;
 
   // "Create New Blank Cue Sheet": a new empty document in the current document viewer,
   // which is then shown. False when it could not be done (the command stays silent).
@@ -45,6 +48,9 @@ class CueSheetServices {
 };
 
 CueSheetServices& cueSheetServices();
+
+// The viewers' program-wide geometry (gSheetHeight ... gWordTop), kept by sheet.cfg.
+SheetSettings& sheetSettings();
 void setCueSheetServices(CueSheetServices* services);  // nullptr puts the stand-in back
 
 // The stand-in's answer to every command that needs a viewer.

@@ -1,7 +1,9 @@
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/session_end.h"
 #include "frame/startup.h"
 #include "interfaces/program_folder.h"
+#include "library/library_hooks.h"
 #include "library_window/frm_shell.h"
 
 #include <QApplication>
@@ -15,6 +17,12 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
   brv::resetFrameState(brv::locateProgramFolder(QCoreApplication::applicationDirPath()));
+
+  // A fatal data error is shown in the error-report window, logged, and ends the program.
+  brv::setFatalReporter([](int number, const QString& description, const QString& source,
+                           const QString& originator, const QString& otherInfo) {
+    brv::PromptToSend(brv::BrvError(number, description, source), originator, otherInfo);
+  });
 
   // The session's end closes the program as its close box does, so nothing is lost.
   brv::SessionEndWatcher sessionEnd;

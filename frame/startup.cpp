@@ -3,7 +3,7 @@
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/frame_state.h"
 #include "frame/frm_splash.h"
-#include "frame/program_end.h"
+#include "frame/error_report.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
@@ -16,6 +16,7 @@
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
+#include "library/data_operations.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
@@ -133,7 +134,8 @@ frmShell* StartupRun::run() {
 
       at("Could not read Sheet Data| frmSplash_load|");
       if (!roomLinks().ReadSheetData(frame.gSheetFile)) {
-        cueSheetServices().placeDefaultGeometry();
+        revertSheetSettings(&sheetSettings());
+        cueSheetServices().placeViewers(sheetSettings());
         traceGap(QStringLiteral("Revert Sheet Settings to default"));
       }
 
@@ -148,16 +150,12 @@ frmShell* StartupRun::run() {
 
       at("Could process EQ hash| frmSplash_load|");
       traceGap(QStringLiteral("EQHashvalues"));
-      const QString eqMark = frame.path(QStringLiteral("\\eqmark.hsh"));
-      startupState().gEQMarkFound = fileExists(eqMark);
-      roomLinks().setEQMarkFound(startupState().gEQMarkFound);
+      recordEqMark();
 
       at("Could Not Read Data File| frmSplash_load|");
       traceGap(QStringLiteral("Read datafile"));
       roomLinks().DataFileRead();
-      if (!startupState().gEQMarkFound &&
-          !writeWholeFile(eqMark, toAnsiLines({formatDateTime(clock().now())})))
-        raiseError(BrvError::PathFileAccess, eqMark);
+      createEqMarkIfMissing();
 
       at("Could Not initialize timing values| frmSplash_load|");
       WriteTrace(QStringLiteral("initialize timing values\r\n") + frame.gDataFile);
@@ -207,9 +205,8 @@ frmShell* StartupRun::run() {
       playlistServices().loadPlaylistFileDialog();
       if (gSplash) gSplash->close();
       frame.gStarting = true;
-      // A missing or damaged file leaves the window as it was made: usable and on screen.
-      if (!roomLinks().ReadShellData(frame.gShellFile)) m_shell->applyShellGeometry({});
-      m_shell->ensureUsableGeometry();
+      // A missing or damaged file gives the shipped or built-in place, never an unusable one.
+      roomLinks().ReadShellData(frame.gShellFile);
       m_shell->show();
       frame.gStarting = false;
       songGridServices().show();
@@ -220,11 +217,11 @@ frmShell* StartupRun::run() {
     msgBox(QStringLiteral("An error has occurred while loading Brevanto\r\n") + text);
     WriteTrace(QStringLiteral("ERROR:") + text);
     frameState().gStarting = false;
-    endProgram(1);
-    // Only a test's end hook comes back here: leave nothing of the half-made program.
+    // Nothing of the half-made program is left behind when a test watches the end.
     if (gSplash) gSplash->close();
     delete m_shell;
-    return nullptr;
+    m_shell = nullptr;
+    endProgram(1);
   }
 }
 

@@ -1,24 +1,26 @@
 #include "frame/startup_links.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/trace_log.h"
-#include "interfaces/brv_error.h"
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/shell_settings.h"
+#include "frame/sheet_settings.h"
 #include "interfaces/byte_io.h"
-#include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library/data_operations.h"
+#include "library/library_state.h"
+#include "library/record_operations.h"
 #include "library_window/frm_shell.h"
+#include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
 #include "playlists/playlist_services.h"
 
 #include <QAction>
 
-// The program's own links. Until the settings files and the library store are joined to
-// this frame, these carry the few values start-up and shut-down need themselves.
 namespace brv {
 namespace {
 
 RoomLinks* gInstalled = nullptr;
-QString gWinAmpPath;
 QString gMusicFolderLink;
 
 void setMark(const char* name, bool checked) {
@@ -32,119 +34,93 @@ bool mark(const char* name) {
   return action && action->isChecked();
 }
 
-}  // namespace
-
-void RoomLinks::PrepareMsgBox() {
-  if (playlistServices().playlistWindowVisible()) playlistServices().minimizePlaylistWindow();
+// The main window's last normal geometry, as its resize handler keeps it.
+WindowGeometry lastNormalGeometry() {
+  const ShellState& s = shellState();
+  return {static_cast<qint32>(roundHalfEven(s.gShellLeft)),
+          static_cast<qint32>(roundHalfEven(s.gShellTop)),
+          static_cast<qint32>(roundHalfEven(s.gShellWidth)),
+          static_cast<qint32>(roundHalfEven(s.gShellHeight))};
 }
 
+}  // namespace
+
+void RoomLinks::PrepareMsgBox() { brv::PrepareMsgBox(); }
+
 bool RoomLinks::ReadPosData(const QString& path) {
-  QString context = QStringLiteral("Could not open or read from ") + path;
-  try {
-    QByteArray bytes;
-    if (!touchFile(path) || !readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess);
-    RecordReader reader(bytes);
-    const qint16 viewers = reader.i16(1);
-    const qint16 playlist = reader.i16(2);
-    context = QStringLiteral("Could not set cuesheet forms ") + path;
-    cueSheetServices().setViewerKind(viewers == 1);
-    setMark("mnuCueSheetTop", viewers == 1);
-    context = QStringLiteral("Could not set Playlist form") + path;
-    playlistServices().setPlaylistWindowKind(playlist == 1);
-    setMark("mnuPLontop", playlist == 1);
-    return true;
-  } catch (const BrvError& e) {
-    const QString text = context + QStringLiteral("|GuiOperations_ReadPosData|") + e.description +
-                         QStringLiteral("(%1)").arg(e.number);
-    msgBox(QStringLiteral("An error has occurred while reading setttings data form Brevanto\r\n") +
-           text);
-    WriteTrace(QStringLiteral("ERROR:") + text);
-    return false;
-  }
+  PosWindowMakers makers;
+  makers.cueSheetWindows = [](WindowKind kind) {
+    cueSheetServices().setViewerKind(kind == WindowKind::TopLevel);
+    setMark("mnuCueSheetTop", kind == WindowKind::TopLevel);
+  };
+  makers.playlistWindow = [](WindowKind kind) {
+    playlistServices().setPlaylistWindowKind(kind == WindowKind::TopLevel);
+    setMark("mnuPLontop", kind == WindowKind::TopLevel);
+  };
+  return brv::ReadPosData(path, makers);
 }
 
 bool RoomLinks::WritePosData(const QString& path) {
-  RecordWriter writer;
-  writer.i16(mark("mnuCueSheetTop") ? 1 : 0).i16(mark("mnuPLontop") ? 1 : 0);
-  return writeWholeFile(path, writer.data());
+  PosSettings settings;
+  settings.cueSheets = mark("mnuCueSheetTop") ? WindowKind::TopLevel : WindowKind::MdiChild;
+  settings.playlist = mark("mnuPLontop") ? WindowKind::TopLevel : WindowKind::MdiChild;
+  return brv::WritePosData(path, settings);
 }
 
 bool RoomLinks::ReadSheetData(const QString& path) {
-  QByteArray bytes;
-  return readWholeFile(path, &bytes) && !bytes.isEmpty();
+  return brv::ReadSheetData(path, &sheetSettings(),
+                            [](const SheetSettings& s) { cueSheetServices().placeViewers(s); });
 }
 
-bool RoomLinks::WriteSheetData(const QString&) { return true; }
+bool RoomLinks::WriteSheetData(const QString& path) {
+  try {
+    return brv::WriteSheetData(path, sheetSettings());
+  } catch (const BrvError&) {
+    return false;
+  }
+}
 
 bool RoomLinks::ReadShellData(const QString& path) {
   frmShell* shell = shellWindow();
   if (!shell) return false;
-  try {
-    QByteArray bytes;
-    if (!touchFile(path) || !readWholeFile(path, &bytes)) return false;
-    RecordReader reader(bytes);
-    QString version;
-    try {
-      version = reader.text(1);
-    } catch (const BrvError&) {
-      // An old file starts with a number whose low half is no text length.
-    }
-    const bool old = !version.startsWith(QLatin1String("v."));
-    const int first = old ? 1 : 2;
-    ShellGeometry g;
-    g.height = reader.i32(first);
-    g.left = reader.i32(first + 1);
-    g.top = reader.i32(first + 2);
-    g.width = reader.i32(first + 3);
-    g.state = reader.i32(first + 4);
-    const qint16 showGrid = old ? reader.i16(6) : 0;
-    gWinAmpPath = reader.text(old ? 8 : 7);
-    shell->applyShellGeometry(g);
-    if (old && showGrid == -1) songGridServices().show();
-    return true;
-  } catch (const BrvError&) {
-    return false;
+  ShellSettings settings;
+  const bool read = brv::ReadShellData(path, &settings);
+  // A program closed while minimised would start out of sight, which a caller at a dance
+  // takes for a program that did not start.
+  if (frameState().gStarting && settings.windowState == StateMinimized)
+    settings.windowState = StateNormal;
+  applyShellSettings(shell, settings);
+  if (settings.windowState != StateNormal) {
+    // The file's geometry is the last normal one the next write must keep.
+    ShellState& s = shellState();
+    s.gShellLeft = settings.geometry.left;
+    s.gShellTop = settings.geometry.top;
+    s.gShellWidth = settings.geometry.width;
+    s.gShellHeight = settings.geometry.height;
   }
+  if (settings.showLibraryGrid) songGridServices().show();
+  return read;
 }
 
 bool RoomLinks::WriteShellData(const QString& path) {
   const frmShell* shell = shellWindow();
   if (!shell) return false;
-  try {
-    const ShellGeometry g = shell->shellGeometry();
-    RecordWriter writer;
-    writer.text(QStringLiteral("v.1.1")).i32(g.height).i32(g.left).i32(g.top).i32(g.width);
-    writer.i32(g.state).text(gWinAmpPath);
-    return writeWholeFile(path, writer.data());
-  } catch (const BrvError&) {
-    return false;
-  }
+  return brv::WriteShellData(path, shellSettingsOf(shell, lastNormalGeometry()));
 }
 
-void RoomLinks::AutoBackup(const QString& path) {
-  QByteArray bytes;
-  if (fileExists(path) && readWholeFile(path, &bytes))
-    writeWholeFile(path.left(path.lastIndexOf(QLatin1Char('/')) + 1) +
-                       QStringLiteral("libraryrestore.kel"),
-                   bytes);
+void RoomLinks::AutoBackup(const QString& path) { brv::AutoBackup(path); }
+void RoomLinks::DataFileRead() { brv::DataFileRead(); }
+void RoomLinks::SaveData(const QString& path) { brv::SaveData(path); }
+bool RoomLinks::libraryEmpty() { return libraryState().gLibraryEmpty; }
+void RoomLinks::cancelLookupLoad() { libraryState().gCancelLoad = true; }
+void RoomLinks::EnableDataControls() { brv::EnableDataControls(); }
+void RoomLinks::DisableDataControls() { brv::DisableDataControls(); }
+
+void RoomLinks::clearLastUsedDates() {
+  for (SongRecord& song : libraryState().gSongs) song.LastUsed = 0;
 }
 
-void RoomLinks::DataFileRead() {}
-void RoomLinks::SaveData(const QString&) {}
-bool RoomLinks::libraryEmpty() { return true; }
-void RoomLinks::setEQMarkFound(bool) {}
-void RoomLinks::cancelLookupLoad() {}
-
-void RoomLinks::EnableDataControls() {
-  if (frmShell* shell = shellWindow()) shell->setDataControlsEnabled(true);
-}
-
-void RoomLinks::DisableDataControls() {
-  if (frmShell* shell = shellWindow()) shell->setDataControlsEnabled(false);
-}
-
-void RoomLinks::clearLastUsedDates() {}
-void RoomLinks::RemoveSong() { msgBox(kLibraryNotAvailable); }
+void RoomLinks::RemoveSong() { brv::RemoveSong(); }
 void RoomLinks::ReadImportFile() { msgBox(kLibraryNotAvailable); }
 void RoomLinks::PickMusicFolder() { msgBox(kLibraryNotAvailable); }
 void RoomLinks::LoadMusicFolder() {}

@@ -24,12 +24,11 @@ class RoomLinks {
   virtual bool ReadShellData(const QString& path);
   virtual bool WriteShellData(const QString& path);
 
-  // The song library.
+  // The song library (the library store's own functions).
   virtual void AutoBackup(const QString& path);
   virtual void DataFileRead();
   virtual void SaveData(const QString& path);
   virtual bool libraryEmpty();
-  virtual void setEQMarkFound(bool found);
   virtual void cancelLookupLoad();
   virtual void EnableDataControls();
   virtual void DisableDataControls();
@@ -46,7 +45,8 @@ class RoomLinks {
 RoomLinks& roomLinks();
 void setRoomLinks(RoomLinks* links);  // nullptr puts the program's own links back
 
+// The answer of the import commands until the import engine is joined.
 inline const QString kLibraryNotAvailable =
-    QStringLiteral("The song library is not available in this version yet.");
+    QStringLiteral("Importing songs is not available in this version yet.");
 
 }  // namespace brv

@@ -25,7 +25,6 @@ struct StartupState {
   bool gWordForced = false;            // ww.cfg line 1
   bool gUseWordViewer = false;         // ww.cfg line 2
   QString gWordVersion;                // "0" when no office suite was found
-  bool gEQMarkFound = false;
   QMap<QString, bool> gTypeFilter;     // "SC", "HD", "RD", "CLOG", "OTHER" -> shown
 
   // The path of a reference file by its program-wide name ("gRefListMS").

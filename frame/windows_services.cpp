@@ -2,18 +2,15 @@
 
 #include "interfaces/file_store.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QWheelEvent>
+#include <QWidget>
 
 namespace brv {
 
@@ -135,19 +132,6 @@ void UnhookMouseWheel() {
   qApp->removeEventFilter(&hook);
   hook.window = nullptr;
   hook.target = nullptr;
-}
-
-void ScrollTextBox(QAbstractScrollArea* textBox, int columns, int lines) {
-  if (!textBox) return;
-  // A plain-text box scrolls by lines, any other by pixels.
-  const bool byLines = qobject_cast<QPlainTextEdit*>(textBox) != nullptr;
-  const QFontMetrics metrics(textBox->font());
-  const qint64 down = byLines ? lines : qint64(lines) * metrics.lineSpacing();
-  const qint64 across = qint64(columns) * metrics.averageCharWidth();
-  QScrollBar* v = textBox->verticalScrollBar();
-  QScrollBar* h = textBox->horizontalScrollBar();
-  v->setValue(int(qBound(qint64(v->minimum()), v->value() + down, qint64(v->maximum()))));
-  h->setValue(int(qBound(qint64(h->minimum()), h->value() + across, qint64(h->maximum()))));
 }
 
 void setStayOnTop(QWidget* window, bool onTop) {

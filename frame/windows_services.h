@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAbstractScrollArea;
 class QWidget;
 
 namespace brv {
@@ -53,8 +52,7 @@ class MouseWheelTarget {
 void HookMouseWheel(QWidget* window, MouseWheelTarget* target);
 void UnhookMouseWheel();
 
-// Scrolls a text box by columns and lines (a large line count keeps its last line in view).
-void ScrollTextBox(QAbstractScrollArea* textBox, int columns, int lines);
+// The status boxes' scrolling (ScrollTextBox) lives with the string functions.
 
 // A top-level window that stays above all other windows, or not.
 void setStayOnTop(QWidget* window, bool onTop);

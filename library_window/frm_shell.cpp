@@ -4,9 +4,9 @@
 #include "frame/frame_state.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
+#include "frame/window_geometry.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
-#include "interfaces/twips.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
@@ -17,22 +17,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
+#include <QTimer>
 
 namespace brv {
 namespace {
 
 frmShell* gShell = nullptr;
-
-// Smallest main window that still shows its menu bar and a grid.
-constexpr int kMinWidth = 480;
-constexpr int kMinHeight = 320;
-// How much of the window a screen must show for it to count as on that screen.
-constexpr int kMinVisible = 120;
 
 struct HotKeyLine {
   const char* name;
@@ -97,23 +90,10 @@ void shellFileMessage(const QString& text) {
   msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-}  // namespace
+// How long after our own message box an activation is taken as the box handing the focus back.
+constexpr int kActivationEchoMs = 300;
 
-QRect saneShellRect(const QRect& stored, const QList<QRect>& screens) {
-  bool seen = false;
-  for (const QRect& screen : screens) {
-    const QRect shown = screen.intersected(stored);
-    if (shown.width() >= kMinVisible && shown.height() >= kMinVisible / 2) seen = true;
-  }
-  const bool usable = stored.width() >= kMinWidth && stored.height() >= kMinHeight;
-  if (usable && seen) return stored;
-  const QRect area = screens.isEmpty() ? QRect(0, 0, 1024, 768) : screens.first();
-  const int width = qMin(qMax(kMinWidth, area.width() * 4 / 5), area.width());
-  const int height = qMin(qMax(kMinHeight, area.height() * 4 / 5), area.height());
-  QRect centred(0, 0, width, height);
-  centred.moveCenter(area.center());
-  return centred;
-}
+}  // namespace
 
 frmShell* shellWindow() { return gShell; }
 
@@ -355,72 +335,6 @@ void frmShell::rebuildWindowMenu() {
   }
 }
 
-ShellGeometry frmShell::shellGeometry() const {
-  ShellGeometry g;
-  const Qt::WindowStates states = windowState();
-  g.state = states.testFlag(Qt::WindowMinimized) ? 1 : states.testFlag(Qt::WindowMaximized) ? 2 : 0;
-  if (g.state != 0) {
-    const ShellState& s = shellState();
-    g.height = roundHalfEven(s.gShellHeight);
-    g.left = roundHalfEven(s.gShellLeft);
-    g.top = roundHalfEven(s.gShellTop);
-    g.width = roundHalfEven(s.gShellWidth);
-  } else {
-    g.height = pixelsToTwips(height());
-    g.left = pixelsToTwips(x());
-    g.top = pixelsToTwips(y());
-    g.width = pixelsToTwips(width());
-  }
-  return g;
-}
-
-namespace {
-
-// The screens' usable areas, the primary one first.
-QList<QRect> screenAreas() {
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-    screens.removeOne(primary->availableGeometry());
-    screens.prepend(primary->availableGeometry());
-  }
-  return screens;
-}
-
-}  // namespace
-
-void frmShell::ensureUsableGeometry() {
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QRect now(pos(), size());
-  const QRect safe = saneShellRect(now, screenAreas());
-  if (safe == now) return;
-  setWindowState(Qt::WindowNoState);
-  resize(safe.size());
-  move(safe.topLeft());
-}
-
-void frmShell::applyShellGeometry(const ShellGeometry& stored) {
-  const QList<QRect> screens = screenAreas();
-  const QRect wanted(twipsToPixels(stored.left), twipsToPixels(stored.top),
-                     twipsToPixels(stored.width), twipsToPixels(stored.height));
-  const QRect safe = saneShellRect(wanted, screens);
-  // A window that starts minimised is lost to a caller who does not know it is running.
-  if (stored.state == 2) {
-    setWindowState(Qt::WindowMaximized);
-  } else {
-    setWindowState(Qt::WindowNoState);
-    resize(safe.size());
-    move(safe.topLeft());
-  }
-  if (safe != wanted) {
-    ShellState& s = shellState();
-    s.gShellHeight = pixelsToTwips(safe.height());
-    s.gShellWidth = pixelsToTwips(safe.width());
-    s.gShellTop = pixelsToTwips(safe.top());
-    s.gShellLeft = pixelsToTwips(safe.left());
-  }
-}
-
 bool frmShell::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) onActivated();
   return QMainWindow::event(event);
@@ -428,19 +342,19 @@ bool frmShell::event(QEvent* event) {
 
 void frmShell::onActivated() {
   // Our own message box hands the activation straight back; answering it again would loop.
-  if (m_quietActivation) {
-    m_quietActivation = false;
-    return;
-  }
+  if (m_quietActivation) return;
   const QString shellFile = frameState().gShellFile;
   if (fileExists(shellFile)) {
     if (!roomLinks().WriteShellData(shellFile)) {
-      m_quietActivation = true;
-      shellFileMessage(QStringLiteral("Couldn't write to Shell File!"));
+      reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
     }
-  } else if (!roomLinks().ReadShellData(shellFile)) {
-    m_quietActivation = true;
-    shellFileMessage(QStringLiteral("Couldn't read from Shell File!"));
+  } else {
+    // A shell.cfg deleted while the program runs: the window takes the shipped (or built-in)
+    // place, and the file is made again from it so that the next activation finds it.
+    roomLinks().ReadShellData(shellFile);
+    if (!roomLinks().WriteShellData(shellFile)) {
+      reportShellFile(QStringLiteral("Couldn't read from Shell File!"));
+    }
   }
   if (roomLinks().libraryEmpty())
     roomLinks().DisableDataControls();
@@ -458,19 +372,25 @@ void frmShell::resizeEvent(QResizeEvent* event) {
   onResized();
 }
 
+void frmShell::reportShellFile(const QString& text) {
+  m_quietActivation = true;
+  shellFileMessage(text);
+  QTimer::singleShot(kActivationEchoMs, this, [this] { m_quietActivation = false; });
+}
+
 void frmShell::onResized() {
   if (m_unloaded) return;
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
     ShellState& s = shellState();
-    s.gShellHeight = pixelsToTwips(height());
-    s.gShellWidth = pixelsToTwips(width());
-    s.gShellTop = pixelsToTwips(y());
-    s.gShellLeft = pixelsToTwips(x());
+    const WindowGeometry now = geometryOf(this);
+    s.gShellHeight = now.height;
+    s.gShellWidth = now.width;
+    s.gShellTop = now.top;
+    s.gShellLeft = now.left;
   }
   if (frameState().gStarting || !isVisible()) return;
   if (!roomLinks().WriteShellData(frameState().gShellFile)) {
-    m_quietActivation = true;
-    shellFileMessage(QStringLiteral("Couldn't write to Shell File!"));
+    reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
   }
 }
 

@@ -1,28 +1,12 @@
 #pragma once
 
-#include <QList>
 #include <QMainWindow>
-#include <QRect>
 
 class QAction;
 class QMdiArea;
 class QMenu;
 
 namespace brv {
-
-// The main window's geometry as shell.cfg keeps it: twips and the window state
-// (0 normal, 1 minimised, 2 maximised).
-struct ShellGeometry {
-  qint64 height = 0;
-  qint64 left = 0;
-  qint64 top = 0;
-  qint64 width = 0;
-  qint32 state = 0;
-};
-
-// A stored main-window rectangle (pixels) made safe to show: a size too small to use, or a
-// place that no screen shows enough of, gives a window centred on the first screen.
-QRect saneShellRect(const QRect& stored, const QList<QRect>& screens);
 
 // The program's main window: the MDI frame with the menu bar, the grid's right-click menu
 // and the playlists' track menu. Every command hands off to the room that owns it.
@@ -56,13 +40,6 @@ class frmShell : public QMainWindow {
   QMenu* gridMenu() const { return m_rcData; }
   QMenu* trackInfoMenu(const QString& caption);
 
-  // shell.cfg's values: what the writer stores, and the reader's values applied. A stored
-  // geometry that would leave the window unusable or out of sight is replaced.
-  ShellGeometry shellGeometry() const;
-  void applyShellGeometry(const ShellGeometry& stored);
-  // Moves and sizes a normal-state window that is too small to use or out of sight.
-  void ensureUsableGeometry();
-
   // The close box's work without a close box: used when the desktop session ends.
   void closeAsCloseBox() { close(); }
 
@@ -81,6 +58,7 @@ class frmShell : public QMainWindow {
   void wireCommands();
   void onActivated();
   void onResized();
+  void reportShellFile(const QString& text);
   void unload();
   void rebuildWindowMenu();
 

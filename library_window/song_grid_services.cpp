@@ -2,6 +2,8 @@
 
 #include "frame/startup_state.h"
 #include "interfaces/message_box.h"
+#include "library/library_hooks.h"
+#include "library_window/frm_shell.h"
 
 #include <QHeaderView>
 #include <QMdiArea>
@@ -13,10 +15,12 @@ namespace brv {
 namespace {
 
 // Stands in for the library grid window: a child window titled as the grid with its column
-// headings and no rows, so that the main window looks and closes as it will.
-class PlaceholderGrid final : public SongGridServices {
+// headings and no rows, so that the main window looks and closes as it will. It also answers
+// the library store in the grid's place.
+class PlaceholderGrid final : public SongGridServices, public LibraryView {
  public:
   void load(QMdiArea* area) override {
+    setLibraryView(this);
     if (m_window) return;
     m_table = new QTableWidget;
     m_table->setObjectName(QStringLiteral("Grid"));
@@ -65,6 +69,21 @@ class PlaceholderGrid final : public SongGridServices {
   void setHeaderFont(const QFont& font) override {
     m_header = font;
     if (m_table) m_table->horizontalHeader()->setFont(font);
+  }
+
+  // What the library store asks of the grid window.
+  void RefreshGrid() override {}
+  int currentRow() const override { return m_table ? m_table->currentRow() + 1 : 0; }
+  QString songIndexText(int) const override { return currentIndexText(); }
+  void beginRemoval(int) override {}
+  void endRemoval(int) override {}
+  void setLibraryItemsEnabled(bool enabled) override {
+    if (frmShell* shell = shellWindow()) shell->setDataControlsEnabled(enabled);
+  }
+  void setSongCountLabels(const QString&, const QString&) override {}
+  int shownCount() const override { return 0; }
+  void unloadMainWindow() override {
+    if (frmShell* shell = shellWindow()) shell->close();
   }
 
   void ShowSongEditor(qint16) override { msgBox(kSongEditorNotAvailable); }

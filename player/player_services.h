@@ -23,7 +23,7 @@ class PlayerServices {
   virtual bool savePlayerSettings() = 0;
   // Shows the sound-card settings window, not modal.
   virtual void showSoundCardSettings() = 0;
-  // Start-up loads the player window once, hidden.
+  // Start-up loads the player window once, hidden. (Not every double needs it.)
   virtual void loadPlayerWindow() {}
 };
 

@@ -22,10 +22,6 @@ class NoPlaylists final : public PlaylistServices {
   void showPlaylistWindow() override {}
   void closePlaylistWindow() override {}
   void showBreakTimer() override { msgBox(kPlaylistsNotAvailable); }
-  void setPlaylistWindowKind(bool) override {}
-  void loadPlaylistWindow() override {}
-  void createPlayList() override {}
-  void loadPlaylistFileDialog() override {}
   QFont playlistFont() const override { return m_font; }
   void setPlaylistFont(const QFont& font) override { m_font = font; }
 

@@ -58,10 +58,11 @@ class PlaylistServices {
 
   virtual void showBreakTimer() = 0;
 
-  // (The start-up steps below do nothing in a double that does not need them.)
+  // What start-up and the main window's commands ask besides; doubles that need none of it
+  // keep these do-nothing bodies.
   // Start-up and the "on Top" command: a new, not yet loaded playlist window of the kind
   // (true: top-level, false: MDI child) goes into the playlist window slot.
-  virtual void setPlaylistWindowKind(bool /*onTop*/) {}
+  virtual void setPlaylistWindowKind(bool onTop) { Q_UNUSED(onTop); }
   // Loads the current playlist window, hidden (it reads pl.cfg).
   virtual void loadPlaylistWindow() {}
   // Creates the one playlist object, empty.
@@ -70,7 +71,7 @@ class PlaylistServices {
   virtual void loadPlaylistFileDialog() {}
   // The font of the current playlist window's grid.
   virtual QFont playlistFont() const { return QFont(); }
-  virtual void setPlaylistFont(const QFont& /*font*/) {}
+  virtual void setPlaylistFont(const QFont& font) { Q_UNUSED(font); }
 };
 
 PlaylistServices& playlistServices();

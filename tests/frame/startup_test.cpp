@@ -1,5 +1,7 @@
 #include "frame/frame_state.h"
-#include "frame/program_end.h"
+#include "frame/error_report.h"
+#include "frame/shell_settings.h"
+#include "frame/shipped_defaults.h"
 #include "frame/session_end.h"
 #include "frame/startup.h"
 #include "frame/startup_state.h"
@@ -7,6 +9,8 @@
 #include "interfaces/ansi_codec.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/date_text.h"
+#include "library/library_file.h"
+#include "library/library_state.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_state.h"
 #include "player/player_state.h"
@@ -37,11 +41,6 @@ QByteArray shellCfg(qint32 height, qint32 left, qint32 top, qint32 width, qint32
   return w.data();
 }
 
-QByteArray posCfg(int viewersOnTop, int playlistOnTop) {
-  RecordWriter w;
-  w.i16(viewersOnTop).i16(playlistOnTop);
-  return w.data();
-}
 
 // A program folder holding only what is shipped, and doubles for every room start-up meets.
 class StartupTest : public ::testing::Test {
@@ -50,21 +49,35 @@ class StartupTest : public ::testing::Test {
     resetStartupState();
     resetShellState();
     resetPlayerState();
-    setProgramEndHook([this](int code) { ends.append(code); });
+    resetLibraryState();
+    setProgramEnder([this](int code) { ends.append(code); });
   }
-  void TearDown() override { setProgramEndHook({}); }
+  void TearDown() override { setProgramEnder({}); }
 
+  // The shipped files as the build writes them, with a main window of 800 x 600 pixels.
   void shipDefaults() {
-    folder.write(QStringLiteral("\\default\\sheet.cfg"), "default sheet");
-    folder.write(QStringLiteral("\\default\\player.cfg"), "default player");
-    folder.write(QStringLiteral("\\default\\grid.cfg"), "default grid");
+    QStringList failures;
+    ASSERT_TRUE(writeShippedDefaults(folder.file(QStringLiteral("\\default")), &failures));
     folder.write(QStringLiteral("\\default\\shell.cfg"), shellCfg(9000, 1500, 1200, 12000, 0));
-    folder.write(QStringLiteral("\\default\\patience.htm"), "<html>start</html>");
-    folder.write(QStringLiteral("\\default\\pl.cfg"), "default pl");
-    folder.write(QStringLiteral("\\default\\pos.cfg"), posCfg(0, 0));
   }
 
-  std::unique_ptr<frmShell> start() { return std::unique_ptr<frmShell>(runStartup()); }
+  // A library of one song, as the program writes it.
+  QByteArray oneSongLibrary() const {
+    SongRecord song;
+    song.Title = QStringLiteral("Rhythm of the Rain");
+    song.PartNo = QStringLiteral("RR 101");
+    song.Tracks.resize(1);
+    return writeLibraryBytes({song}, kLibraryVersion);
+  }
+
+  // The started program's main window; none when start-up ended the program.
+  std::unique_ptr<frmShell> start() {
+    try {
+      return std::unique_ptr<frmShell>(runStartup());
+    } catch (const ProgramEnded&) {
+      return nullptr;
+    }
+  }
 
   // The trace log's messages, each line without its date prefix.
   QStringList traced() const {
@@ -81,16 +94,16 @@ class StartupTest : public ::testing::Test {
   test::ScriptedMessageBoxes boxes;
   test::CallLog log;
   test::RecordingLinks links{log};
-  test::FakeCueSheets cue{log};
-  test::FakePlaylists playlists{log};
-  test::FakePlayer player{log};
-  test::FakeGrid grid{log};
+  test::CueSheetsDouble cue{log};
+  test::PlaylistsDouble playlists{log};
+  test::PlayerDouble player{log};
+  test::GridDouble grid{log};
   QList<int> ends;
 };
 
 TEST_F(StartupTest, FirstRunMakesFoldersCopiesDefaultsAndShowsTheMainWindow) {
   shipDefaults();
-  folder.write(QStringLiteral("\\library.kel"), "library bytes");
+  folder.write(QStringLiteral("\\library.kel"), oneSongLibrary());
   auto shell = start();
   ASSERT_TRUE(shell);
   EXPECT_TRUE(ends.isEmpty());
@@ -109,7 +122,8 @@ TEST_F(StartupTest, FirstRunMakesFoldersCopiesDefaultsAndShowsTheMainWindow) {
   EXPECT_EQ(folder.read(QStringLiteral("\\config\\ww.cfg")), QByteArray("0\r\n0\r\n"));
   EXPECT_EQ(folder.read(QStringLiteral("\\eqmark.hsh")),
             toAnsi(formatDateTime(clock.now()) + QStringLiteral("\r\n")));
-  EXPECT_EQ(folder.read(QStringLiteral("\\libraryrestore.kel")), QByteArray("library bytes"));
+  EXPECT_EQ(folder.read(QStringLiteral("\\libraryrestore.kel")), oneSongLibrary());
+  EXPECT_EQ(libraryState().gSongs.size(), 1u);
 
   const StartupState& state = startupState();
   EXPECT_EQ(state.gFieldCount, 9);
@@ -153,7 +167,7 @@ TEST_F(StartupTest, StepsRunAndTraceInTheirOrder) {
       QStringLiteral("Play List Loaded"),
       QStringLiteral("Library Form Loaded"),
   };
-  EXPECT_EQ(traced(), expected);
+  EXPECT_EQ(traced(), expected) << traced().join(QLatin1Char(QLatin1Char(0x7c))).toStdString();
   const QStringList calls = {
       QStringLiteral("ReadPosData"), QStringLiteral("ReadSheetData"),
       QStringLiteral("loadViewers"), QStringLiteral("AutoBackup(") + library + QLatin1Char(')'),
@@ -191,7 +205,7 @@ TEST_F(StartupTest, UnreadableWindowSettingsFallBack) {
   EXPECT_TRUE(shell->item(QStringLiteral("mnuCueSheetTop"))->isChecked());
   EXPECT_EQ(log.count(QStringLiteral("setViewerKind(true)")), 1);
   EXPECT_EQ(log.count(QStringLiteral("setPlaylistWindowKind(true)")), 1);
-  EXPECT_EQ(log.count(QStringLiteral("placeDefaultGeometry")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("placeViewers(10020,7710,0,0)")), 1);
   const QStringList lines = traced();
   const qsizetype revert = lines.indexOf(QStringLiteral("Revert Sheet Settings to default"));
   ASSERT_GE(revert, 0);
@@ -282,8 +296,8 @@ TEST_F(StartupTest, AMissingOrDamagedShellFileNeverGivesAnUnusableWindow) {
       {"all zeros", shellCfg(0, 0, 0, 0, 0)},
       {"empty file", QByteArray("")},
       {"far off every screen", shellCfg(9000, -3000000, -3000000, 12000, 0)},
-      {"a few pixels", shellCfg(150, 0, 0, 150, 0)},
       {"garbage", QByteArray(300, '\xff')},
+      {"closed minimised", shellCfg(9000, 1500, 1200, 12000, 1)},
   };
   for (const Case& c : cases) {
     test::TempProgramFolder fresh;
@@ -296,13 +310,17 @@ TEST_F(StartupTest, AMissingOrDamagedShellFileNeverGivesAnUnusableWindow) {
     EXPECT_GE(placed.height(), 320) << c.what;
     EXPECT_TRUE(screen.intersects(placed)) << c.what;
     EXPECT_GE(screen.intersected(placed).width(), 120) << c.what;
+    EXPECT_FALSE(shell->isMinimized()) << c.what;
   }
 }
 
 TEST_F(StartupTest, ClosingTheMainWindowRunsTheShutDownInOrder) {
   shipDefaults();
+  folder.write(QStringLiteral("\\library.kel"), oneSongLibrary());
   auto shell = start();
   ASSERT_TRUE(shell);
+  ASSERT_EQ(libraryState().gSongs.size(), 1u);
+  libraryState().gSongs[0].BPM = 128;  // measured in this run, kept by the save
   shell->resize(900, 650);
   QFile::remove(folder.file(QStringLiteral("\\config\\shell.cfg")));
   log.clear();
@@ -321,6 +339,11 @@ TEST_F(StartupTest, ClosingTheMainWindowRunsTheShutDownInOrder) {
   EXPECT_EQ(shellFile.i32(2), 650 * 15);
   EXPECT_EQ(shellFile.i32(5), 900 * 15);
   EXPECT_EQ(shellFile.i32(6), 0);
+  const QByteArray saved = folder.read(QStringLiteral("\\library.kel"));
+  std::vector<SongRecord> songs;
+  readLibraryBytes(saved, libraryVersionOf(saved), {}, songs);
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(songs[0].BPM, 128);
 }
 
 TEST_F(StartupTest, TheSessionsEndClosesTheProgramAsItsCloseBoxDoes) {

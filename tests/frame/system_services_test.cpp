@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -65,20 +64,6 @@ TEST(SystemServices, TheWheelHookReportsWholeNotchesAndSwallowsNothing) {
   UnhookMouseWheel();
   turn(child, 120);
   EXPECT_EQ(log.calls.size(), 4);
-}
-
-TEST(SystemServices, ScrollTextBoxKeepsTheLastLineInView) {
-  QPlainTextEdit box;
-  box.resize(200, 80);
-  QStringList lines;
-  for (int i = 0; i < 200; ++i) lines.append(QString::number(i));
-  box.setPlainText(lines.join(QLatin1Char('\n')));
-  box.show();
-  QCoreApplication::processEvents();
-  box.verticalScrollBar()->setValue(0);
-  ScrollTextBox(&box, 0, 10000);
-  EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
-  EXPECT_GT(box.verticalScrollBar()->maximum(), 0);
 }
 
 TEST(SystemServices, StayOnTopIsTheWindowSystemsFlag) {

@@ -2,6 +2,9 @@
 #include "frame/startup.h"
 #include "frame/startup_state.h"
 #include "interfaces/byte_io.h"
+#include "library/library_hooks.h"
+#include "library/library_state.h"
+#include "library_window/song_grid_services.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,11 +60,11 @@ class ShellWindowTest : public ::testing::Test {
   test::ScriptedMessageBoxes boxes;
   test::CallLog log;
   test::RecordingLinks links{log};
-  test::FakeCueSheets cue{log};
-  test::FakePlaylists playlists{log};
-  test::FakePlayer player{log};
-  test::FakeGrid grid{log};
-  test::FakeOnline online{log};
+  test::CueSheetsDouble cue{log};
+  test::PlaylistsDouble playlists{log};
+  test::PlayerDouble player{log};
+  test::GridDouble grid{log};
+  test::OnlineDouble online{log};
   std::unique_ptr<frmShell> shell;
 };
 
@@ -376,6 +380,48 @@ TEST_F(ShellWindowTest, ResizingWritesShellCfgOnlyOnceStartUpIsOver) {
     EXPECT_EQ(m.i32(5), 720 * 15);
     EXPECT_EQ(m.i32(6), 2);
   }
+}
+
+TEST_F(ShellWindowTest, ActivationWritesShellCfgOrMakesItAgainWhenItWasDeleted) {
+  shell->show();
+  QCoreApplication::processEvents();
+  QFile::remove(frameState().gShellFile);
+  log.clear();
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(shell.get(), &activate);
+  EXPECT_EQ(log.calls(), (QStringList{"ReadShellData", "WriteShellData"}));
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\shell.cfg")));
+  log.clear();
+  QCoreApplication::sendEvent(shell.get(), &activate);
+  EXPECT_EQ(log.calls(), QStringList{"WriteShellData"});
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep) {
+  test::TempProgramFolder folder;
+  test::ScriptedMessageBoxes boxes;
+  resetStartupState();
+  resetLibraryState();
+  FileCheck();
+  fieldnames();
+  frmShell shell;
+  songGridServices().load(shell.mdiArea());
+  songGridServices().InitGrid();
+  auto* grid = shell.findChild<QTableWidget*>(QStringLiteral("Grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->columnCount(), 10);
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("TITLE"));
+  EXPECT_TRUE(grid->isColumnHidden(0));
+  // An empty library leaves "Edit Song" and "Remove Song" off; songs turn them on.
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&shell, &activate);
+  EXPECT_FALSE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
+  EXPECT_FALSE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
+  libraryState().gLibraryEmpty = false;
+  QCoreApplication::sendEvent(&shell, &activate);
+  EXPECT_TRUE(shell.item(QStringLiteral("RCEditSong"))->isEnabled());
+  EXPECT_TRUE(shell.item(QStringLiteral("RCRemoveSong"))->isEnabled());
+  setLibraryView(nullptr);
 }
 
 TEST_F(ShellWindowTest, AShellFileThatCannotBeWrittenIsReportedOncePerAttempt) {

@@ -20,6 +20,7 @@
 #include "playlists/playlist_state.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,7 @@ class PlayerWindowTest : public ::testing::Test {
     resetLibraryState();
     resetPlaylistState();
     setProgramEnder([](int) {});
+    QDir().mkpath(folder.file(QStringLiteral("\\config")));
     playerNeighbours() = PlayerNeighbours{};
     SongRecord song;
     song.Title = QStringLiteral("Hey Good Lookin");

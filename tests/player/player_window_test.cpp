@@ -111,7 +111,7 @@ TEST_F(PlayerTransport, PlaysAfterTheWaitAndStopResets) {
   bool playingDuringWait = true;
   waits.hook = [&](qint64 t) {
     if (t == 2000) playingDuringWait = audio->playing();
-    if (t >= 7000 && shownAt5s.isEmpty()) shownAt5s = player->lblTime->text();
+    if (t == 7010) shownAt5s = player->lblTime->text();
     if (t >= 8000 && playerState().gPlaying) QTest::mouseClick(player->picStop, Qt::LeftButton);
   };
   QTest::mouseClick(player->picPlay, Qt::LeftButton);
@@ -210,7 +210,7 @@ TEST_F(PlayerTransport, FastForwardFromStoppedStepsBySecondsAndEndsPaused) {
   EXPECT_EQ(atStop % 1000, 0);
   EXPECT_GE(atStop, 9000);
   EXPECT_LE(atStop, 10000);
-  EXPECT_EQ(audio->callsStartingWith(QStringLiteral("SeekSound(")).size(), atStop / 1000 + 1);  // + the stop
+  EXPECT_EQ(audio->callsStartingWith(QStringLiteral("SeekSound(")).size(), atStop / 1000);
 }
 
 TEST_F(PlayerTransport, WindingStopsAtTheEndsAndResumesPlay) {

@@ -53,81 +53,87 @@ void RecordingLinks::RemoveSong() { m_log.add(QStringLiteral("RemoveSong")); }
 void RecordingLinks::ReadImportFile() { m_log.add(QStringLiteral("ReadImportFile")); }
 void RecordingLinks::PickMusicFolder() { m_log.add(QStringLiteral("PickMusicFolder")); }
 
-FakeCueSheets::FakeCueSheets(CallLog& log) : m_log(log) { setCueSheetServices(this); }
-FakeCueSheets::~FakeCueSheets() { setCueSheetServices(nullptr); }
-QString FakeCueSheets::WhatsTheWord() {
+CueSheetsDouble::CueSheetsDouble(CallLog& log) : m_log(log) { setCueSheetServices(this); }
+CueSheetsDouble::~CueSheetsDouble() { setCueSheetServices(nullptr); }
+QString CueSheetsDouble::WhatsTheWord() {
   m_log.add(QStringLiteral("WhatsTheWord"));
   return version;
 }
-void FakeCueSheets::quitWord() { m_log.add(QStringLiteral("quitWord")); }
-void FakeCueSheets::ShowSheet(const QString& file) {
+void CueSheetsDouble::quitWord() { m_log.add(QStringLiteral("quitWord")); }
+void CueSheetsDouble::ShowSheet(const QString& file) {
   m_log.add(QStringLiteral("ShowSheet(") + file + QLatin1Char(')'));
 }
-void FakeCueSheets::ShowReference(const QString& file, int mode) {
+void CueSheetsDouble::ShowReference(const QString& file, int mode) {
   m_log.add(QStringLiteral("ShowReference(%1,%2)").arg(file).arg(mode));
 }
-void FakeCueSheets::CloseSheets() { m_log.add(QStringLiteral("CloseSheets")); }
-void FakeCueSheets::setViewerKind(bool onTop) {
+void CueSheetsDouble::CloseSheets() { m_log.add(QStringLiteral("CloseSheets")); }
+void CueSheetsDouble::setViewerKind(bool onTop) {
   m_log.add(QStringLiteral("setViewerKind(") + flag(onTop) + QLatin1Char(')'));
 }
-void FakeCueSheets::loadViewers() { m_log.add(QStringLiteral("loadViewers")); }
-void FakeCueSheets::placeDefaultGeometry() { m_log.add(QStringLiteral("placeDefaultGeometry")); }
-bool FakeCueSheets::createNewDocument() {
+void CueSheetsDouble::loadViewers() { m_log.add(QStringLiteral("loadViewers")); }
+void CueSheetsDouble::placeViewers(const SheetSettings& s) {
+  m_log.add(QStringLiteral("placeViewers(%1,%2,%3,%4)")
+                .arg(s.gWordHeight)
+                .arg(s.gWordWidth)
+                .arg(s.gWordLeft)
+                .arg(s.gWordTop));
+}
+bool CueSheetsDouble::createNewDocument() {
   m_log.add(QStringLiteral("createNewDocument"));
   return true;
 }
-bool FakeCueSheets::setWordMenuBar(bool shown) {
+bool CueSheetsDouble::setWordMenuBar(bool shown) {
   m_log.add(QStringLiteral("setWordMenuBar(") + flag(shown) + QLatin1Char(')'));
   return barsReport;
 }
-bool FakeCueSheets::setWordToolbars(bool shown) {
+bool CueSheetsDouble::setWordToolbars(bool shown) {
   m_log.add(QStringLiteral("setWordToolbars(") + flag(shown) + QLatin1Char(')'));
   return barsReport;
 }
-void FakeCueSheets::showWordSettings() { m_log.add(QStringLiteral("showWordSettings")); }
+void CueSheetsDouble::showWordSettings() { m_log.add(QStringLiteral("showWordSettings")); }
 
-FakePlaylists::FakePlaylists(CallLog& log) : m_log(log) { setPlaylistServices(this); }
-FakePlaylists::~FakePlaylists() { setPlaylistServices(nullptr); }
-void FakePlaylists::SaveIfNeeded() { m_log.add(QStringLiteral("SaveIfNeeded")); }
-void FakePlaylists::LoadPLByID(const QString& name) {
+PlaylistsDouble::PlaylistsDouble(CallLog& log) : m_log(log) { setPlaylistServices(this); }
+PlaylistsDouble::~PlaylistsDouble() { setPlaylistServices(nullptr); }
+void PlaylistsDouble::SaveIfNeeded() { m_log.add(QStringLiteral("SaveIfNeeded")); }
+void PlaylistsDouble::LoadPLByID(const QString& name) {
   m_log.add(QStringLiteral("LoadPLByID(") + name + QLatin1Char(')'));
 }
-void FakePlaylists::DeleteMenu() { m_log.add(QStringLiteral("DeleteMenu")); }
-void FakePlaylists::closePlaylistWindow() {
+void PlaylistsDouble::DeleteMenu() { m_log.add(QStringLiteral("DeleteMenu")); }
+void PlaylistsDouble::closePlaylistWindow() {
   m_log.add(QStringLiteral("closePlaylistWindow(closing=") + flag(frameState().gClosing) +
             QLatin1Char(')'));
 }
-void FakePlaylists::showBreakTimer() { m_log.add(QStringLiteral("showBreakTimer")); }
-void FakePlaylists::setPlaylistWindowKind(bool onTop) {
+void PlaylistsDouble::showBreakTimer() { m_log.add(QStringLiteral("showBreakTimer")); }
+void PlaylistsDouble::setPlaylistWindowKind(bool onTop) {
   m_log.add(QStringLiteral("setPlaylistWindowKind(") + flag(onTop) + QLatin1Char(')'));
 }
-void FakePlaylists::loadPlaylistWindow() { m_log.add(QStringLiteral("loadPlaylistWindow")); }
-void FakePlaylists::createPlayList() { m_log.add(QStringLiteral("createPlayList")); }
-void FakePlaylists::loadPlaylistFileDialog() { m_log.add(QStringLiteral("loadPlaylistFileDialog")); }
+void PlaylistsDouble::loadPlaylistWindow() { m_log.add(QStringLiteral("loadPlaylistWindow")); }
+void PlaylistsDouble::createPlayList() { m_log.add(QStringLiteral("createPlayList")); }
+void PlaylistsDouble::loadPlaylistFileDialog() { m_log.add(QStringLiteral("loadPlaylistFileDialog")); }
 
-FakePlayer::FakePlayer(CallLog& log) : m_log(log) { setPlayerServices(this); }
-FakePlayer::~FakePlayer() { setPlayerServices(nullptr); }
-bool FakePlayer::savePlayerSettings() {
+PlayerDouble::PlayerDouble(CallLog& log) : m_log(log) { setPlayerServices(this); }
+PlayerDouble::~PlayerDouble() { setPlayerServices(nullptr); }
+bool PlayerDouble::savePlayerSettings() {
   m_log.add(QStringLiteral("savePlayerSettings"));
   return true;
 }
-void FakePlayer::showSoundCardSettings() { m_log.add(QStringLiteral("showSoundCardSettings")); }
-void FakePlayer::loadPlayerWindow() { m_log.add(QStringLiteral("loadPlayerWindow")); }
+void PlayerDouble::showSoundCardSettings() { m_log.add(QStringLiteral("showSoundCardSettings")); }
+void PlayerDouble::loadPlayerWindow() { m_log.add(QStringLiteral("loadPlayerWindow")); }
 
-FakeGrid::FakeGrid(CallLog& log) : m_log(log) { setSongGridServices(this); }
-FakeGrid::~FakeGrid() { setSongGridServices(nullptr); }
-void FakeGrid::load(QMdiArea*) { m_log.add(QStringLiteral("grid.load")); }
-void FakeGrid::InitGrid() { m_log.add(QStringLiteral("InitGrid")); }
-void FakeGrid::show() { m_log.add(QStringLiteral("grid.show")); }
-void FakeGrid::ClickAddtoPlayList() { m_log.add(QStringLiteral("ClickAddtoPlayList")); }
-void FakeGrid::refillAfterClearingDates() { m_log.add(QStringLiteral("refillAfterClearingDates")); }
-void FakeGrid::ShowSongEditor(qint16 index) {
+GridDouble::GridDouble(CallLog& log) : m_log(log) { setSongGridServices(this); }
+GridDouble::~GridDouble() { setSongGridServices(nullptr); }
+void GridDouble::load(QMdiArea*) { m_log.add(QStringLiteral("grid.load")); }
+void GridDouble::InitGrid() { m_log.add(QStringLiteral("InitGrid")); }
+void GridDouble::show() { m_log.add(QStringLiteral("grid.show")); }
+void GridDouble::ClickAddtoPlayList() { m_log.add(QStringLiteral("ClickAddtoPlayList")); }
+void GridDouble::refillAfterClearingDates() { m_log.add(QStringLiteral("refillAfterClearingDates")); }
+void GridDouble::ShowSongEditor(qint16 index) {
   m_log.add(QStringLiteral("ShowSongEditor(%1)").arg(index));
 }
-void FakeGrid::showSongLocation() { m_log.add(QStringLiteral("showSongLocation")); }
+void GridDouble::showSongLocation() { m_log.add(QStringLiteral("showSongLocation")); }
 
-FakeOnline::FakeOnline(CallLog& log) : m_log(log) { setOnlineServices(this); }
-FakeOnline::~FakeOnline() { setOnlineServices(nullptr); }
-void FakeOnline::loadQfolder() { m_log.add(QStringLiteral("loadQfolder")); }
+OnlineDouble::OnlineDouble(CallLog& log) : m_log(log) { setOnlineServices(this); }
+OnlineDouble::~OnlineDouble() { setOnlineServices(nullptr); }
+void OnlineDouble::loadQfolder() { m_log.add(QStringLiteral("loadQfolder")); }
 
 }  // namespace brv::test

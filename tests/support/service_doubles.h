@@ -57,10 +57,10 @@ class RecordingLinks final : public RoomLinks {
   CallLog& m_log;
 };
 
-class FakeCueSheets final : public CueSheetServices {
+class CueSheetsDouble final : public CueSheetServices {
  public:
-  explicit FakeCueSheets(CallLog& log);
-  ~FakeCueSheets() override;
+  explicit CueSheetsDouble(CallLog& log);
+  ~CueSheetsDouble() override;
 
   QString version = QStringLiteral("7.4");
   bool barsReport = false;
@@ -72,7 +72,7 @@ class FakeCueSheets final : public CueSheetServices {
   void CloseSheets() override;
   void setViewerKind(bool onTop) override;
   void loadViewers() override;
-  void placeDefaultGeometry() override;
+  void placeViewers(const SheetSettings& settings) override;
   bool createNewDocument() override;
   bool setWordMenuBar(bool shown) override;
   bool setWordToolbars(bool shown) override;
@@ -82,10 +82,10 @@ class FakeCueSheets final : public CueSheetServices {
   CallLog& m_log;
 };
 
-class FakePlaylists final : public PlaylistServices {
+class PlaylistsDouble final : public PlaylistServices {
  public:
-  explicit FakePlaylists(CallLog& log);
-  ~FakePlaylists() override;
+  explicit PlaylistsDouble(CallLog& log);
+  ~PlaylistsDouble() override;
 
   qint32 entries = 0;
   QFont font;
@@ -116,10 +116,10 @@ class FakePlaylists final : public PlaylistServices {
   CallLog& m_log;
 };
 
-class FakePlayer final : public PlayerServices {
+class PlayerDouble final : public PlayerServices {
  public:
-  explicit FakePlayer(CallLog& log);
-  ~FakePlayer() override;
+  explicit PlayerDouble(CallLog& log);
+  ~PlayerDouble() override;
 
   void StopTrack(bool) override {}
   void hide() override {}
@@ -134,10 +134,10 @@ class FakePlayer final : public PlayerServices {
 };
 
 // The grid: no window, a settable current row.
-class FakeGrid final : public SongGridServices {
+class GridDouble final : public SongGridServices {
  public:
-  explicit FakeGrid(CallLog& log);
-  ~FakeGrid() override;
+  explicit GridDouble(CallLog& log);
+  ~GridDouble() override;
 
   QString current;
   QFont body;
@@ -160,10 +160,10 @@ class FakeGrid final : public SongGridServices {
   CallLog& m_log;
 };
 
-class FakeOnline final : public OnlineServices {
+class OnlineDouble final : public OnlineServices {
  public:
-  explicit FakeOnline(CallLog& log);
-  ~FakeOnline() override;
+  explicit OnlineDouble(CallLog& log);
+  ~OnlineDouble() override;
   void loadQfolder() override;
 
  private:
