@@ -547,6 +547,12 @@ void frmPlayer::UnPause() {
 
 void frmPlayer::startScrub(bool forward) {
   PlayerState& s = playerState();
+  // A second scrub begun during the first keeps the state the first one began from, so
+  // that the player resumes as it was when both have ended.
+  if (s.gFF || s.gRew) {
+    (forward ? s.gFF : s.gRew) = true;
+    return;
+  }
   ScrubWasPlaying = s.gPlaying;
   ScrubWasPaused = s.gPaused;
   (forward ? s.gFF : s.gRew) = true;
@@ -574,6 +580,7 @@ void frmPlayer::startScrub(bool forward) {
 void frmPlayer::stopScrub(bool forward) {
   PlayerState& s = playerState();
   (forward ? s.gFF : s.gRew) = false;
+  if (s.gFF || s.gRew) return;  // the other scrub goes on
   if (ScrubWasPlaying) {
     if (!ScrubWasPaused) UnPause();
   } else if (s.gPlaying) {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,13 @@ class PlayerWindowTest : public ::testing::Test {
     playerState().gCurTrack = trackIndex;
     playerState().gNoTrackLoaded = false;
     player->LoadSongIntoPlayer(file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - "));
+  }
+
+  // Keys reach the focused widget of the active window, as on a desktop.
+  void focusPlayer() {
+    player->frameWindow()->show();
+    QApplication::setActiveWindow(player->frameWindow());
+    player->Text1->setFocus();
   }
 
   TrackRecord& libraryTrack(qint32 song, qint32 t) { return libraryState().gSongs[size_t(song)].Tracks[size_t(t)]; }
