@@ -13,7 +13,6 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
-  QApplication::setOrganizationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
   brv::resetFrameState(brv::locateProgramFolder(QCoreApplication::applicationDirPath()));
@@ -28,6 +27,9 @@ int main(int argc, char* argv[]) {
   brv::SessionEndWatcher sessionEnd;
   std::unique_ptr<brv::frmShell> shell(brv::runStartup());
   if (!shell) return 1;
+  // The shut-down ends the program, even while a top-level playlist or viewer window is open.
+  QObject::connect(shell.get(), &brv::frmShell::unloaded, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, shell.get(),
                    [&shell] { shell->closeAsCloseBox(); });
   return QApplication::exec();

@@ -121,8 +121,8 @@ void RoomLinks::clearLastUsedDates() {
 }
 
 void RoomLinks::RemoveSong() { brv::RemoveSong(); }
-void RoomLinks::ReadImportFile() { msgBox(kLibraryNotAvailable); }
-void RoomLinks::PickMusicFolder() { msgBox(kLibraryNotAvailable); }
+void RoomLinks::ReadImportFile() { msgBox(kImportNotAvailable); }
+void RoomLinks::PickMusicFolder() { msgBox(kMusicFolderNotAvailable); }
 void RoomLinks::LoadMusicFolder() {}
 QString RoomLinks::musicFolder() { return gMusicFolderLink; }
 void RoomLinks::setMusicFolder(const QString& folder) { gMusicFolderLink = folder; }

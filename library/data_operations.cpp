@@ -121,6 +121,9 @@ LibraryReadOptions readOptions() {
 void loadVersion(const QString& file, const QString& version) {
   QByteArray bytes;
   if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
+  // The read replaces the library whatever it finds; the old one goes first, so that two
+  // libraries are never held at once.
+  libraryState().gSongs = {};
   std::vector<SongRecord> songs;
   try {
     readLibraryBytes(bytes, version, readOptions(), songs);

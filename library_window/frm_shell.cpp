@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 
 namespace brv {
@@ -107,6 +108,14 @@ frmShell::frmShell(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(m_mdi);
   buildMenus();
   wireCommands();
+  // F10 opens the menu bar, as callers know it from the Windows program (listed under
+  // "Hot Keys"); Linux desktops do not all do this for a program.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setContext(Qt::WindowShortcut);
+  connect(f10, &QShortcut::activated, this, [this] {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
+  });
   resize(1024, 720);
   gShell = this;
 }
@@ -421,6 +430,7 @@ void frmShell::unload() {
   quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
   quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
   quietly([] { cueSheetServices().quitWord(); });
+  emit unloaded();
 }
 
 }  // namespace brv

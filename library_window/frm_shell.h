@@ -46,6 +46,10 @@ class frmShell : public QMainWindow {
   // The button-less commands of "&Add Song"; the grid's F10 calls it.
   void mnuAddSong_Click() {}
 
+ signals:
+  // The shut-down has run: the program ends here.
+  void unloaded();
+
  protected:
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;

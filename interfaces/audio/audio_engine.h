@@ -58,6 +58,10 @@ class AudioEngine final : public AudioPlayer {
   bool outputOpen() const { return m_output != nullptr; }
   void waitUntilDecoded() const;
   bool songFinished() const { return m_shared.finished.load(); }
+  // A seek the audio thread has not taken yet.
+  bool seekPending() const {
+    return m_shared.seekApplied.load() != m_shared.seekRequest.load();
+  }
   QString decodeProblem() const;
 
  private:

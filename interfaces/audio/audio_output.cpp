@@ -12,7 +12,7 @@ namespace brv::audio {
 namespace {
 
 constexpr double kLatencySeconds = 0.020;
-constexpr unsigned long kCallbackFrames = 256;
+constexpr unsigned long kCallbackFrames = 128;
 
 // PortAudio is set up once for the whole run and kept; a failed set-up means no devices.
 // BRV_AUDIO_SILENT keeps it away altogether, as on a machine without sound.

@@ -30,7 +30,7 @@ class AudioOutput {
 // as they would on a device, or free-running, as fast as the chain goes.
 class SilentOutput final : public AudioOutput {
  public:
-  static constexpr int kBlockFrames = 256;
+  static constexpr int kBlockFrames = 128;
 
   SilentOutput(RenderFunction render, bool freeRunning, CaptureFunction capture = {});
   ~SilentOutput() override;

@@ -51,21 +51,38 @@ void Equalizer::configure(const std::array<Band, kBands>& bands) {
 
 void Equalizer::process(float* samples, int frames) {
   if (m_activeCount == 0) return;
+  // Both channels as one pair, and every band per frame, so that the filters' dependency
+  // chains overlap instead of waiting on each other.
+  typedef double Pair __attribute__((vector_size(16)));
+  struct Active {
+    Pair b0, b1, b2, a1, a2, z1, z2;
+  } active[kBands];
+  int n = 0;
+  for (const Filter& f : m_filters) {
+    if (!f.on) continue;
+    active[n++] = {Pair{f.b0, f.b0}, Pair{f.b1, f.b1}, Pair{f.b2, f.b2}, Pair{f.a1, f.a1},
+                   Pair{f.a2, f.a2}, Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
+  }
+  for (int i = 0; i < frames; ++i) {
+    Pair x = {samples[2 * i], samples[2 * i + 1]};
+    for (int k = 0; k < n; ++k) {
+      Active& f = active[k];
+      const Pair y = f.b0 * x + f.z1;
+      f.z1 = f.b1 * x - f.a1 * y + f.z2;
+      f.z2 = f.b2 * x - f.a2 * y;
+      x = y;
+    }
+    samples[2 * i] = float(x[0]);
+    samples[2 * i + 1] = float(x[1]);
+  }
+  n = 0;
   for (Filter& f : m_filters) {
     if (!f.on) continue;
-    for (int c = 0; c < kChannels; ++c) {
-      double z1 = f.z1[c], z2 = f.z2[c];
-      float* s = samples + c;
-      for (int i = 0; i < frames; ++i, s += kChannels) {
-        const double x = *s;
-        const double y = f.b0 * x + z1;
-        z1 = f.b1 * x - f.a1 * y + z2;
-        z2 = f.b2 * x - f.a2 * y;
-        *s = float(y);
-      }
-      f.z1[c] = z1;
-      f.z2[c] = z2;
-    }
+    f.z1[0] = active[n].z1[0];
+    f.z1[1] = active[n].z1[1];
+    f.z2[0] = active[n].z2[0];
+    f.z2[1] = active[n].z2[1];
+    ++n;
   }
 }
 
@@ -221,8 +238,24 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   applyParameters();
   std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);
   const bool playing = m_shared.transport.load(std::memory_order_acquire) == int(Transport::Playing);
+  if (m_store && !playing && m_wasPlaying && !m_finished) {
+    // A pause fades out over one short block instead of cutting the sound with a click.
+    m_wasPlaying = false;
+    const int produced = produce(out, frames);
+    m_eq.process(out, produced);
+    applyGain(out, produced);
+    m_limiter.process(out, produced);
+    for (int i = 0; i < produced; ++i) {
+      const float g = 1.0f - float(i + 1) / float(produced);
+      out[i * kChannels] *= g;
+      out[i * kChannels + 1] *= g;
+    }
+    m_floor = m_outPos;
+    m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),
+                              std::memory_order_release);
+    return true;
+  }
   if (!m_store || !playing || m_finished) {
-    if (m_wasPlaying) m_floor = m_outPos;
     m_wasPlaying = false;
     if (m_store && !m_finished) {
       m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),

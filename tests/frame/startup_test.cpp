@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -92,12 +93,8 @@ class StartupTest : public ::testing::Test {
   test::TempProgramFolder folder;
   test::FixedClock clock;
   test::ScriptedMessageBoxes boxes;
-  test::CallLog log;
-  test::RecordingLinks links{log};
-  test::CueSheetsDouble cue{log};
-  test::PlaylistsDouble playlists{log};
-  test::PlayerDouble player{log};
-  test::GridDouble grid{log};
+  test::RoomDoubles rooms;
+  test::CallLog& log = rooms.log;
   QList<int> ends;
 };
 
@@ -197,8 +194,8 @@ TEST_F(StartupTest, AnExistingLiveFileIsNeverOverwrittenAndAMissingDefaultIsNoFa
 
 TEST_F(StartupTest, UnreadableWindowSettingsFallBack) {
   shipDefaults();
-  links.posReadable = false;
-  links.sheetReadable = false;
+  rooms.links.posReadable = false;
+  rooms.links.sheetReadable = false;
   auto shell = start();
   ASSERT_TRUE(shell);
   EXPECT_TRUE(shell->item(QStringLiteral("mnuPLontop"))->isChecked());
@@ -214,7 +211,7 @@ TEST_F(StartupTest, UnreadableWindowSettingsFallBack) {
 
 TEST_F(StartupTest, WithoutTheOfficeSuiteTheVersionIsZeroAndStartUpGoesOn) {
   shipDefaults();
-  cue.version.clear();
+  rooms.cue.version.clear();
   auto shell = start();
   ASSERT_TRUE(shell);
   EXPECT_TRUE(traced().contains(QStringLiteral("Word Version:0")));
@@ -324,7 +321,9 @@ TEST_F(StartupTest, ClosingTheMainWindowRunsTheShutDownInOrder) {
   shell->resize(900, 650);
   QFile::remove(folder.file(QStringLiteral("\\config\\shell.cfg")));
   log.clear();
+  QSignalSpy ended(shell.get(), &frmShell::unloaded);
   shell->close();
+  EXPECT_EQ(ended.count(), 1);
   const QString library = folder.path() + QStringLiteral("/library.kel");
   QStringList seen = log.calls();
   const QStringList expected = {QStringLiteral("closePlaylistWindow(closing=false)"),

@@ -53,6 +53,17 @@ TEST_F(LibrarySave, WritesTheLibraryItsDatesAndTheCounters) {
   EXPECT_TRUE(trace().contains(QStringLiteral("SaveData15:") + dataFile()));
 }
 
+TEST_F(LibrarySave, TextsAreStoredOneByteACharacterInWindows1252) {
+  auto one = sampleLibrary({1});
+  one[0].Title = QStringLiteral("\u20ac5 Caf\u00e9 \u2603");  // the euro sign is 0x80; the snowman has no byte
+  useSongs(one);
+  SaveData(dataFile());
+  const QByteArray stored("\x80" "5 Caf\xE9 ?", 9);
+  EXPECT_NE(library().indexOf(QByteArray("\x09\x00", 2) + stored), -1);
+  DataFileRead();
+  EXPECT_EQ(songs()[0].Title, QStringLiteral("\u20ac5 Caf\u00e9 ?"));
+}
+
 TEST_F(LibrarySave, AnEmptyLibraryDeletesTheFileAndTouchesNothingElse) {
   folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
   folder.write(QStringLiteral("lastused.kel"), "0,12/18/2026");

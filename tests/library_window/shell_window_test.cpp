@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
@@ -58,13 +60,8 @@ class ShellWindowTest : public ::testing::Test {
 
   test::TempProgramFolder folder;
   test::ScriptedMessageBoxes boxes;
-  test::CallLog log;
-  test::RecordingLinks links{log};
-  test::CueSheetsDouble cue{log};
-  test::PlaylistsDouble playlists{log};
-  test::PlayerDouble player{log};
-  test::GridDouble grid{log};
-  test::OnlineDouble online{log};
+  test::RoomDoubles rooms;
+  test::CallLog& log = rooms.log;
   std::unique_ptr<frmShell> shell;
 };
 
@@ -188,6 +185,8 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
       {"mnuASMan", "The song editor is not available in this version yet."},
+      {"RCImportData", "Importing songs is not available in this version yet."},
+      {"mnuPickMusicPath", "The default music folder cannot be chosen in this version yet."},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -236,7 +235,7 @@ TEST_F(ShellWindowTest, ClearLastUsedAsksFirstAndRecreatesTheDatesFile) {
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_EQ(folder.read(QStringLiteral("\\lastused.kel")), QByteArray("old dates"));
 
-  links.empty = false;
+  rooms.links.empty = false;
   boxes.answer(MsgResult::No);
   trigger("mnuClearLastUsed");
   ASSERT_EQ(boxes.count(), 1);
@@ -283,7 +282,7 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
   };
   for (const Case& c : cases) {
     log.clear();
-    grid.current = c.cell;
+    rooms.grid.current = c.cell;
     trigger("RCEditSong");
     EXPECT_EQ(log.calls(), c.calls) << c.cell.toStdString();
   }
@@ -291,16 +290,16 @@ TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
 
 TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
   QFont original(QStringLiteral("Sans"), 10);
-  grid.body = original;
-  grid.header = original;
-  playlists.font = original;
+  rooms.grid.body = original;
+  rooms.grid.header = original;
+  rooms.playlists.font = original;
   setFontPicker([](const QFont& given, QWidget*) { return given; });  // Cancel
   trigger("mnuGridFont");
   trigger("mnuGridFontFixed");
   trigger("mnuPLFont");
-  EXPECT_EQ(grid.body, original);
-  EXPECT_EQ(grid.header, original);
-  EXPECT_EQ(playlists.font, original);
+  EXPECT_EQ(rooms.grid.body, original);
+  EXPECT_EQ(rooms.grid.header, original);
+  EXPECT_EQ(rooms.playlists.font, original);
 
   setFontPicker([](const QFont&, QWidget*) {
     QFont chosen(QStringLiteral("Serif"), 14);
@@ -309,7 +308,7 @@ TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {
     return chosen;
   });
   for (const char* item : {"RCGridFont", "mnuGridFontFixed", "mnuPLFont"}) trigger(item);
-  for (const QFont& f : {grid.body, grid.header, playlists.font}) {
+  for (const QFont& f : {rooms.grid.body, rooms.grid.header, rooms.playlists.font}) {
     EXPECT_EQ(f.family(), QStringLiteral("Serif"));
     EXPECT_EQ(f.pointSize(), 14);
     EXPECT_TRUE(f.bold());
@@ -332,7 +331,7 @@ TEST_F(ShellWindowTest, SaveAllSettingsWritesWhatThisRunHasTouched) {
   for (const Case& c : cases) {
     log.clear();
     playerState().gPlayerInUse = c.playerUsed;
-    playlists.entries = c.entries;
+    rooms.playlists.entries = c.entries;
     trigger("mnuSaveAllSettings");
     EXPECT_EQ(log.calls(), always + c.more) << c.playerUsed << c.entries;
   }
@@ -347,12 +346,12 @@ TEST_F(ShellWindowTest, SwitchesMirrorWhatTheyControl) {
 
   QAction* menubar = shell->item(QStringLiteral("mnuShowMenubar"));
   menubar->setChecked(true);
-  cue.barsReport = false;  // the viewer reports its bar hidden
+  rooms.cue.barsReport = false;  // the viewer reports its bar hidden
   trigger("mnuShowMenubar");
   EXPECT_EQ(log.calls(), QStringList{"setWordMenuBar(false)"});
   EXPECT_FALSE(menubar->isChecked());
   log.clear();
-  cue.barsReport = true;
+  rooms.cue.barsReport = true;
   trigger("mnuShowToolbar");
   EXPECT_EQ(log.calls(), QStringList{"setWordToolbars(true)"});
   EXPECT_TRUE(shell->item(QStringLiteral("mnuShowToolbar"))->isChecked());
@@ -424,10 +423,42 @@ TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep
   setLibraryView(nullptr);
 }
 
+TEST_F(ShellWindowTest, TheWindowMenuListsTheOpenChildWindows) {
+  shell->show();
+  for (const char* title : {"Song Library", "Player"}) {
+    auto* child = shell->mdiArea()->addSubWindow(new QWidget);
+    child->setWindowTitle(QLatin1String(title));
+    child->show();
+  }
+  QMenu* windows = shell->menu(QStringLiteral("mnuWindow"));
+  QMetaObject::invokeMethod(windows, "aboutToShow");
+  EXPECT_EQ(captions(windows), (QStringList{"&1 Song Library", "&2 Player"}));
+  windows->actions().first()->trigger();
+  EXPECT_EQ(shell->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Song Library"));
+}
+
+TEST_F(ShellWindowTest, CtrlSSavesAllSettings) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  log.clear();
+  QTest::keyClick(shell.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(log.count(QStringLiteral("WriteSheetData")), 1);
+}
+
+TEST_F(ShellWindowTest, F10OpensTheMenuBar) {
+  shell->show();
+  shell->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shell->menuBar()->activeAction(), nullptr);
+  QTest::keyClick(shell.get(), Qt::Key_F10);
+  EXPECT_EQ(shell->menuBar()->activeAction(), shell->menuBar()->actions().first());
+}
+
 TEST_F(ShellWindowTest, AShellFileThatCannotBeWrittenIsReportedOncePerAttempt) {
   shell->show();
   QCoreApplication::processEvents();
-  links.shellWritable = false;
+  rooms.links.shellWritable = false;
   boxes.clear();
   shell->resize(760, 540);
   QCoreApplication::processEvents();

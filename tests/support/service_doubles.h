@@ -170,4 +170,15 @@ class OnlineDouble final : public OnlineServices {
   CallLog& m_log;
 };
 
+// Every double above on one log, for a test that starts the whole program.
+struct RoomDoubles {
+  CallLog log;
+  RecordingLinks links{log};
+  CueSheetsDouble cue{log};
+  PlaylistsDouble playlists{log};
+  PlayerDouble player{log};
+  GridDouble grid{log};
+  OnlineDouble online{log};
+};
+
 }  // namespace brv::test
