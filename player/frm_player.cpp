@@ -10,6 +10,7 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/clock.h"
 #include "interfaces/message_box.h"
+#include "library_window/frm_song_grid.h"
 #include "player/current_track.h"
 #include "player/frm_sound_card_settings.h"
 #include "player/player_hot_keys.h"
@@ -531,7 +532,9 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   TimeBarLabels();
   pbarTime->setValue(0);
   if (queueNext && playlistState().gPLStarted) playlistServices().PLQueueNext();
-  if (!playlistState().gPLStarted && playerNeighbours().enableLoadTrack) playerNeighbours().enableLoadTrack(true);
+  if (!playlistState().gPLStarted) {
+    if (frmSongGrid* grid = songGridWindow()) grid->cmdLoadTrack->setEnabled(true);
+  }
 }
 
 void frmPlayer::Pause() {

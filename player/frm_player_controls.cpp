@@ -4,6 +4,7 @@
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/message_box.h"
+#include "library_window/song_grid.h"
 #include "player/current_track.h"
 #include "player/frm_player.h"
 #include "player/loop_points.h"
@@ -131,10 +132,9 @@ void frmPlayer::bpmDetected(float bpm) {
     DetectedBpm = n;
   } else {
     txtBPM->setText(QString::number(n));
-    const PlayerNeighbours& hooks = playerNeighbours();
-    if (hooks.FindGridRow && hooks.setGridCell && playerState().gCurSong != OwnDataSong) {
-      const qint16 row = hooks.FindGridRow(playerState().gCurSong);
-      if (row > 0) hooks.setGridCell(row, 7, QString::number(n));
+    if (playerState().gCurSong != OwnDataSong) {
+      const qint16 row = FindGridRow(playerState().gCurSong);
+      if (row > 0 && playerNeighbours().showGridBpm) playerNeighbours().showGridBpm(row, QString::number(n));
     }
   }
   WaitingForBpm = false;

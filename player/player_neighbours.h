@@ -10,12 +10,9 @@ namespace brv {
 // services. Each is a plain hook that the owning window fills in when it loads; until then
 // the hooks do nothing, so the player works on its own (and in tests).
 struct PlayerNeighbours {
-  // The grid row whose hidden first column holds the song index; 0 when none does.
-  std::function<qint16(qint32 song)> FindGridRow;
-  // Writes one cell of the library grid (column 7 BPM, column 8 LAST USED).
-  std::function<void(qint16 row, int column, const QString& text)> setGridCell;
-  // The grid window's load button, enabled again when the player stops outside a playlist.
-  std::function<void(bool enabled)> enableLoadTrack;
+  // Shows a measured BPM in the song's row of the library grid (column 7) without
+  // changing the song's record; the grid draws its cells from the records.
+  std::function<void(qint16 row, const QString& text)> showGridBpm;
   // Brings the document viewer, or else the web viewer, to the top when one is shown
   // (false when neither is).
   std::function<bool()> raiseDocumentViewer;

@@ -3,13 +3,12 @@
 #include "frame/trace_log.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/clock.h"
-#include "interfaces/date_text.h"
 #include "interfaces/message_box.h"
 #include "library/library_state.h"
+#include "library_window/song_grid.h"
 #include "player/current_track.h"
 #include "player/frm_player.h"
 #include "player/loop_points.h"
-#include "player/player_neighbours.h"
 #include "player/player_state.h"
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
@@ -36,13 +35,9 @@ void frmPlayer::LoadAudioFile(const QString& file) {
   if (s.gCurSong != OwnDataSong) {
     auto& songs = libraryState().gSongs;
     if (s.gCurSong >= 0 && s.gCurSong < static_cast<qint32>(songs.size())) {
-      const QDateTime now = clock().now();
-      songs[size_t(s.gCurSong)].LastUsed = dateTimeToLastUsed(now);
-      const PlayerNeighbours& hooks = playerNeighbours();
-      if (hooks.FindGridRow && hooks.setGridCell) {
-        const qint16 row = hooks.FindGridRow(s.gCurSong);
-        if (row > 0) hooks.setGridCell(row, 8, formatShortDate(now.date()));
-      }
+      songs[size_t(s.gCurSong)].LastUsed = dateTimeToLastUsed(clock().now());
+      // The grid draws LAST USED from the record: its row, when shown, is drawn again.
+      if (FindGridRow(s.gCurSong) > 0) RedrawGridSong(s.gCurSong);
     }
   }
   WriteTrace(QStringLiteral("Audio file was loaded (") + file + QLatin1Char(')'));

@@ -155,7 +155,7 @@ class SongGridTest : public ::testing::Test {
   ScriptedMessageBoxes msgs;
   FixedClock clockDouble;
   CallLog log;
-  FakeCueSheets cueSheets;
+  CueSheetsDouble cueSheets;
   GridPlayer player;
   GridPlaylists playlists;
   std::unique_ptr<frmSongGrid> grid;
