@@ -110,7 +110,7 @@ void frmPlayer::buildControls() {
   Label12 = new ClickLabel(QStringLiteral("0"), this);
   Label12->setGeometry(165, 79, 20, 14);
   Label12->setAlignment(Qt::AlignHCenter);
-  label(this, QStringLiteral("+25%"), QRect(262, 79, 32, 14));
+  label(this, QStringLiteral("+25%"), QRect(248, 79, 44, 14))->setAlignment(Qt::AlignRight);
 
   label(this, QStringLiteral("Pitch"), QRect(8, 98, 50, 18))->setObjectName(QStringLiteral("lblPitch"));
   sldPitch = hSlider(this, -10, 10, 1, 5, true, QRect(58, 96, 234, 24));
@@ -118,7 +118,7 @@ void frmPlayer::buildControls() {
   Label13 = new ClickLabel(QStringLiteral("0"), this);
   Label13->setGeometry(165, 119, 20, 14);
   Label13->setAlignment(Qt::AlignHCenter);
-  label(this, QStringLiteral("+12%"), QRect(262, 119, 32, 14));
+  label(this, QStringLiteral("+12%"), QRect(248, 119, 44, 14))->setAlignment(Qt::AlignRight);
   for (ClickLabel* zero : {Label12, Label13}) {
     zero->setCursor(Qt::PointingHandCursor);
     zero->setToolTip(QStringLiteral("Back to 0"));
