@@ -86,6 +86,8 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
 }
 
 frmPlayer::~frmPlayer() {
+  // Closed at the program's end (its frame deletes it): nothing may reach it afterwards.
+  if (&playerServices() == this) setPlayerServices(nullptr);
   PlayerHotKeys::instance().setPlayer(nullptr);
   if (gPlayerWindow == this) gPlayerWindow = nullptr;
 }

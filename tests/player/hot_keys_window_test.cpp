@@ -22,11 +22,7 @@ namespace {
 using PlayerHotKeysTest = PlayerWindowTest;
 
 TEST_F(PlayerHotKeysTest, EachKeyOfTheMapWhileStopped) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  loadTrack(0, 0, 60000);
+  TrackRecord& t = loadLooped(false);
   focusPlayer();
   struct Case {
     Qt::Key key;
@@ -93,11 +89,7 @@ TEST_F(PlayerHotKeysTest, EmptyPlayerIgnoresThePlayKeys) {
 }
 
 TEST_F(PlayerHotKeysTest, PlayingKeys) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  loadTrack(0, 0, 60000);
+  loadLooped(false);
   focusPlayer();
   QStringList seen;
   waits.hook = [&](qint64 ms) {
