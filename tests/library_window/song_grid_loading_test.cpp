@@ -5,6 +5,7 @@
 #include "library/library_hooks.h"
 #include "library_window/song_grid.h"
 #include "library_window/song_grid_services.h"
+#include "player/player_neighbours.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -238,6 +239,14 @@ TEST_F(GridWindow, StartUpLoadsTheWindowIntoTheMainAreaAndTheLibraryReachesIt) {
   EXPECT_EQ(songGridWindow()->rowCount(), 2);
   EXPECT_EQ(FindGridRow(1), 1);  // "Added" sorts first
   EXPECT_EQ(libraryView().shownCount(), 2);
+  // The player shows a measured BPM without storing it; a refill shows the record again.
+  playerNeighbours().showGridBpm(1, QStringLiteral("126"));
+  EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
+            QStringLiteral("126"));
+  EXPECT_EQ(libraryState().gSongs[1].BPM, 0);
+  libraryView().RefreshGrid();
+  EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
+            QString());
   delete area.subWindowList()[0];
   EXPECT_EQ(songGridWindow(), nullptr);
   EXPECT_EQ(FindGridRow(1), 0);
