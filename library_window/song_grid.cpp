@@ -151,6 +151,11 @@ int gridCurrentRow() {
   return grid ? grid->currentRow() : 0;
 }
 
+QList<QStringList> gridVisibleRows() {
+  frmSongGrid* grid = songGridWindow();
+  return grid ? grid->visibleRows() : QList<QStringList>();
+}
+
 SongGridServices& programSongGridServices() {
   static GridWindowServices services;
   return services;

@@ -209,6 +209,20 @@ TEST_F(GridWindow, ClosingWritesGridCfgAndTheWindowStaysUntilTheProgramEnds) {
   EXPECT_TRUE(sub->close());
 }
 
+TEST_F(GridWindow, AnOldGridCfgIsUpgradedWhenTheGridIsBuilt) {
+  GridSettings stored = GridSettings::builtIn();
+  stored.columnWidths[1] = 2250;
+  QDir().mkpath(folder.file(QStringLiteral("\\config")));
+  ASSERT_TRUE(SaveGridData_1_0(frameState().gGridFile, stored));
+  open({gridSong(QStringLiteral("A")), gridSong(QStringLiteral("B"))});
+  EXPECT_EQ(grid->Grid->columnWidth(kColLabel), 150);
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\grid.1-0")));
+  EXPECT_EQ(gridFileVersion(folder.read(QStringLiteral("\\config\\grid.cfg"))), QStringLiteral("v.1.2"));
+  EXPECT_EQ(gridVisibleRows(), (QList<QStringList>{
+                                   {"A", "", "", "SC", "", "", "", "", ""},
+                                   {"B", "", "", "SC", "", "", "", "", ""}}));
+}
+
 TEST_F(GridWindow, AGridCfgThatCannotBeWrittenIsReported) {
   open(loadLibrary());
   frameState().gGridFile = folder.file(QStringLiteral("\\missing\\folder\\grid.cfg"));
