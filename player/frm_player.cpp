@@ -675,6 +675,7 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
     QMdiSubWindow* sub = area->addSubWindow(player);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    sub->adjustSize();  // the frame takes the window's size before its place is checked
     sub->hide();
   }
   player->load();
