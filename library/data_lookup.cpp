@@ -1,6 +1,8 @@
 #include "library/data_lookup.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
@@ -23,12 +25,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The least one index entry takes: three empty texts and its position.
 constexpr qint64 kMinEntryBytes = 3 * 4 + 4;
-
-QString withoutChar(const QString& text, QChar c) {
-  QString out = text;
-  out.remove(c);
-  return out;
-}
 
 QChar firstOf(const QString& text) { return text.isEmpty() ? QChar(QLatin1Char(' ')) : text.at(0).toUpper(); }
 
@@ -64,7 +60,7 @@ void buildSearchIndex() {
     const QString folded = key.toCaseFolded();
     chain(search.byKey, search.nextByKey, lastByKey, folded, i);
     chain(search.byStripped, search.nextByStripped, lastByStripped,
-          key.contains(QLatin1Char(' ')) ? withoutChar(folded, QLatin1Char(' ')) : folded, i);
+          key.contains(QLatin1Char(' ')) ? StripSpaces(folded) : folded, i);
   }
   search.entries = index.size();
   search.built = true;
@@ -81,7 +77,7 @@ qint64 firstFrom(const QHash<QString, qint32>& firsts, const std::vector<qint32>
 
 void tellDamaged(const QString& path, const QString& what) {
   WriteTrace(QStringLiteral("Lookup file damaged: ") + path + QStringLiteral(": ") + what);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The lookup file ") + path + QStringLiteral(" is damaged (") + what +
              QStringLiteral("). Data lookup is not available until the lookup files are replaced."),
          MsgButtons::Ok, MsgIcon::Exclamation);
@@ -134,7 +130,7 @@ bool LookupFilesPaired(const QString& datPath, const QString& ptrPath) {
 }
 
 void ShowMispairedMessage() {
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The files used in Data Lookup do not match versions.") + kCrLf +
              QStringLiteral("Please contact Kellford's for the 'Data Lookup files.'"),
          MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Mispaired Data Files!"));
@@ -144,7 +140,7 @@ void runLookupLoad(const LookupLoadHooks& hooks) {
   const FrameState& frame = frameState();
   for (const QString& path : {frame.gLookupPtrFile, frame.gLookupDatFile}) {
     if (fileExists(path)) continue;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("Data lookup needs the files lookup.ptr and lookup.dat in the program folder; ") +
                path + QStringLiteral(" was not found."),
            MsgButtons::Ok, MsgIcon::Exclamation);
@@ -232,7 +228,7 @@ qint32 FindLookupKey(const QString& name, qint32 hint) {
   // blanks is the name, or the name without underscores.
   const QString folded = name.toCaseFolded();
   qint64 best = -1;
-  const QString withoutUnderscores = withoutChar(name, QLatin1Char('_')).toCaseFolded();
+  const QString withoutUnderscores = StripUnderscores(name).toCaseFolded();
   for (const qint64 at : {firstFrom(search.byKey, search.nextByKey, folded, start),
                           firstFrom(search.byStripped, search.nextByStripped, folded, start),
                           firstFrom(search.byStripped, search.nextByStripped, withoutUnderscores, start)}) {

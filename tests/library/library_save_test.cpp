@@ -212,5 +212,16 @@ TEST_F(LibrarySave, AFailedUpgradeCopyRevertsItOnceAndTheUpgradeGoesOn) {
   EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
 }
 
+TEST_F(LibrarySave, AnUpgradeThatCannotSetTheOldCopyAsideEndsTheProgram) {
+  folder.write(QStringLiteral("lib.tmp/in the way"), "a folder where lib.tmp belongs");
+  folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.4")));
+  DataFileRead();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("An error has occurred while reading the BRV library File\r\n"
+                                                         "Error Checking Version| DataOperations_DataFileRead| ")));
+  EXPECT_TRUE(trace().contains(QStringLiteral("ERROR:Error Checking Version")));
+  EXPECT_EQ(view.unloads, 1);
+}
+
 }  // namespace
 }  // namespace brv
