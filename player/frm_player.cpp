@@ -673,7 +673,7 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   gPlayerWindow = player;
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(player);
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
     sub->adjustSize();  // the frame takes the window's size before its place is checked
     sub->hide();
