@@ -466,16 +466,13 @@ void frmPlayer::onLoopGuard() {
 void frmPlayer::drawPass(qint32 pos, qint32 songMs) {
   const PlayerState& s = playerState();
   const qint32 x = timeBarUnits(pos, s.gSongSecs);
-  pctbarTime->clear();
-  TimeBarColorboxes();
-  pctbarTime->drawPlayed(x);
-  TimeBarLabels();
+  pctbarTime->drawPass(x);
   pbarTime->setValue(std::min(x, pbarTime->maximum()));
   Q_UNUSED(songMs);
   const bool remaining = optRemain->isChecked();
   const TimeDisplay shown = timeDisplayFor(pos, s.gSongSecs, remaining, s.gLoopPts[0], s.gLoopPts[1], LoopNum,
                                            LoopOffset, s.gTipMs, m_flash);
-  if (shown.colourChanged) {
+  if (shown.colourChanged && lblTime->palette().color(QPalette::WindowText) != shown.colour) {
     QPalette p = lblTime->palette();
     p.setColor(QPalette::WindowText, shown.colour);
     lblTime->setPalette(p);
@@ -673,8 +670,9 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   gPlayerWindow = player;
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(player);
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    sub->adjustSize();  // the frame takes the window's size before its place is checked
     sub->hide();
   }
   player->load();

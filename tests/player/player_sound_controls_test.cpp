@@ -1,5 +1,6 @@
 #include "player_window_support.h"
 
+#include "library_window/frm_shell.h"
 #include "player/player_widgets.h"
 
 #include <QCheckBox>
@@ -127,6 +128,20 @@ TEST_F(PlayerSoundControls, Screenshot) {
     }
   };
   player->PlayLoadedTrack();
+  unloadPlayerWindow();
+
+  // The same player as a child window of the main window, beside nothing else.
+  frmShell shell;
+  shell.resize(900, 760);
+  shell.show();
+  player = loadPlayerWindow(shell.mdiArea());
+  audio = players.last(AudioUse::Player);
+  loadTrack(0, 0, 200000);
+  QTest::qWait(300);
+  QString shellPath = path;
+  shellPath.replace(QStringLiteral(".png"), QStringLiteral("-shell.png"));
+  shell.grab().save(shellPath);
+  unloadPlayerWindow();
 }
 
 }  // namespace
