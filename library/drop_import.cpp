@@ -193,8 +193,10 @@ QString DropPlacement::placeOnce(const QString& source, const QString& destinati
     }
   }
   if (!from.exists()) return failed(source, QStringLiteral("the file no longer exists"));
-  // A file the user may not change, or whose folder does not let it go, is copied.
-  const bool readOnly = !from.isWritable() || !QFileInfo(from.absolutePath()).isWritable();
+  // A read-only file (its owner may not write it), one the user may not change, or one whose
+  // folder does not let it go, is copied and stays where it is.
+  const bool readOnly = !(from.permissions() & QFileDevice::WriteOwner) || !from.isWritable() ||
+                        !QFileInfo(from.absolutePath()).isWritable();
   const bool ok = readOnly ? QFile::copy(source, destination) : QFile::rename(source, destination);
   if (!ok) return failed(source, readOnly ? QStringLiteral("it could not be copied") : QStringLiteral("it could not be moved"));
   return destination;
