@@ -209,6 +209,7 @@ bool RecogniseDropped(const QStringList& files) {
   ImportDialogs& ui = importDialogs();
   st.gGroups.clear();
   st.gDropped.clear();
+  st.gRecogCount = 0;
   if (!libraryState().gLookupLoaded) {
     prepareLibraryMsgBox();
     ui.setBusyPointer(true);
