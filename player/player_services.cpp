@@ -1,5 +1,6 @@
 #include "player/player_services.h"
 
+#include "interfaces/message_box.h"
 #include "player/player_state.h"
 
 namespace brv {
@@ -15,7 +16,7 @@ class NoPlayer final : public PlayerServices {
   void LoadSongIntoPlayer(const QString&, const QString&) override {}
   void closeRequest() override {}
   bool savePlayerSettings() override { return true; }
-  void showSoundCardSettings() override {}
+  void showSoundCardSettings() override { msgBox(kPlayerNotAvailable); }
 };
 
 PlayerServices* gInstalled = nullptr;

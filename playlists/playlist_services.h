@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -36,9 +37,28 @@ class PlaylistServices {
   virtual void closePlaylistWindow() = 0;
 
   virtual void showBreakTimer() = 0;
+
+  // What start-up and the main window's commands ask besides; doubles that need none of it
+  // keep these do-nothing bodies.
+  // Start-up and the "on Top" command: a new, not yet loaded playlist window of the kind
+  // (true: top-level, false: MDI child) goes into the playlist window slot.
+  virtual void setPlaylistWindowKind(bool onTop) { Q_UNUSED(onTop); }
+  // Loads the current playlist window, hidden (it reads pl.cfg).
+  virtual void loadPlaylistWindow() {}
+  // Creates the one playlist object, empty.
+  virtual void createPlayList() {}
+  // Loads the playlist file dialog, hidden; it rebuilds the main window's playlist menu.
+  virtual void loadPlaylistFileDialog() {}
+  // The font of the current playlist window's grid.
+  virtual QFont playlistFont() const { return QFont(); }
+  virtual void setPlaylistFont(const QFont& font) { Q_UNUSED(font); }
 };
 
 PlaylistServices& playlistServices();
 void setPlaylistServices(PlaylistServices* services);  // nullptr puts the stand-in back
+
+// The stand-in's answer to a menu command that needs the playlist windows.
+inline const QString kPlaylistsNotAvailable =
+    QStringLiteral("The playlists are not available in this version yet.");
 
 }  // namespace brv
