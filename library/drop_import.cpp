@@ -11,7 +11,7 @@
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
 #include "library/library_state.h"
-#include "library/library_steps.h"
+#include "frame/error_report.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
 
@@ -164,11 +164,11 @@ bool DropPlacement::replaceAllowed(const QString& destination, ReplaceQuestion q
       QStringLiteral("The file '") + destination + QStringLiteral("' already exists, do you wish to replace it?");
   const QString title = QStringLiteral("Replace File?");
   if (question == ReplaceQuestion::YesNo) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     return msgBox(message, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
   }
   if (st.gYesToAll) return true;
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   const ImportAnswer answer = importDialogs().Ask(message, title);
   if (answer == ImportAnswer::YesToAll) st.gYesToAll = true;
   return answer == ImportAnswer::Yes || answer == ImportAnswer::YesToAll;
@@ -209,7 +209,7 @@ void DropPlacement::tellFailures() const {
     lines.append(QStringLiteral("... and ") + QString::number(m_failures.size() - kMostFailuresShown) +
                  QStringLiteral(" more."));
   }
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("These files could not be placed in your default music folder; they stay where they are "
                         "and the library refers to them there:") +
              kCrLf + lines.join(kCrLf),
@@ -261,7 +261,7 @@ void ImportDropped() {
   placer.tellFailures();
   if (newSongs == 0) return;
 
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QString::number(newSongs) + QStringLiteral(" titles(s) added to the library."), MsgButtons::Ok,
          MsgIcon::Information, QStringLiteral("Auto-Load Complete"));
   if (lib.gLibraryEmpty) {

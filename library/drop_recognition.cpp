@@ -10,7 +10,7 @@
 #include "library/import_state.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
-#include "library/library_steps.h"
+#include "frame/error_report.h"
 #include "library/music_folder.h"
 
 #include <QFileInfo>
@@ -50,7 +50,7 @@ class DropRun {
 };
 
 void refuse(const QString& text) {
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(text, MsgButtons::Ok, MsgIcon::None, kErrorTitle);
 }
 
@@ -87,7 +87,7 @@ bool confirmMove(qsizetype count) {
             kCrLf + kCrLf;
   }
   text += QStringLiteral("Do You Wish to proceed?");
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   return msgBox(text, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("BRV file drag and drop")) == MsgResult::Yes;
 }
 
@@ -211,7 +211,7 @@ bool RecogniseDropped(const QStringList& files) {
   st.gDropped.clear();
   st.gRecogCount = 0;
   if (!libraryState().gLookupLoaded) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     ui.setBusyPointer(true);
     ui.loadLookupIndex();
   }
@@ -237,7 +237,7 @@ void DropFiles(const QStringList& paths) {
   ImportState& st = importState();
   if (st.dropRunning) {
     // Its groups and its progress window belong to the drop being imported.
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("Please wait until the files dropped before have been imported."));
     return;
   }
@@ -247,7 +247,7 @@ void DropFiles(const QStringList& paths) {
   if (!CheckMusicFolder()) return;
   SaveMusicFolder();
   if (paths.size() > kMaxDroppedFiles) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("You have dragged ") + QString::number(paths.size()) +
                QStringLiteral(" files; at most 32,767 files can be dragged into the song library at once. "
                               "Nothing was imported."),

@@ -9,7 +9,7 @@
 #include "interfaces/paths.h"
 #include "library/import_dialogs.h"
 #include "library/library_state.h"
-#include "library/library_steps.h"
+#include "frame/error_report.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
 
@@ -49,7 +49,7 @@ QString existingFile(const QString& folder, const QString& name) {
 }
 
 void tellFilesNotFound() {
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The song files associated with the import file being read do not exist.") + kCrLf +
              QStringLiteral("Please make sure the .mp3 files and any Cue Sheet documents associated with this "
                             "import file are in the same directory as the import file and try again."),
@@ -58,7 +58,7 @@ void tellFilesNotFound() {
 
 void tellSkippedLines(const QString& path, const QStringList& skipped) {
   if (skipped.isEmpty()) return;
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("These lines of the import file ") + path +
              QStringLiteral(" could not be read; no song was added for them:") + kCrLf + skipped.join(kCrLf),
          MsgButtons::Ok, MsgIcon::Exclamation);
@@ -132,7 +132,7 @@ void ReadImportFileFrom(const QString& path) {
   if (!QFileInfo(path).isFile()) return;
   QByteArray bytes;
   if (!readWholeFile(path, &bytes)) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("The import file ") + path + QStringLiteral(" could not be read."), MsgButtons::Ok,
            MsgIcon::Exclamation);
     return;

@@ -9,7 +9,7 @@
 #include "interfaces/paths.h"
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
-#include "library/library_steps.h"
+#include "frame/error_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ void readStoredFolder() {
   }
   st.gMusicFolder.clear();
   WriteTrace(QStringLiteral("import.cfg could not be read: ") + path);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The settings file ") + path +
              QStringLiteral(" is damaged and could not be read. Please choose your default music folder again."),
          MsgButtons::Ok, MsgIcon::Exclamation);
@@ -77,7 +77,7 @@ void SaveMusicFolder() {
   if (fileExists(path)) QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
   if (writeWholeFile(path, musicFolderFileBytes(importState().gMusicFolder))) return;
   WriteTrace(QStringLiteral("import.cfg could not be written: ") + path);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("Your default music folder could not be stored in ") + path +
              QStringLiteral(". You will be asked for it again next time."),
          MsgButtons::Ok, MsgIcon::Exclamation);
@@ -88,7 +88,7 @@ void LoadMusicFolder() {
   if (fileExists(frameState().gImportFile)) {
     readStoredFolder();
   } else {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     const MsgResult answer = msgBox(QStringLiteral("Do you wish to use ") + localPath(kDefaultMusicFolder) +
                                         QStringLiteral(" as your default music folder?"),
                                     MsgButtons::YesNo, MsgIcon::None,
@@ -112,7 +112,7 @@ bool PickMusicFolder() {
   ImportState& st = importState();
   if (fileExists(frameState().gImportFile)) readStoredFolder();
   const QString preset = localPath(st.gMusicFolder.isEmpty() ? kDefaultMusicFolder : st.gMusicFolder);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   const QString picked = importDialogs().pickFolder(preset);
   const bool ok = !picked.isEmpty();
   if (ok) st.gMusicFolder = picked;
@@ -125,11 +125,11 @@ bool CheckMusicFolder() {
   if (!st.gMusicFolder.isEmpty() && folderExists(musicFolderPath())) return true;
   const QString word = st.gMusicFolder.isEmpty() ? QStringLiteral("selected") : QStringLiteral("found");
   st.gMusicFolder.clear();
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("Please select a destination folder") + kCrLf + QStringLiteral("for your AutoLoaded files."),
          MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Music path not ") + word + QStringLiteral("!"));
   if (PickMusicFolder()) return true;
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("You will not be able to AutoLoad files until you select a directory."));
   return false;
 }
