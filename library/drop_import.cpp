@@ -168,7 +168,7 @@ bool DropPlacement::replaceAllowed(const QString& destination, ReplaceQuestion q
     return msgBox(message, MsgButtons::YesNo, MsgIcon::None, title) == MsgResult::Yes;
   }
   if (st.gYesToAll) return true;
-  PrepareMsgBox();
+  // The question window runs the message-box step itself.
   const ImportAnswer answer = importDialogs().Ask(message, title);
   if (answer == ImportAnswer::YesToAll) st.gYesToAll = true;
   return answer == ImportAnswer::Yes || answer == ImportAnswer::YesToAll;

@@ -12,6 +12,7 @@
 #include "library/library_state.h"
 #include "frame/error_report.h"
 #include "library/music_folder.h"
+#include "library_window/shell_state.h"
 
 #include <QFileInfo>
 
@@ -258,7 +259,7 @@ void DropFiles(const QStringList& paths) {
   if (accepted.isEmpty()) return;
   if (!confirmMove(accepted.size())) return;
 
-  if (st.gLookupOnDrop) {
+  if (shellState().gLookupOnDrop) {
     if (!RecogniseDropped(accepted)) return;
     ImportDropped();
   } else {

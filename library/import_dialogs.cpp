@@ -1,81 +1,55 @@
 #include "library/import_dialogs.h"
 
+#include "frame/dialog.h"
+#include "frame/frm_auto_prog.h"
+#include "frame/frm_pick_path.h"
+#include "frame/error_report.h"
 #include "library/frm_get_data.h"
-#include "interfaces/message_box.h"
+#include "library_window/frm_shell.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace brv {
 namespace {
 
-class StandardImportDialogs final : public ImportDialogs {
+// The program's shared dialogs over the main window.
+class SharedImportDialogs final : public ImportDialogs {
  public:
   ImportAnswer Ask(const QString& message, const QString& title) override {
-    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton* yes = box.addButton(QStringLiteral("YES"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("NO"), QMessageBox::NoRole);
-    QPushButton* all = box.addButton(QStringLiteral("YES TO ALL"), QMessageBox::YesRole);
-    box.exec();
-    if (box.clickedButton() == yes) return ImportAnswer::Yes;
-    if (box.clickedButton() == all) return ImportAnswer::YesToAll;
+    Dialog dialog(owner());
+    switch (dialog.Ask(message, title)) {
+      case AskResult::Yes: return ImportAnswer::Yes;
+      case AskResult::YesToAll: return ImportAnswer::YesToAll;
+      case AskResult::No: break;
+    }
     return ImportAnswer::No;
   }
 
-  void progressLoad() override {
-    m_progress = std::make_unique<QDialog>(QApplication::activeWindow());
-    m_progress->setWindowTitle(kProgramTitle);
-    m_label = new QLabel(m_progress.get());
-    m_bar = new QProgressBar(m_progress.get());
-    m_bar->setRange(0, 0);
-    auto* layout = new QVBoxLayout(m_progress.get());
-    layout->addWidget(m_label);
-    layout->addWidget(m_bar);
-  }
-  void progressMax(qint32 n) override {
-    if (!m_progress) progressLoad();
-    m_bar->setRange(0, n);
-    m_bar->setValue(0);
-  }
-  void progressSay(const QString& text) override {
-    if (!m_progress) progressLoad();
-    m_label->setText(text);
-  }
-  void progressShow() override {
-    if (!m_progress) progressLoad();
-    m_progress->show();
-  }
-  void progressTick() override {
-    if (m_bar && m_bar->value() < m_bar->maximum()) m_bar->setValue(m_bar->value() + 1);
-  }
-  void progressClose() override {
-    m_label = nullptr;
-    m_bar = nullptr;
-    m_progress.reset();
-  }
+  void progressLoad() override { m_progress = std::make_unique<frmAutoProg>(owner()); }
+  void progressMax(qint32 n) override { progress().Max(n); }
+  void progressSay(const QString& text) override { progress().Say(text); }
+  void progressShow() override { progress().show(); }
+  void progressTick() override { progress().Tick(); }
+  void progressClose() override { m_progress.reset(); }
 
   QString pickFolder(const QString& preset) override {
-    const QString start = QFileInfo(preset).isDir() ? preset : QString();
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                             QStringLiteral("Please Select a Music Folder..."), start);
+    frmPickPath& picker = pickPathWindow();
+    picker.SetPath(preset);
+    PrepareMsgBox();
+    picker.exec();
+    return picker.PickedPath;
   }
 
   QString chooseImportFile() override {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Select Import File..."),
-                                        QString(), QStringLiteral("BRV Import Files (*.imp *.IMP)"));
+    return QFileDialog::getOpenFileName(owner(), QStringLiteral("Select Import File..."), QString(),
+                                        QStringLiteral("BRV Import Files (*.imp *.IMP)"));
   }
 
-  void loadLookupIndex() override { showGetData(QApplication::activeWindow()); }
+  void loadLookupIndex() override { showGetData(owner()); }
 
   void setBusyPointer(bool busy) override {
     if (busy == m_busy) return;
@@ -90,9 +64,17 @@ class StandardImportDialogs final : public ImportDialogs {
   void yield() override { QCoreApplication::processEvents(); }
 
  private:
-  std::unique_ptr<QDialog> m_progress;
-  QLabel* m_label = nullptr;
-  QProgressBar* m_bar = nullptr;
+  static QWidget* owner() {
+    QWidget* shell = shellWindow();
+    return shell ? shell : QApplication::activeWindow();
+  }
+  // Created when a step forgets to load it, so that no call lands on nothing.
+  frmAutoProg& progress() {
+    if (!m_progress) progressLoad();
+    return *m_progress;
+  }
+
+  std::unique_ptr<frmAutoProg> m_progress;
   bool m_busy = false;
 };
 
@@ -101,8 +83,8 @@ ImportDialogs* gInstalled = nullptr;
 }  // namespace
 
 ImportDialogs& importDialogs() {
-  static StandardImportDialogs standard;
-  return gInstalled ? *gInstalled : standard;
+  static SharedImportDialogs shared;
+  return gInstalled ? *gInstalled : shared;
 }
 
 void setImportDialogs(ImportDialogs* dialogs) { gInstalled = dialogs; }

@@ -9,9 +9,8 @@ enum class ImportAnswer : qint16 { No = 1, Yes = 2, YesToAll = 3 };
 
 // The windows the import engine works through: the three-way question, the progress
 // window of the recognition, the folder picker, the open-file dialog for import files and
-// the lookup index's load window. The program installs the shared dialogs here; until then
-// (and for a run without them) a stand-in built on Qt's standard dialogs answers, and
-// tests install a scripted double.
+// the lookup index's load window. The program's shared dialogs answer unless a test has
+// installed a scripted double.
 class ImportDialogs {
  public:
   virtual ~ImportDialogs() = default;

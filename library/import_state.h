@@ -25,8 +25,6 @@ struct ImportState {
   // The default music folder as the user gave it ("C:\MP3\", or a folder from the picker);
   // empty when none is set. Files are reached through musicFolderPath().
   QString gMusicFolder;
-  // "Enable Data Lookup with Drag 'n Drop"; off at every start.
-  bool gLookupOnDrop = false;
 
   // The groups of the current drop and, at the same index, the folder (with its trailing
   // separator) their files were dropped from.

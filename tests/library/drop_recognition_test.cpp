@@ -1,4 +1,5 @@
 #include "library/drop_recognition.h"
+#include "library_window/shell_state.h"
 
 #include "import_test_support.h"
 
@@ -201,7 +202,7 @@ TEST_F(DropFilesTest, WithoutLookupEachAudioFileIsASongAndSheetsFindTheirSongByT
 
 TEST_F(DropFilesTest, WithLookupTheGroupsBecomeSongsFromTheRecord) {
   withKeys({QStringLiteral("ABC 123")});
-  importState().gLookupOnDrop = true;
+  shellState().gLookupOnDrop = true;
   const QStringList files = dropFiles({QStringLiteral("ABC123v.mp3"), QStringLiteral("ABC123.pdf")});
   DropFiles(files);
   EXPECT_EQ(dropTitles(), QStringList{QStringLiteral("Sing A Song")});

@@ -9,6 +9,7 @@
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
 #include "library/music_folder.h"
+#include "library_window/shell_state.h"
 
 #include "library_test_support.h"
 
@@ -84,11 +85,15 @@ class ImportTest : public LibraryTest {
  protected:
   ImportTest() {
     resetImportState();
+    resetShellState();
     QDir().mkpath(music());
     QDir().mkpath(dropFolder());
     storeMusicFolder(QStringLiteral("C:\\MP3\\"));
   }
-  ~ImportTest() override { resetImportState(); }
+  ~ImportTest() override {
+    resetImportState();
+    resetShellState();
+  }
 
   QString music() const { return folder.home() + QStringLiteral("/MP3"); }
   QString music(const QString& name) const { return music() + QLatin1Char('/') + name; }
