@@ -1,5 +1,6 @@
 #include "library/drop_import.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
@@ -11,7 +12,6 @@
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
 #include "library/library_state.h"
-#include "frame/error_report.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
 

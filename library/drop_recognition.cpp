@@ -1,5 +1,6 @@
 #include "library/drop_recognition.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/gen_str_cmds.h"
 #include "interfaces/message_box.h"
@@ -10,11 +11,12 @@
 #include "library/import_state.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
-#include "frame/error_report.h"
 #include "library/music_folder.h"
 #include "library_window/shell_state.h"
 
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -169,6 +171,14 @@ void attachSheetsByTitle(const QStringList& accepted) {
 }
 
 }  // namespace
+
+QStringList droppedFilePaths(const QMimeData& data) {
+  QStringList paths;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  return paths;
+}
 
 qint32 FindGroup(const QString& key) {
   const auto& groups = importState().gGroups;

@@ -3,7 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 namespace brv {
+
+// The local files of a drop from the file manager, in the drop's order, as DropFiles takes
+// them; items that are not local files are left out.
+QStringList droppedFilePaths(const QMimeData& data);
 
 // Files dropped from the file manager on the library grid (without Shift): makes sure of the
 // music folder, refuses what cannot be imported, asks to confirm the move, groups the files

@@ -1,9 +1,9 @@
 #include "library/import_dialogs.h"
 
 #include "frame/dialog.h"
+#include "frame/error_report.h"
 #include "frame/frm_auto_prog.h"
 #include "frame/frm_pick_path.h"
-#include "frame/error_report.h"
 #include "library/frm_get_data.h"
 #include "library_window/frm_shell.h"
 

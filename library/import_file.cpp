@@ -1,5 +1,6 @@
 #include "library/import_file.h"
 
+#include "frame/error_report.h"
 #include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
@@ -9,7 +10,6 @@
 #include "interfaces/paths.h"
 #include "library/import_dialogs.h"
 #include "library/library_state.h"
-#include "frame/error_report.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
 

@@ -1,5 +1,6 @@
 #include "library/music_folder.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
@@ -9,7 +10,6 @@
 #include "interfaces/paths.h"
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
-#include "frame/error_report.h"
 
 #include <QDir>
 #include <QFile>

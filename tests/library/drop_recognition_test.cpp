@@ -3,6 +3,9 @@
 
 #include "import_test_support.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 namespace brv {
 namespace {
 
@@ -211,6 +214,13 @@ TEST_F(DropFilesTest, WithLookupTheGroupsBecomeSongsFromTheRecord) {
   EXPECT_EQ(dialogs.progress.last(), QStringLiteral("close"));
   EXPECT_EQ(view.refreshes, 1);
   EXPECT_TRUE(folder.exists(QStringLiteral("library.kel")));
+}
+
+TEST_F(DropFilesTest, TheGridsDropDataGivesTheLocalFiles) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(dropped(QStringLiteral("a b.mp3"))), QUrl(QStringLiteral("https://example.org/x.mp3")),
+                QUrl::fromLocalFile(dropped(QStringLiteral("c#.pdf")))});
+  EXPECT_EQ(droppedFilePaths(data), (QStringList{dropped(QStringLiteral("a b.mp3")), dropped(QStringLiteral("c#.pdf"))}));
 }
 
 TEST_F(DropFilesTest, ADropWhileAnotherIsImportedIsRefused) {
