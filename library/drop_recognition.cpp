@@ -3,6 +3,7 @@
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/gen_str_cmds.h"
+#include "interfaces/ansi_codec.h"
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
 #include "library/data_lookup.h"
@@ -70,10 +71,16 @@ QStringList acceptedFiles(const QStringList& paths) {
     } else if ((!IsSheetFile(f) && !IsAudioFile(f)) || !QFileInfo(f).isFile()) {
       // A folder whose name merely ends like a music file is no music file either.
       refuse(f + QStringLiteral(" does not appear to be a valid music or sheet file.  It will not be imported."));
+    } else if (!fitsAnsi(fileNamePart(f))) {
+      // The library file keeps its paths in the Windows code page; such a name would come
+      // back as another file's.
+      refuse(f + QStringLiteral(" has characters in its name that the song library cannot store.  Please rename "
+                                "it and drag it in again."));
     } else {
       accepted.append(f);
     }
   }
+  accepted.removeDuplicates();
   std::stable_sort(accepted.begin(), accepted.end(),
                    [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return accepted;

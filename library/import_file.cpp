@@ -138,6 +138,15 @@ void ReadImportFileFrom(const QString& path) {
     return;
   }
   const QString folder = folderPart(QFileInfo(path).absoluteFilePath());
+  if (!fitsAnsi(folder)) {
+    // The songs' paths would not survive the library file's code page.
+    PrepareMsgBox();
+    msgBox(QStringLiteral("The folder ") + folder +
+               QStringLiteral(" has characters in its name that the song library cannot store. Please move the "
+                              "import file and its songs to another folder and try again."),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
 
   // Every line is read and its files looked up before the library changes, so that an
   // import the library has no room for changes nothing.

@@ -114,7 +114,15 @@ bool PickMusicFolder() {
   const QString preset = localPath(st.gMusicFolder.isEmpty() ? kDefaultMusicFolder : st.gMusicFolder);
   PrepareMsgBox();
   const QString picked = importDialogs().pickFolder(preset);
-  const bool ok = !picked.isEmpty();
+  bool ok = !picked.isEmpty();
+  if (ok && !fitsAnsi(picked)) {
+    // import.cfg and the library keep paths in the Windows code page.
+    PrepareMsgBox();
+    msgBox(QStringLiteral("The folder ") + picked +
+               QStringLiteral(" has characters in its name that cannot be stored. Please choose another folder."),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+    ok = false;
+  }
   if (ok) st.gMusicFolder = picked;
   SaveMusicFolder();
   return ok;

@@ -119,9 +119,12 @@ TEST_F(DropFilesTest, RefusedFilesAreToldOneByOneAndNothingElseHappens) {
   const QStringList files = {makeFile(music(QStringLiteral("in.mp3"))),
                              makeFile(music(QStringLiteral("sub/deeper.mp3"))),
                              makeFile(dropped(QStringLiteral("picture.jpg"))), dropped(QStringLiteral("folder.mp3")),
-                             dropped(QStringLiteral("missing.mp3"))};
+                             dropped(QStringLiteral("missing.mp3")),
+                             makeFile(dropped(QStringLiteral("\u041f\u0435\u0441\u043d\u044f.mp3")))};
   DropFiles(files);
-  ASSERT_EQ(boxes.count(), 5);
+  ASSERT_EQ(boxes.count(), 6);
+  EXPECT_EQ(boxes.texts()[5], files[5] + QStringLiteral(" has characters in its name that the song library cannot "
+                                                        "store.  Please rename it and drag it in again."));
   for (const MsgRequest& r : boxes.shown()) EXPECT_EQ(r.title, QStringLiteral("BRV Erorr"));
   EXPECT_EQ(boxes.texts()[0],
             files[0] + QStringLiteral(" is already in your default music folder. You must first move this file out "
@@ -214,6 +217,14 @@ TEST_F(DropFilesTest, WithLookupTheGroupsBecomeSongsFromTheRecord) {
   EXPECT_EQ(dialogs.progress.last(), QStringLiteral("close"));
   EXPECT_EQ(view.refreshes, 1);
   EXPECT_TRUE(folder.exists(QStringLiteral("library.kel")));
+}
+
+TEST_F(DropFilesTest, AFileDroppedTwiceIsImportedOnce) {
+  const QStringList files = dropFiles({QStringLiteral("twice.mp3")});
+  DropFiles({files[0], files[0]});
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("You have dragged 1 files")));
+  ASSERT_EQ(dropTitles(), QStringList{QStringLiteral("twice")});
+  EXPECT_EQ(songs()[0].Tracks.size(), 1u);
 }
 
 TEST_F(DropFilesTest, TheGridsDropDataGivesTheLocalFiles) {

@@ -156,6 +156,16 @@ TEST_F(ImportFile, LineBreaksOfEitherKindAndAFileWithoutAny) {
   EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(ImportFile, AFolderWhosePathsTheLibraryCannotHoldIsRefused) {
+  const QString odd = folder.home() + QStringLiteral("/\u0431\u0430\u0442\u0447");
+  makeFile(odd + QStringLiteral("/Q1m.mp3"));
+  makeFile(odd + QStringLiteral("/songs.imp"), "Q1:one:::SC:::0:\r\n");
+  ReadImportFileFrom(odd + QStringLiteral("/songs.imp"));
+  EXPECT_TRUE(libraryState().gLibraryEmpty);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("cannot store")));
+}
+
 TEST_F(ImportFile, NoFileChosenOrAMissingFileChangesNothing) {
   dialogs.importFile.clear();
   ReadImportFile();

@@ -64,6 +64,16 @@ TEST_F(MusicFolder, AFolderDeletedSinceIsNotFoundAndAnotherCanBePicked) {
   EXPECT_EQ(musicFolderPath(), other + QLatin1Char('/'));
 }
 
+TEST_F(MusicFolder, AFolderWhoseNameTheSettingsFileCannotHoldIsRefused) {
+  storeMusicFolder(QStringLiteral("C:\\MP3\\"));
+  dialogs.picked = folder.home() + QStringLiteral("/\u97f3\u697d");
+  QDir().mkpath(dialogs.picked);
+  EXPECT_FALSE(PickMusicFolder());
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("cannot be stored")));
+  EXPECT_EQ(importState().gMusicFolder, QStringLiteral("C:\\MP3\\"));
+}
+
 TEST_F(MusicFolder, ADamagedOrReadOnlySettingsFileIsToldAndWrittenAnew) {
   // A length that runs past the end of the file.
   folder.write(QStringLiteral("\\config\\import.cfg"), QByteArray("v.1.0\x40\x00\x00\x00" "C:\\", 12));
