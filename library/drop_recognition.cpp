@@ -3,6 +3,8 @@
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/gen_str_cmds.h"
+#include "frame/trace_log.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
@@ -177,6 +179,8 @@ void attachSheetsByTitle(const QStringList& accepted) {
   placer.tellFailures();
 }
 
+void dropFiles(const QStringList& paths);
+
 }  // namespace
 
 QStringList droppedFilePaths(const QMimeData& data) {
@@ -252,6 +256,24 @@ bool RecogniseDropped(const QStringList& files) {
 }
 
 void DropFiles(const QStringList& paths) {
+  try {
+    dropFiles(paths);
+  } catch (const BrvError& e) {
+    // What was placed so far stays; the library keeps it in memory until the next save.
+    importDialogs().progressClose();
+    importDialogs().setBusyPointer(false);
+    WriteTrace(QStringLiteral("ERROR: DropFiles: ") + e.description);
+    PrepareMsgBox();
+    msgBox(QStringLiteral("An error has occurred while importing the dropped files: ") + e.description +
+               QStringLiteral("(") + QString::number(e.number) + QStringLiteral(")"),
+           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("BRV file drag and drop"));
+    libraryView().RefreshGrid();
+  }
+}
+
+namespace {
+
+void dropFiles(const QStringList& paths) {
   ImportState& st = importState();
   if (st.dropRunning) {
     // Its groups and its progress window belong to the drop being imported.
@@ -292,5 +314,7 @@ void DropFiles(const QStringList& paths) {
   importDialogs().setBusyPointer(false);
   libraryView().RefreshGrid();
 }
+
+}  // namespace
 
 }  // namespace brv

@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
-#include <memory>
 
 namespace brv {
 namespace {
@@ -29,12 +29,15 @@ class SharedImportDialogs final : public ImportDialogs {
     return ImportAnswer::No;
   }
 
-  void progressLoad() override { m_progress = std::make_unique<frmAutoProg>(owner()); }
+  void progressLoad() override {
+    progressClose();
+    m_progress = new frmAutoProg(owner());
+  }
   void progressMax(qint32 n) override { progress().Max(n); }
   void progressSay(const QString& text) override { progress().Say(text); }
   void progressShow() override { progress().show(); }
   void progressTick() override { progress().Tick(); }
-  void progressClose() override { m_progress.reset(); }
+  void progressClose() override { delete m_progress.data(); }
 
   QString pickFolder(const QString& preset) override {
     frmPickPath& picker = pickPathWindow();
@@ -74,7 +77,8 @@ class SharedImportDialogs final : public ImportDialogs {
     return *m_progress;
   }
 
-  std::unique_ptr<frmAutoProg> m_progress;
+  // Owned by the main window too, which may go first at exit.
+  QPointer<frmAutoProg> m_progress;
   bool m_busy = false;
 };
 

@@ -251,6 +251,20 @@ TEST_F(DropFilesTest, ADropWhileAnotherIsImportedIsRefused) {
   EXPECT_EQ(dropTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+TEST_F(DropFilesTest, AFailingStepIsToldAndTheNextDropCanStart) {
+  shellState().gLookupOnDrop = true;
+  dialogs.failAtTick = 1;
+  const QStringList files = dropFiles({QStringLiteral("a.mp3")});
+  DropFiles(files);
+  EXPECT_EQ(boxes.texts().last(),
+            QStringLiteral("An error has occurred while importing the dropped files: Invalid property value(380)"));
+  EXPECT_EQ(dialogs.progress.last(), QStringLiteral("close"));
+  EXPECT_EQ(dialogs.pointer.last(), false);
+  EXPECT_FALSE(importState().dropRunning);
+  EXPECT_TRUE(QFileInfo::exists(files[0]));
+  EXPECT_EQ(view.refreshes, 1);
+}
+
 TEST_F(DropFilesTest, NoUsableMusicFolderImportsNothing) {
   QFile::remove(frameState().gImportFile);
   boxes.answer(MsgResult::No);  // not the default folder; the picker is cancelled

@@ -3,6 +3,7 @@
 // Doubles and fixtures of the import engine's tests: scripted import dialogs, a music folder
 // in the temporary home, files to drop, and lookup files built field by field.
 
+#include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
 #include "library/crypto.h"
 #include "library/data_lookup.h"
@@ -35,7 +36,9 @@ class FakeImportDialogs final : public ImportDialogs {
   void progressMax(qint32 n) override { progress.append(QStringLiteral("max %1").arg(n)); }
   void progressSay(const QString& text) override { progress.append(QStringLiteral("say ") + text); }
   void progressShow() override { progress.append(QStringLiteral("show")); }
-  void progressTick() override { ++ticks; }
+  void progressTick() override {
+    if (++ticks == failAtTick) throw BrvError(380, QStringLiteral("Invalid property value"));
+  }
   void progressClose() override { progress.append(QStringLiteral("close")); }
   QString pickFolder(const QString& preset) override {
     presets.append(preset);
@@ -58,6 +61,7 @@ class FakeImportDialogs final : public ImportDialogs {
   std::function<void()> onAsk;
   QStringList progress;
   int ticks = 0;
+  int failAtTick = -1;
   QStringList presets;
   QString picked;
   QString importFile;
