@@ -179,7 +179,47 @@ void attachSheetsByTitle(const QStringList& accepted) {
   placer.tellFailures();
 }
 
-void dropFiles(const QStringList& paths);
+void dropFiles(const QStringList& paths) {
+  ImportState& st = importState();
+  if (st.dropRunning) {
+    // Its groups and its progress window belong to the drop being imported.
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Please wait until the files dropped before have been imported."));
+    return;
+  }
+  const DropRun running;
+  LoadMusicFolder();
+  st.gRecogCount = 0;
+  if (!CheckMusicFolder()) return;
+  SaveMusicFolder();
+  if (paths.size() > kMaxDroppedFiles) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("You have dragged ") + QString::number(paths.size()) +
+               QStringLiteral(" files; at most 32,767 files can be dragged into the song library at once. "
+                              "Nothing was imported."),
+           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("BRV file drag and drop"));
+    return;
+  }
+  const QStringList accepted = acceptedFiles(paths);
+  if (accepted.isEmpty()) return;
+  if (!confirmMove(accepted.size())) return;
+
+  if (shellState().gLookupOnDrop) {
+    if (!RecogniseDropped(accepted)) return;
+    ImportDropped();
+  } else {
+    st.gGroups.clear();
+    st.gDropped.clear();
+    for (const QString& path : accepted) {
+      if (!IsAudioFile(path)) continue;
+      addToGroup(appendGroup(QString()), path, -1);
+    }
+    ImportDropped();
+    attachSheetsByTitle(accepted);
+  }
+  importDialogs().setBusyPointer(false);
+  libraryView().RefreshGrid();
+}
 
 }  // namespace
 
@@ -270,51 +310,5 @@ void DropFiles(const QStringList& paths) {
     libraryView().RefreshGrid();
   }
 }
-
-namespace {
-
-void dropFiles(const QStringList& paths) {
-  ImportState& st = importState();
-  if (st.dropRunning) {
-    // Its groups and its progress window belong to the drop being imported.
-    PrepareMsgBox();
-    msgBox(QStringLiteral("Please wait until the files dropped before have been imported."));
-    return;
-  }
-  const DropRun running;
-  LoadMusicFolder();
-  st.gRecogCount = 0;
-  if (!CheckMusicFolder()) return;
-  SaveMusicFolder();
-  if (paths.size() > kMaxDroppedFiles) {
-    PrepareMsgBox();
-    msgBox(QStringLiteral("You have dragged ") + QString::number(paths.size()) +
-               QStringLiteral(" files; at most 32,767 files can be dragged into the song library at once. "
-                              "Nothing was imported."),
-           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("BRV file drag and drop"));
-    return;
-  }
-  const QStringList accepted = acceptedFiles(paths);
-  if (accepted.isEmpty()) return;
-  if (!confirmMove(accepted.size())) return;
-
-  if (shellState().gLookupOnDrop) {
-    if (!RecogniseDropped(accepted)) return;
-    ImportDropped();
-  } else {
-    st.gGroups.clear();
-    st.gDropped.clear();
-    for (const QString& path : accepted) {
-      if (!IsAudioFile(path)) continue;
-      addToGroup(appendGroup(QString()), path, -1);
-    }
-    ImportDropped();
-    attachSheetsByTitle(accepted);
-  }
-  importDialogs().setBusyPointer(false);
-  libraryView().RefreshGrid();
-}
-
-}  // namespace
 
 }  // namespace brv
