@@ -185,8 +185,6 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
       {"mnuASMan", "The song editor is not available in this version yet."},
-      {"RCImportData", "Importing songs is not available in this version yet."},
-      {"mnuPickMusicPath", "The default music folder cannot be chosen in this version yet."},
   };
   for (const Case& c : cases) {
     boxes.clear();
