@@ -82,6 +82,9 @@ QString decodeName(const QByteArray& bytes) {
   return fromAnsi(bytes);
 }
 
+// The reply lines libcurl hands on as headers are not wanted anywhere.
+size_t discardHeader(char*, size_t size, size_t count, void*) { return size * count; }
+
 size_t appendToBuffer(char* data, size_t size, size_t count, void* user) {
   static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
   return size * count;
@@ -260,12 +263,16 @@ class CurlFtpClient final : public FtpClient {
     curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, long(qMax(1024, m_settings.FTPReceiveBufferSize)));
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE,
                      long(qMax(16384, m_settings.FTPTransmitBufferSize)));
+    if (m_settings.maxReceiveBytesPerSecond > 0)
+      curl_easy_setopt(m_curl, CURLOPT_MAX_RECV_SPEED_LARGE,
+                       curl_off_t(m_settings.maxReceiveBytesPerSecond));
     if (!m_settings.Passive) curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT,
                      m_settings.TransferType == FtpTransferType::Ascii ? 1L : 0L);
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlFtpClient::progressCallback);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &discardHeader);
     m_errorBuffer[0] = '\0';
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
   }

@@ -30,6 +30,8 @@ struct FtpConnectionSettings {
   // How long a server may stay silent before the call gives up.
   int connectTimeoutSeconds = 20;
   int stallTimeoutSeconds = 30;
+  // A cap on the download rate for a shared slow line; 0: as fast as it comes.
+  qint64 maxReceiveBytesPerSecond = 0;
 };
 
 struct DirectoryItem {
