@@ -4,7 +4,9 @@
 #include "interfaces/ansi_codec.h"
 #include "interfaces/file_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace brv {
 
@@ -50,6 +52,7 @@ bool writeFtpAccount(const QString& path, const FtpAccount& account) {
       QStringLiteral("UserName=") + account.userName,
       QStringLiteral("Password=") + account.password,
   };
+  QDir().mkpath(QFileInfo(path).absolutePath());
   if (!writeWholeFile(path, toAnsiLines(lines))) return false;
   // The password is the account's only protection: nobody else may read the file.
   return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

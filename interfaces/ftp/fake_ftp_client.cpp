@@ -55,13 +55,13 @@ bool FakeFtpClient::GetFileProgress(const QString& localPath, const QString& rem
   const qint64 block = qMax(1, m_settings.FTPReceiveBufferSize);
   if (m_failing.contains(remoteName)) {
     raiseProgress(qMin(block, total), total);
-    if (m_duringTransfer) m_duringTransfer();
+    duringTransfer();
     raiseError(56, QStringLiteral("The connection to the server was lost during the transfer."));
     return false;
   }
   for (qint64 done = qMin(block, total); done < total; done = qMin(done + block, total)) {
     raiseProgress(done, total);
-    if (m_duringTransfer) m_duringTransfer();
+    duringTransfer();
   }
   if (!writeWholeFile(localPath, bytes)) {
     raiseError(kFtpErrLocalFile, QStringLiteral("The file ") + localPath +
@@ -71,6 +71,12 @@ bool FakeFtpClient::GetFileProgress(const QString& localPath, const QString& rem
   raiseProgress(total, total);
   raiseSuccess();
   return true;
+}
+
+// A copy runs, so that the hook may replace itself.
+void FakeFtpClient::duringTransfer() {
+  const std::function<void()> hook = m_duringTransfer;
+  if (hook) hook();
 }
 
 bool FakeFtpClient::Disconnect() {

@@ -37,6 +37,8 @@ class FakeFtpClient final : public FtpClient {
   const FtpConnectionSettings& lastSettings() const { return m_settings; }
 
  private:
+  void duringTransfer();
+
   QMap<QString, QList<File>> m_folders;  // keyed by the folder in lower case
   QStringList m_failing;
   std::function<void()> m_duringTransfer;

@@ -35,7 +35,8 @@ class CurlFtpClientTest : public ::testing::Test {
     events.TransferProgress = [this](qint64 current, qint64 total) {
       seen.progress.append({current, total});
       seen.order.append(QStringLiteral("progress"));
-      if (onProgress) onProgress();
+      const std::function<void()> hook = onProgress;  // it may clear itself
+      if (hook) hook();
     };
     events.FTPError = [this](qint32, const QString& description) {
       seen.errors.append(description);
