@@ -30,8 +30,7 @@ QString localFolder(const QString& name) {
 }
 
 bool isLookupFile(const QString& name) {
-  return name.compare(QLatin1String("Lookup.ptr"), Qt::CaseInsensitive) == 0 ||
-         name.compare(QLatin1String("Lookup.dat"), Qt::CaseInsensitive) == 0;
+  return name == QLatin1String("Lookup.ptr") || name == QLatin1String("Lookup.dat");
 }
 
 }  // namespace
