@@ -175,6 +175,28 @@ TEST_F(CurlFtpClientTest, NamesThatWouldLeaveTheFolderAreNeverFetched) {
   EXPECT_TRUE(QDir(target.path()).isEmpty());
 }
 
+TEST_F(CurlFtpClientTest, ACallMadeDuringATransferWaitsItsTurn) {
+  server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(200000, 5));
+  FtpConnectionSettings slow = settings(server.password());
+  slow.maxReceiveBytesPerSecond = 1 << 20;
+  client->setSettings(slow);
+  ASSERT_TRUE(client->connect());
+  ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  bool listedDuring = false;
+  onProgress = [&] {
+    onProgress = nullptr;
+    // As a click on another button would, while the file arrives.
+    listedDuring = client->GetDirectoryListing(QStringLiteral("*.*"));
+  };
+  ASSERT_TRUE(client->GetFileProgress(target.filePath(QStringLiteral("Big.pdf")),
+                                      QStringLiteral("Big.pdf")));
+  EXPECT_TRUE(listedDuring);
+  EXPECT_EQ(client->Directory().Count(), 3);
+  EXPECT_EQ(local(QStringLiteral("Big.pdf")), patternBytes(200000, 5));
+  EXPECT_EQ(seen.order.last(), QStringLiteral("success"));
+  EXPECT_TRUE(seen.errors.isEmpty());
+}
+
 TEST_F(CurlFtpClientTest, ADroppedConnectionLosesNothingAndLeavesNoHalfFile) {
   // Larger than what the sockets between the two can hold, so that a part never arrives,
   // and slowed down so that the server can be stopped while it sends.
