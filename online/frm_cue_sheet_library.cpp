@@ -84,10 +84,8 @@ void LoadingBox::paintEvent(QPaintEvent*) {
 }
 
 frmCueSheetLibrary::frmCueSheetLibrary() : LoadedWindow(nullptr) {
-  setObjectName(QStringLiteral("frmCueSheetLibrary"));
-  setWindowTitle(QStringLiteral("BRV Cue Sheet Library"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  resize(twipsToPixels(6990), twipsToPixels(5070));
+  setUpWindow(QStringLiteral("frmCueSheetLibrary"), QStringLiteral("BRV Cue Sheet Library"), 6990,
+              5070);
   const int margin = twipsToPixels(120);
   const int buttonHeight = twipsToPixels(495);
 

@@ -49,11 +49,6 @@ constexpr CueList kRD{"RD", "rd", "Round Dance By Title", "/RD", "/rd", "Retreiv
 
 QString str(const char* text) { return QString::fromLatin1(text); }
 
-QRect twipRect(int left, int top, int width, int height) {
-  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-               twipsToPixels(height));
-}
-
 QListWidget* makeList(QWidget* parent, const char* name, const QRect& place) {
   auto* list = new QListWidget(parent);
   list->setObjectName(str(name));
@@ -79,20 +74,10 @@ QString appendBounded(const QString& status, const QString& line) {
 }
 
 frmFTPfilelist::frmFTPfilelist() {
-  setObjectName(QStringLiteral("frmFTPfilelist"));
-  setWindowTitle(QStringLiteral("Brevanto Online Cue Sheets"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  resize(twipsToPixels(7410), twipsToPixels(6105));
+  setUpWindow(QStringLiteral("frmFTPfilelist"), QStringLiteral("Brevanto Online Cue Sheets"), 7410,
+              6105);
 
-  txtFTPStatus = new QPlainTextEdit(this);
-  txtFTPStatus->setObjectName(QStringLiteral("txtFTPStatus"));
-  txtFTPStatus->setReadOnly(true);
-  txtFTPStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtFTPStatus->setGeometry(twipRect(75, 90, 7245, 960));
-
-  pctFileProgress = new FileProgressBox(this);
-  pctFileProgress->setObjectName(QStringLiteral("pctFileProgress"));
-  pctFileProgress->setGeometry(twipRect(75, 1080, 7215, 255));
+  createStatusArea(twipRect(75, 90, 7245, 960), twipRect(75, 1080, 7215, 255));
 
   TabStrip1 = new QTabBar(this);
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -142,12 +127,7 @@ void frmFTPfilelist::Load() {
     picLoading->setText(QStringLiteral(
         "The program is connecting to the internet\nto retrieve a list of available files.\n"
         "This may take a few minutes depending\non the speed of your internet connection."));
-    WriteTrace(QStringLiteral("Connect to FTP"));
-    setStatus(QString());
-    setStatus(QStringLiteral("The program is connecting to the internet") + kCrLf);
-    show();
-    yieldOnce();
-    if (unloading()) return;
+    if (!showConnecting()) return;
     if (connectClient(str(kLabel.listedFolder))) {
       for (const CueList* spec : {&kLabel, &kSD, &kRD}) {
         if (spec != &kLabel) oftp->SetCurrDirectory(str(spec->listedFolder));
@@ -174,15 +154,6 @@ void frmFTPfilelist::Load() {
   picLoading->setText(failure);
   picLoading->show();
   picLoading->raise();
-}
-
-void frmFTPfilelist::setStatus(const QString& text) {
-  m_status = text;
-  QString shown = text;
-  shown.replace(kCrLf, QStringLiteral("\n"));
-  txtFTPStatus->setPlainText(shown);
-  // The last lines stay in view.
-  ScrollTextBox(txtFTPStatus, 0, 10000);
 }
 
 void frmFTPfilelist::appendStatus(const QString& line) { setStatus(m_status + line); }

@@ -25,7 +25,6 @@ class frmFTPfilelist final : public FtpWindow {
   // Connects and lists the three folders; the window shows itself early on.
   void Load();
 
-  QPlainTextEdit* txtFTPStatus = nullptr;
   QTabBar* TabStrip1 = nullptr;
   QListWidget* lstLabel = nullptr;
   QListWidget* lstSD = nullptr;
@@ -36,17 +35,13 @@ class frmFTPfilelist final : public FtpWindow {
   QPushButton* cmdClear = nullptr;
   QPushButton* cmdDownload = nullptr;
   QPushButton* Command2 = nullptr;  // "View Downloaded Files"
-  FileProgressBox* progressBox() const { return pctFileProgress; }
 
-  // The status text as the program keeps it, lines ending in CR LF.
-  const QString& statusText() const { return m_status; }
 
  protected:
   void onFTPError(qint32 number, const QString& description) override;
   void onGetPutSuccess() override;
 
  private:
-  void setStatus(const QString& text);
   void appendStatus(const QString& line);
   void tabSelected(int index);
   void selectAll(bool select);
@@ -54,7 +49,6 @@ class frmFTPfilelist final : public FtpWindow {
   void viewDownloadedFiles();
   QListWidget* listOfTag(const QString& tag) const;
 
-  QString m_status;
 };
 
 }  // namespace brv

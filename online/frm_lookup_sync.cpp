@@ -15,11 +15,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QRect twipRect(int left, int top, int width, int height) {
-  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-               twipsToPixels(height));
-}
-
 // A folder under the program folder in whatever letter case it has on disk; one that has
 // gone is made again under the name the rest of the program uses.
 QString localFolder(const QString& name) {
@@ -42,42 +37,20 @@ QString LookupSyncFolder(const QString& remoteName) {
 }
 
 frmLookupSync::frmLookupSync() {
-  setObjectName(QStringLiteral("frmLookupSync"));
-  setWindowTitle(QStringLiteral("Update Data Lookup Callerlab Files"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  resize(twipsToPixels(7365), twipsToPixels(1875));
+  setUpWindow(QStringLiteral("frmLookupSync"), QStringLiteral("Update Data Lookup Callerlab Files"),
+              7365, 1875);
 
-  txtFTPStatus = new QPlainTextEdit(this);
-  txtFTPStatus->setObjectName(QStringLiteral("txtFTPStatus"));
-  txtFTPStatus->setReadOnly(true);
-  txtFTPStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtFTPStatus->setGeometry(twipRect(45, 45, 7245, 960));
-
-  pctFileProgress = new FileProgressBox(this);
-  pctFileProgress->setObjectName(QStringLiteral("pctFileProgress"));
-  pctFileProgress->setGeometry(twipRect(45, 1035, 7230, 255));
+  createStatusArea(twipRect(45, 45, 7245, 960), twipRect(45, 1035, 7230, 255));
 
   Command1 = new QPushButton(QStringLiteral("Cancel"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(twipRect(6075, 1350, 1215, 495));
 }
 
-void frmLookupSync::setStatus(const QString& text) {
-  m_status = text;
-  QString shown = text;
-  shown.replace(kCrLf, QStringLiteral("\n"));
-  txtFTPStatus->setPlainText(shown);
-}
-
 void frmLookupSync::Load() {
   Busy busy(*this);
   createClient();
-  WriteTrace(QStringLiteral("Connect to FTP"));
-  setStatus(QString());
-  setStatus(QStringLiteral("The program is connecting to the internet") + kCrLf);
-  show();
-  yieldOnce();
-  if (unloading()) return;
+  if (!showConnecting()) return;
   if (!connectClient(QStringLiteral("/lookup"))) {
     setStatus(QStringLiteral(
         "There was an error connecting to the online resource server. Please make sure you are "

@@ -23,18 +23,13 @@ class frmLookupSync final : public FtpWindow {
   // The whole update; the window shows itself at its start and stays open afterwards.
   void Load();
 
-  QPlainTextEdit* txtFTPStatus = nullptr;
   QPushButton* Command1 = nullptr;  // "Cancel": no action
-  FileProgressBox* progressBox() const { return pctFileProgress; }
 
-  const QString& statusText() const { return m_status; }
 
  private:
-  void setStatus(const QString& text);
   // Copies the staged lookup pair over the live one; false (live files kept) on a failure.
   bool replaceLookupFiles(const QString& stagingFolder);
 
-  QString m_status;
 };
 
 }  // namespace brv

@@ -1,12 +1,15 @@
 #include "online/ftp_session.h"
 
+#include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
+#include "interfaces/twips.h"
 #include "online/ftp_account.h"
 #include "online/online_state.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 namespace brv {
 
@@ -50,6 +53,11 @@ QStringList listingNames(const FtpClient& client) {
 
 void yieldOnce() { QCoreApplication::processEvents(); }
 
+QRect twipRect(int left, int top, int width, int height) {
+  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+               twipsToPixels(height));
+}
+
 FileProgressBox::FileProgressBox(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -76,6 +84,14 @@ void FileProgressBox::paintEvent(QPaintEvent*) {
 
 LoadedWindow::LoadedWindow(QWidget* parent) : QWidget(parent) {}
 
+void LoadedWindow::setUpWindow(const QString& name, const QString& caption, int widthTwips,
+                               int heightTwips) {
+  setObjectName(name);
+  setWindowTitle(caption);
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
 void LoadedWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (m_unloadPending) return;
@@ -99,6 +115,26 @@ FtpWindow::FtpWindow(QWidget* parent) : LoadedWindow(parent) {}
 
 FtpWindow::~FtpWindow() = default;
 
+void FtpWindow::createStatusArea(const QRect& statusPlace, const QRect& progressPlace) {
+  txtFTPStatus = new QPlainTextEdit(this);
+  txtFTPStatus->setObjectName(QStringLiteral("txtFTPStatus"));
+  txtFTPStatus->setReadOnly(true);
+  txtFTPStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtFTPStatus->setGeometry(statusPlace);
+
+  pctFileProgress = new FileProgressBox(this);
+  pctFileProgress->setObjectName(QStringLiteral("pctFileProgress"));
+  pctFileProgress->setGeometry(progressPlace);
+}
+
+void FtpWindow::setStatus(const QString& text) {
+  m_status = text;
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  txtFTPStatus->setPlainText(shown);
+  ScrollTextBox(txtFTPStatus, 0, 10000);
+}
+
 void FtpWindow::createClient() {
   oftp = createFtpClient();
   FtpEvents events;
@@ -110,6 +146,15 @@ void FtpWindow::createClient() {
   };
   events.GetPutSuccess = [this] { onGetPutSuccess(); };
   oftp->setEvents(std::move(events));
+}
+
+bool FtpWindow::showConnecting() {
+  WriteTrace(QStringLiteral("Connect to FTP"));
+  setStatus(QString());
+  setStatus(QStringLiteral("The program is connecting to the internet\r\n"));
+  show();
+  yieldOnce();
+  return !unloading();
 }
 
 bool FtpWindow::connectClient(const QString& initDir) {

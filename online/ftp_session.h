@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QPlainTextEdit;
+
 namespace brv {
 
 // What both download windows do alike with their FTP client.
@@ -23,6 +25,9 @@ QStringList listingNames(const FtpClient& client);
 
 // Lets pending window messages run once.
 void yieldOnce();
+
+// A place in a window given in twips.
+QRect twipRect(int left, int top, int width, int height);
 
 // The download's progress bar: the filled part covers current / total of the width; a
 // total of 0 (an empty file) shows a full bar.
@@ -47,6 +52,8 @@ class FileProgressBox final : public QWidget {
 class LoadedWindow : public QWidget {
  public:
   explicit LoadedWindow(QWidget* parent = nullptr);
+  // Name, caption and client size in twips of a window kept above all others.
+  void setUpWindow(const QString& name, const QString& caption, int widthTwips, int heightTwips);
   // Unloads the window as its close box does.
   void unload() { close(); }
   bool busy() const { return m_busy > 0; }
@@ -82,10 +89,22 @@ class FtpWindow : public LoadedWindow {
   explicit FtpWindow(QWidget* parent = nullptr);
   ~FtpWindow() override;
   FtpClient* client() const { return oftp.get(); }
+  FileProgressBox* progressBox() const { return pctFileProgress; }
+  // The status text as the program keeps it, lines ending in CR LF.
+  const QString& statusText() const { return m_status; }
+
+  QPlainTextEdit* txtFTPStatus = nullptr;
 
  protected:
+  // The status box and the progress bar under it.
+  void createStatusArea(const QRect& statusPlace, const QRect& progressPlace);
+  // Shows the text in the status box, its last lines in view.
+  void setStatus(const QString& text);
   // Makes the client and connects its events to this window.
   void createClient();
+  // The start of a load after the client exists: the trace line, the connecting text, the
+  // window shown and messages let through once. False when the window was closed meanwhile.
+  bool showConnecting();
   // Applies the connection settings and connects; then changes to the first folder.
   bool connectClient(const QString& initDir);
   void QueryUnload() override;
@@ -95,6 +114,7 @@ class FtpWindow : public LoadedWindow {
 
   std::unique_ptr<FtpClient> oftp;
   FileProgressBox* pctFileProgress = nullptr;
+  QString m_status;
 };
 
 }  // namespace brv
