@@ -261,8 +261,10 @@ class CurlFtpClient final : public FtpClient {
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, long(m_settings.stallTimeoutSeconds));
     curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, long(qMax(1024, m_settings.FTPReceiveBufferSize)));
-    curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE,
-                     long(qMax(16384, m_settings.FTPTransmitBufferSize)));
+    // The program never uploads, so the transmit buffer size has nothing to set.
+    // A server that offers encryption gets the password encrypted; one that does not is
+    // spoken to as before.
+    curl_easy_setopt(m_curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (m_settings.maxReceiveBytesPerSecond > 0)
       curl_easy_setopt(m_curl, CURLOPT_MAX_RECV_SPEED_LARGE,
                        curl_off_t(m_settings.maxReceiveBytesPerSecond));
@@ -327,7 +329,9 @@ class CurlFtpClient final : public FtpClient {
         if (!facts.startsWith("type=file;") && !facts.contains(";type=file;")) continue;
         line = line.mid(gap + 1);
       }
-      names->append(decodeName(line));
+      // Some servers put the folder before each name of a plain list.
+      const QString name = decodeName(line);
+      names->append(machineReadable ? name : fileNamePartOf(name));
     }
     return outcome;
   }

@@ -197,6 +197,25 @@ TEST_F(CurlFtpClientTest, ACallMadeDuringATransferWaitsItsTurn) {
   EXPECT_TRUE(seen.errors.isEmpty());
 }
 
+TEST_F(CurlFtpClientTest, DisconnectingDuringATransferStopsItAndStoresNothing) {
+  server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(4 << 20, 6));
+  FtpConnectionSettings slow = settings(server.password());
+  slow.maxReceiveBytesPerSecond = 1 << 20;
+  client->setSettings(slow);
+  ASSERT_TRUE(client->connect());
+  ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  onProgress = [this] {
+    onProgress = nullptr;
+    client->Disconnect();  // the window's close box while the file arrives
+  };
+  EXPECT_FALSE(client->GetFileProgress(target.filePath(QStringLiteral("Big.pdf")),
+                                       QStringLiteral("Big.pdf")));
+  ASSERT_EQ(seen.errors.size(), 1);
+  EXPECT_EQ(seen.errors.first(), QStringLiteral("The transfer was stopped."));
+  EXPECT_TRUE(QDir(target.path()).isEmpty());
+  EXPECT_FALSE(client->GetDirectoryListing(QStringLiteral("*.*"))) << "no connection any more";
+}
+
 TEST_F(CurlFtpClientTest, ADroppedConnectionLosesNothingAndLeavesNoHalfFile) {
   // Larger than what the sockets between the two can hold, so that a part never arrives,
   // and slowed down so that the server can be stopped while it sends.
