@@ -235,6 +235,11 @@ PlayerFileReadResult PlayerFileRead(PlayerSettings* s) {
       }
     });
   }
+  if (result.version != QLatin1String("v.1.3") && s->defaultVolume == 0) {
+    // Files older than "v.1.3" hold no default volume, and a default of 0 would play every
+    // track without a volume of its own silent: the volume they do hold stands in for it.
+    s->defaultVolume = static_cast<qint16>(s->volume > 0 ? s->volume : PlayerSettings::builtIn().defaultVolume);
+  }
   if (result.version != QLatin1String("v.1.3")) {
     steps.step(QStringLiteral("9"), [&] {
       SavePlayerData_1_3(path, *s);

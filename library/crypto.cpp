@@ -26,6 +26,20 @@ QString DecodeText(const QString& text) {
   return plain;
 }
 
+QString DecodeText(const char* data, qsizetype length) {
+  const auto table = BuildDecodeTable(length);
+  QString plain(length, Qt::Uninitialized);
+  QChar* out = plain.data();
+  for (qsizetype i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < kCryptoFirst || c > kCryptoLast) {
+      raiseError(BrvError::InvalidCall, QStringLiteral("character outside the lookup code range"));
+    }
+    out[i] = QChar(table[c - kCryptoFirst]);
+  }
+  return plain;
+}
+
 QString EncodeText(const QString& text) {
   const int shift = cryptoShift(text.size());
   QString stored(text.size(), Qt::Uninitialized);

@@ -22,6 +22,8 @@ std::array<char16_t, kCryptoRange> BuildDecodeTable(qsizetype length);
 
 // The plain form of one stored text. A character outside the range fails with BrvError.
 QString DecodeText(const QString& text);
+// The same for a stored text as it lies in a file, length bytes from data.
+QString DecodeText(const char* data, qsizetype length);
 // The stored form of a plain text, the inverse of DecodeText (the lookup files are made by
 // this rule; tests and benchmarks build theirs with it).
 QString EncodeText(const QString& text);

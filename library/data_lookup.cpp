@@ -1,6 +1,8 @@
 #include "library/data_lookup.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 namespace brv {
 namespace {
 
@@ -22,30 +26,72 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The least one index entry takes: three empty texts and its position.
 constexpr qint64 kMinEntryBytes = 3 * 4 + 4;
 
-QString withoutChar(const QString& text, QChar c) {
-  QString out = text;
-  out.remove(c);
-  return out;
+QChar firstOf(const QString& text) { return text.isEmpty() ? QChar(QLatin1Char(' ')) : text.at(0).toUpper(); }
+
+// Adds entry i under its form: the chain of a form runs in index order.
+void chain(QHash<QString, qint32>& firsts, std::vector<qint32>& next, std::vector<qint32>& last,
+           const QString& form, qint32 i) {
+  auto found = firsts.find(form);
+  if (found == firsts.end()) {
+    firsts.insert(form, i);
+  } else {
+    next[static_cast<size_t>(last[static_cast<size_t>(*found)])] = i;
+  }
+  last[static_cast<size_t>(found == firsts.end() ? i : *found)] = i;
 }
 
-LookupKeyForms keyForms(const QString& key) {
-  return {key.toCaseFolded(), withoutChar(key, QLatin1Char(' ')).toCaseFolded(),
-          key.isEmpty() ? QChar(QLatin1Char(' ')) : key.at(0).toUpper()};
-}
-
-void rebuildKeyForms() {
+void buildSearchIndex() {
   LibraryState& st = libraryState();
-  st.lookupKeyForms.clear();
-  st.lookupKeyForms.reserve(st.gLookupIndex.size());
-  for (const LookupIndexEntry& e : st.gLookupIndex) st.lookupKeyForms.push_back(keyForms(e.Key));
+  LookupSearchIndex& search = st.lookupSearch;
+  search = LookupSearchIndex{};
+  const auto& index = st.gLookupIndex;
+  const auto count = static_cast<qsizetype>(index.size());
+  search.byKey.reserve(count);
+  search.byStripped.reserve(count);
+  search.nextByKey.assign(index.size(), -1);
+  search.nextByStripped.assign(index.size(), -1);
+  // The last entry of each chain so far, kept at the chain's first entry.
+  std::vector<qint32> lastByKey(index.size(), -1);
+  std::vector<qint32> lastByStripped(index.size(), -1);
+  for (qint32 i = 0; i < count; ++i) {
+    const QString& key = index[static_cast<size_t>(i)].Key;
+    const QChar first = firstOf(key);
+    if (search.runs.empty() || search.runs.back().first != first) search.runs.push_back({i, first});
+    const QString folded = key.toCaseFolded();
+    chain(search.byKey, search.nextByKey, lastByKey, folded, i);
+    chain(search.byStripped, search.nextByStripped, lastByStripped,
+          key.contains(QLatin1Char(' ')) ? StripSpaces(folded) : folded, i);
+  }
+  search.entries = index.size();
+  search.built = true;
+}
+
+// The first entry from start on that has the form, or -1.
+qint64 firstFrom(const QHash<QString, qint32>& firsts, const std::vector<qint32>& next, const QString& form,
+                 qint64 start) {
+  const auto found = firsts.constFind(form);
+  qint64 at = found == firsts.cend() ? -1 : *found;
+  while (at >= 0 && at < start) at = next[static_cast<size_t>(at)];
+  return at;
 }
 
 void tellDamaged(const QString& path, const QString& what) {
   WriteTrace(QStringLiteral("Lookup file damaged: ") + path + QStringLiteral(": ") + what);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The lookup file ") + path + QStringLiteral(" is damaged (") + what +
              QStringLiteral("). Data lookup is not available until the lookup files are replaced."),
          MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// One stored text of the index: a 32-bit length checked against what is left, then the
+// scrambled bytes, decoded straight from the file's buffer.
+QString storedText(ByteReader& r, const QByteArray& bytes) {
+  const qint32 length = r.i32();
+  if (length < 0) raiseError(BrvError::BadRecordLength, QStringLiteral("negative text length"));
+  if (length > r.remaining()) raiseError(BrvError::InputPastEnd);
+  const char* p = bytes.constData() + r.offset();
+  r.skip(length);
+  return length == 0 ? QString() : DecodeText(p, length);
 }
 
 bool readStamp(const QString& path, float* stamp) {
@@ -84,7 +130,7 @@ bool LookupFilesPaired(const QString& datPath, const QString& ptrPath) {
 }
 
 void ShowMispairedMessage() {
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The files used in Data Lookup do not match versions.") + kCrLf +
              QStringLiteral("Please contact Kellford's for the 'Data Lookup files.'"),
          MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Mispaired Data Files!"));
@@ -94,7 +140,7 @@ void runLookupLoad(const LookupLoadHooks& hooks) {
   const FrameState& frame = frameState();
   for (const QString& path : {frame.gLookupPtrFile, frame.gLookupDatFile}) {
     if (fileExists(path)) continue;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("Data lookup needs the files lookup.ptr and lookup.dat in the program folder; ") +
                path + QStringLiteral(" was not found."),
            MsgButtons::Ok, MsgIcon::Exclamation);
@@ -124,9 +170,9 @@ bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks) {
     st.gOldLookup.assign(count, LookupIndexEntry{});
     for (size_t i = 0; i < count && !st.gCancelLoad; ++i) {
       LookupIndexEntry& e = st.gLookupIndex[i];
-      e.Key = DecodeText(r.text32());
-      e.Title = DecodeText(r.text32());
-      e.ArtistLast = DecodeText(r.text32());
+      e.Key = storedText(r, bytes);
+      e.Title = storedText(r, bytes);
+      e.ArtistLast = storedText(r, bytes);
       e.DatPos = r.i32();
       if (hooks.yield) hooks.yield();
       if ((i + 1) % 50 == 0 && hooks.tick) hooks.tick();
@@ -134,7 +180,7 @@ bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks) {
   } catch (const BrvError& e) {
     st.gLookupIndex.clear();
     st.gOldLookup.clear();
-    st.lookupKeyForms.clear();
+    st.lookupSearch = LookupSearchIndex{};
     st.gLookupLoaded = false;
     st.gCancelLoad = false;
     tellDamaged(ptrPath, e.description);
@@ -147,7 +193,7 @@ bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks) {
     st.gLookupLoaded = true;
   }
   st.gCancelLoad = false;
-  rebuildKeyForms();
+  st.lookupSearch = LookupSearchIndex{};  // made by the first search
   return true;
 }
 
@@ -155,34 +201,40 @@ qint32 FindLookupKey(const QString& name, qint32 hint) {
   LibraryState& st = libraryState();
   const auto& index = st.gLookupIndex;
   if (index.empty()) return -1;
-  if (st.lookupKeyForms.size() != index.size()) rebuildKeyForms();
+  if (!st.lookupSearch.built || st.lookupSearch.entries != index.size()) buildSearchIndex();
+  const LookupSearchIndex& search = st.lookupSearch;
   const qint64 highest = static_cast<qint64>(index.size()) - 1;
   const qint64 start = std::clamp<qint64>(hint, 0, highest);
 
-  const QChar first = name.isEmpty() ? QChar(QLatin1Char(' ')) : name.at(0).toUpper();
-  const QString folded = name.toCaseFolded();
-  const QString withoutUnderscores = withoutChar(name, QLatin1Char('_')).toCaseFolded();
-
-  // Keys are grouped by first character, so the order of each first character against the
-  // name's is asked of the locale only once per search.
+  // The scan from start ends at the first key whose first character sorts after the name's;
+  // keys come in runs of one first character, so the locale is asked once per run.
   static QCollator collator = [] {
     QCollator c;
     c.setCaseSensitivity(Qt::CaseInsensitive);
     return c;
   }();
-  QHash<QChar, bool> sortsAfter;
-  for (qint64 i = start; i <= highest; ++i) {
-    const LookupKeyForms& key = st.lookupKeyForms[static_cast<size_t>(i)];
-    auto known = sortsAfter.constFind(key.first);
-    if (known == sortsAfter.cend()) {
-      known = sortsAfter.insert(key.first, collator.compare(QString(key.first), QString(first)) > 0);
-    }
-    if (*known) return -1;
-    if (folded == key.folded || folded == key.stripped || withoutUnderscores == key.stripped) {
-      return static_cast<qint32>(i);
+  const QString first(firstOf(name));
+  qint64 end = highest + 1;
+  auto run = std::upper_bound(search.runs.begin(), search.runs.end(), start,
+                              [](qint64 at, const LookupSearchIndex::Run& r) { return at < r.start; });
+  for (--run; run != search.runs.end(); ++run) {
+    if (collator.compare(QString(run->first), first) > 0) {
+      end = std::max(run->start, start);
+      break;
     }
   }
-  return -1;
+
+  // The first entry in that stretch whose key is the name as it stands, or whose key without
+  // blanks is the name, or the name without underscores.
+  const QString folded = name.toCaseFolded();
+  qint64 best = -1;
+  const QString withoutUnderscores = StripUnderscores(name).toCaseFolded();
+  for (const qint64 at : {firstFrom(search.byKey, search.nextByKey, folded, start),
+                          firstFrom(search.byStripped, search.nextByStripped, folded, start),
+                          firstFrom(search.byStripped, search.nextByStripped, withoutUnderscores, start)}) {
+    if (at >= 0 && (best < 0 || at < best)) best = at;
+  }
+  return best >= 0 && best < end ? static_cast<qint32>(best) : -1;
 }
 
 bool ReadLookupRecord(qint32 index) {
@@ -203,10 +255,10 @@ bool ReadLookupRecord(qint32 index) {
     ByteReader r(dat.bytes(), ByteReader::PastEnd::Fails);
     if (entry.DatPos < 1) raiseError(BrvError::BadRecordLength, QStringLiteral("record position before the file"));
     r.seekPosition(entry.DatPos);
-    record.Comments = DecodeText(r.text32());
-    record.ArtistFirst = DecodeText(r.text32());
-    record.Level = DecodeText(r.text32());
-    record.Occasion = DecodeText(r.text32());
+    record.Comments = storedText(r, dat.bytes());
+    record.ArtistFirst = storedText(r, dat.bytes());
+    record.Level = storedText(r, dat.bytes());
+    record.Occasion = storedText(r, dat.bytes());
     record.BPM = r.i16();
     record.TypeIdx = r.i16();
   } catch (const BrvError& e) {

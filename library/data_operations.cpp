@@ -1,5 +1,7 @@
 #include "library/data_operations.h"
 
+#include "frame/error_context.h"
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
@@ -43,7 +45,7 @@ bool refuseProtected(const QString& file) {
   LibraryState& st = libraryState();
   if (!st.protectedFileToldOnSave) {
     st.protectedFileToldOnSave = true;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("The library was not saved.") + kCrLf + QStringLiteral("The library file ") +
                file + QStringLiteral(" could not be read whole when it was opened, so it is kept as it is "
                                      "and not written over while Brevanto runs. Changes made to the "
@@ -121,6 +123,9 @@ LibraryReadOptions readOptions() {
 void loadVersion(const QString& file, const QString& version) {
   QByteArray bytes;
   if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
+  // The read replaces the library whatever it finds; the old one goes first, so that two
+  // libraries are never held at once.
+  libraryState().gSongs = {};
   std::vector<SongRecord> songs;
   try {
     readLibraryBytes(bytes, version, readOptions(), songs);
@@ -146,7 +151,7 @@ QString readLibraryVersion(const QString& file) {
 
 void tellDamaged(const QString& file, const QString& what) {
   const int kept = librarySongCount();
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("An error has occurred while reading the BRV library File") + kCrLf + what +
              kCrLf + kCrLf + QStringLiteral("The library file ") + file +
              QStringLiteral(" could not be read whole. It is kept as it is and is not written over "
@@ -173,7 +178,7 @@ void readExisting(const QString& name, StepContext& context) {
   if (!isKnownLibraryVersion(version)) {
     protect(name);
     if (st.gSongs.empty()) st.gLibraryEmpty = true;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("The library file ") + name + QStringLiteral(" has the version \"") + version +
                QStringLiteral("\", which this version of Brevanto cannot read. It is kept as it is "
                               "and is not written over while Brevanto runs."),
@@ -250,7 +255,7 @@ void keepCrashedSave(const QString& file) {
     }
   }
   WriteTrace(text);
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(text, MsgButtons::Ok, MsgIcon::Information);
 }
 
@@ -284,10 +289,7 @@ void DataFileRead(const QString& file) {
       EnableDataControls();
     }
   } catch (const BrvError& e) {
-    const QString text = context.describe(e);
-    prepareLibraryMsgBox();
-    msgBox(QStringLiteral("An error has occurred while reading the BRV library File") + kCrLf + text);
-    WriteTrace(QStringLiteral("ERROR:") + text);
+    reportFailure(QStringLiteral("An error has occurred while reading the BRV library File"), context.describe(e));
     libraryView().unloadMainWindow();
   }
 }
@@ -298,7 +300,7 @@ QString CheckDataVersion(const QString& file) {
     context.set(QStringLiteral("Error Opening datafile to read version| DataOperations_CheckDataVersion| "));
     return readLibraryVersion(file);
   } catch (const BrvError& e) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(context.describe(e));
     libraryView().unloadMainWindow();
     return QString();
@@ -409,7 +411,7 @@ void SaveDate_1_4(const QString& file) {
   } catch (const BrvError& e) {
     WriteTrace(QStringLiteral("SaveDate_1_4 failed:") + e.description);
     if (!previousAside || !QFileInfo::exists(libraryTempPath())) return;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(QStringLiteral("Error saving data! BRV will revert to the previously saved library."));
     putPreviousBack(file);
     if (st.rereadAfterFailedCopy) return;

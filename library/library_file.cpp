@@ -5,7 +5,12 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/date_text.h"
 
+#include <QHash>
+#include <QLocale>
+
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace brv {
 namespace {
@@ -25,6 +30,63 @@ void checkCount(qint64 highest, qint64 remaining, qint64 minEach, const char* wh
 
 qint16 autoSheetFromFlag(qint16 flag) { return flag == -1 ? 1 : 0; }
 
+// Counted texts of the layouts with byte positions, read straight from the file's buffer
+// with the length checked against what is left. Most texts hold no byte of 0x80 to 0x9F,
+// where Windows-1252 and Latin-1 differ, and convert in one step. A library repeats the
+// short texts of some fields (types, dance lists, themes, track names) thousands of times:
+// those are made once and shared, which keeps a large library small in memory.
+class TextReader {
+ public:
+  TextReader(ByteReader& r, const QByteArray& bytes) : m_r(r), m_bytes(bytes) {}
+
+  QString operator()() { return read(false); }
+  QString shared() { return read(true); }
+
+ private:
+  QString read(bool share) {
+    const qint16 length = m_r.i16();
+    if (length < 0) raiseError(BrvError::BadRecordLength, QStringLiteral("negative text length"));
+    if (length > m_r.remaining()) raiseError(BrvError::InputPastEnd);
+    if (length == 0) return QString();
+    const char* p = m_bytes.constData() + m_r.offset();
+    m_r.skip(length);
+    if (!share || length > kSharedLength) return convert(p, length);
+    const std::string_view raw(p, static_cast<size_t>(length));
+    auto known = m_shared.find(raw);
+    if (known != m_shared.end()) return known->second;
+    if (m_shared.size() >= kSharedCount) return convert(p, length);
+    return m_shared.emplace(raw, convert(p, length)).first->second;
+  }
+
+  static constexpr qint16 kSharedLength = 24;
+  static constexpr size_t kSharedCount = 4096;
+
+  static QString convert(const char* p, qint16 length) {
+    for (qint16 i = 0; i < length; ++i) {
+      const auto b = static_cast<unsigned char>(p[i]);
+      if (b >= 0x80 && b < 0xA0) return fromAnsi(p, length);
+    }
+    return QString::fromLatin1(p, length);
+  }
+
+  ByteReader& m_r;
+  const QByteArray& m_bytes;
+  std::unordered_map<std::string_view, QString> m_shared;
+};
+
+// The counterpart for writing: a text that is plain Latin-1 outside 0x80 to 0x9F converts
+// in one step.
+void writeText16(ByteWriter& w, const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      w.text16(text);
+      return;
+    }
+  }
+  w.i16(static_cast<qint32>(std::min<qsizetype>(text.size(), 1 << 30))).bytes(text.toLatin1());
+}
+
 // Versions "v.1.2" to "v.1.5": the lead bytes, the version text, then fields at positions.
 void readPositional(const QByteArray& bytes, const QString& version,
                     const LibraryReadOptions& options, std::vector<SongRecord>& songs) {
@@ -32,6 +94,7 @@ void readPositional(const QByteArray& bytes, const QString& version,
   const bool v14 = version == QLatin1String("v.1.4");
   const bool v13 = version == QLatin1String("v.1.3");
   ByteReader r(bytes, ByteReader::PastEnd::Fails);
+  TextReader text(r, bytes);
   r.seekPosition(8);
   const qint16 highest = r.i16();
   checkCount(highest, r.remaining(), kMinSongBytes, "song count");
@@ -39,22 +102,22 @@ void readPositional(const QByteArray& bytes, const QString& version,
   for (qint64 s = 0; s <= highest; ++s) {
     SongRecord song;
     const qint16 highestTrack = r.i16();
-    song.PartNo = r.text16();
-    song.Title = r.text16();
-    song.SongType = v15 ? r.text16() : songTypeFromCode(r.i16());
-    song.Level = r.text16();
-    song.ArtistFirst = r.text16();
-    song.ArtistLast = r.text16();
-    song.Occasion = r.text16();
+    song.PartNo = text();
+    song.Title = text();
+    song.SongType = v15 ? text.shared() : songTypeFromCode(r.i16());
+    song.Level = text.shared();
+    song.ArtistFirst = text.shared();
+    song.ArtistLast = text();
+    song.Occasion = text.shared();
     song.BPM = r.i16();
-    song.Comments = r.text16();
-    song.CueSheet = r.text16();
+    song.Comments = text();
+    song.CueSheet = text();
     song.AutoSheet = r.i16();
     checkCount(highestTrack, r.remaining(), kMinTrackBytes, "track count");
     song.Tracks.resize(static_cast<size_t>(highestTrack) + 1);
     for (TrackRecord& t : song.Tracks) {
-      t.Description = r.text16();
-      t.FileName = r.text16();
+      t.Description = text.shared();
+      t.FileName = text();
       for (qint32& eq : t.EQ) {
         const qint16 stored = r.i16();
         eq = (!v15 || options.eqMarkFound) ? stored : 0;
@@ -167,19 +230,24 @@ QByteArray writeLibraryBytes(const std::vector<SongRecord>& songs, const QString
     p.songTracks = static_cast<qint64>(song.Tracks.size()) - 1;
     p.bytePosition = w.size() + 1;
     w.i16(static_cast<qint32>(std::min<qint64>(p.songTracks, 1 << 30)));
-    w.text16(song.PartNo).text16(song.Title);
+    writeText16(w, song.PartNo);
+    writeText16(w, song.Title);
     if (v15) {
-      w.text16(song.SongType);
+      writeText16(w, song.SongType);
     } else {
       w.i16(songTypeCode(song.SongType));
     }
-    w.text16(song.Level).text16(song.ArtistFirst).text16(song.ArtistLast).text16(song.Occasion);
-    w.i16(song.BPM).text16(song.Comments).text16(song.CueSheet).i16(song.AutoSheet);
+    for (const QString* t : {&song.Level, &song.ArtistFirst, &song.ArtistLast, &song.Occasion}) writeText16(w, *t);
+    w.i16(song.BPM);
+    writeText16(w, song.Comments);
+    writeText16(w, song.CueSheet);
+    w.i16(song.AutoSheet);
     for (size_t t = 0; t < song.Tracks.size(); ++t) {
       const TrackRecord& track = song.Tracks[t];
       p.track = static_cast<qint64>(t);
       p.bytePosition = w.size() + 1;
-      w.text16(track.Description).text16(track.FileName);
+      writeText16(w, track.Description);
+      writeText16(w, track.FileName);
       for (int k = 0; k < 11; ++k) {
         p.eq = k;
         w.i16(track.EQ[k]);
@@ -193,7 +261,7 @@ QByteArray writeLibraryBytes(const std::vector<SongRecord>& songs, const QString
 }
 
 QString lastUsedDateText(double lastUsed) {
-  const QDateTime when = lastUsedToDateTime(lastUsed);
+  const QDateTime when = lastUsedToDateTime(lastUsed, Qt::UTC);
   if (when.time() == QTime(0, 0)) return formatShortDate(when.date());
   return formatDateTime(when);
 }
@@ -210,13 +278,95 @@ QByteArray lastUsedFileBytes(const std::vector<SongRecord>& songs) {
   return out;
 }
 
+namespace {
+
+// "H:mm:ss" or "H:mm", with an optional "AM" or "PM" after a blank: the seconds of the day,
+// or -1 for any other text.
+int secondsOfDay(QStringView time, QStringView half) {
+  int values[3] = {0, 0, 0};
+  int count = 0;
+  for (QStringView part : time.split(QLatin1Char(':'))) {
+    bool ok = false;
+    if (count == 3 || part.isEmpty() || part.size() > 2) return -1;
+    values[count] = part.toInt(&ok);
+    if (!ok || values[count] < 0 || (count > 0 && values[count] > 59)) return -1;
+    ++count;
+  }
+  if (count < 2) return -1;
+  int hour = values[0];
+  if (half.isEmpty()) {
+    if (hour > 23) return -1;
+  } else {
+    if (hour < 1 || hour > 12) return -1;
+    const bool pm = half.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+    if (!pm && half.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0) return -1;
+    hour = hour % 12 + (pm ? 12 : 0);
+  }
+  return hour * 3600 + values[1] * 60 + values[2];
+}
+
+// The dates of lastused.kel. A library has far fewer days than dated songs, so the day part
+// of a date text is read once per day and the time of day by hand; any other form goes to
+// the general date reader.
+class LastUsedReader {
+ public:
+  double read(QStringView input) {
+    const QStringView text = input.trimmed();
+    QStringView rest = text;
+    QStringView half;
+    if (rest.size() > 3 && rest.at(rest.size() - 3) == QLatin1Char(' ') &&
+        rest.endsWith(QLatin1String("M"), Qt::CaseInsensitive)) {
+      half = rest.right(2);
+      rest.chop(3);
+    }
+    const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0) {
+      const int seconds = secondsOfDay(rest.mid(blank + 1), half);
+      const QDate day = seconds >= 0 ? dayOf(rest.left(blank)) : QDate();
+      if (day.isValid()) return dateTimeToLastUsed(QDateTime(day, QTime(0, 0), Qt::UTC)) + seconds / 86400.0;
+    }
+    const QDateTime when = parseDateTime(text.toString());
+    return when.isValid() ? dateTimeToLastUsed(when) : 0;
+  }
+
+ private:
+  QDate dayOf(QStringView dayView) {
+    // Lines of one day often follow each other.
+    if (dayView == m_lastDayText) return m_lastDay;
+    const QString dayText = dayView.toString();
+    m_lastDayText = dayText;
+    auto known = m_days.constFind(dayText);
+    if (known != m_days.cend()) return m_lastDay = *known;
+    // The form this program writes is tried first, as a plain date (no time zone to look
+    // up), and taken when it writes back to the same text.
+    QDate day = QLocale::c().toDate(dayText, m_ownForm);
+    if (!day.isValid() || formatShortDate(day) != dayText) {
+      const QDateTime when = parseDateTime(dayText);
+      day = when.isValid() && when.time() == QTime(0, 0) ? when.date() : QDate();
+    }
+    m_days.insert(dayText, day);
+    return m_lastDay = day;
+  }
+  QHash<QString, QDate> m_days;
+  QString m_lastDayText;
+  QDate m_lastDay;
+  const QString m_ownForm = [] {
+    QString form = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!form.contains(QLatin1String("yyyy"))) form.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return form;
+  }();
+};
+
+}  // namespace
+
 QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& songs) {
+  LastUsedReader dates;
   QStringList skipped;
   const QStringList lines = fromAnsiLines(bytes);
   for (qsizetype n = 0; n < lines.size(); ++n) {
-    const QString& line = lines[n];
+    const QStringView line = lines[n];
     const auto skip = [&](const QString& why) {
-      skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, line));
+      skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, lines[n]));
     };
     const qsizetype comma = line.indexOf(QLatin1Char(','));
     if (comma < 0) {
@@ -229,12 +379,15 @@ QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& 
       skip(QStringLiteral("no such song"));
       continue;
     }
-    const QDateTime when = parseDateTime(line.mid(comma + 1).section(QLatin1Char(','), 0, 0));
-    if (!when.isValid()) {
+    QStringView date = line.mid(comma + 1);
+    const qsizetype nextComma = date.indexOf(QLatin1Char(','));
+    if (nextComma >= 0) date = date.left(nextComma);
+    const double when = dates.read(date);
+    if (when == 0) {
       skip(QStringLiteral("unreadable date"));
       continue;
     }
-    songs[static_cast<size_t>(index)].LastUsed = dateTimeToLastUsed(when);
+    songs[static_cast<size_t>(index)].LastUsed = when;
   }
   return skipped;
 }

@@ -6,26 +6,13 @@
 namespace brv {
 namespace {
 
-class NoLibraryView final : public LibraryView {
- public:
-  void RefreshGrid() override {}
-  int currentRow() const override { return 0; }
-  QString songIndexText(int) const override { return QString(); }
-  void beginRemoval(int) override {}
-  void endRemoval(int) override {}
-  void setLibraryItemsEnabled(bool) override {}
-  void setSongCountLabels(const QString&, const QString&) override {}
-  int shownCount() const override { return 0; }
-  void unloadMainWindow() override {}
-};
-
 LibraryView* gView = nullptr;
 FatalReporter gReporter;
 
 }  // namespace
 
 LibraryView& libraryView() {
-  static NoLibraryView none;
+  static LibraryViewStandIn none;
   return gView ? *gView : none;
 }
 

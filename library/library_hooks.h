@@ -34,6 +34,20 @@ class LibraryView {
   virtual void unloadMainWindow() = 0;
 };
 
+// The stand-in: a window that shows no rows and does nothing; a base for doubles.
+class LibraryViewStandIn : public LibraryView {
+ public:
+  void RefreshGrid() override {}
+  int currentRow() const override { return 0; }
+  QString songIndexText(int) const override { return QString(); }
+  void beginRemoval(int) override {}
+  void endRemoval(int) override {}
+  void setLibraryItemsEnabled(bool) override {}
+  void setSongCountLabels(const QString&, const QString&) override {}
+  int shownCount() const override { return 0; }
+  void unloadMainWindow() override {}
+};
+
 LibraryView& libraryView();
 void setLibraryView(LibraryView* view);  // nullptr puts the stand-in back
 

@@ -40,7 +40,7 @@ struct LibraryState {
   LookupRecord gLookupRec;
   bool gLookupLoaded = false;
   bool gCancelLoad = false;
-  std::vector<LookupKeyForms> lookupKeyForms;  // one per gLookupIndex entry
+  LookupSearchIndex lookupSearch;
 
   // A library file that did not read whole: never written over, nor deleted, in this run.
   QString protectedFile;

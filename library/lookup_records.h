@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <vector>
 
 namespace brv {
 
@@ -29,11 +32,21 @@ struct LookupRecord {
   bool operator==(const LookupRecord&) const = default;
 };
 
-// The forms of an index key that the key search compares, made once per load.
-struct LookupKeyForms {
-  QString folded;    // the key, case-folded
-  QString stripped;  // the key without blanks, case-folded
-  QChar first;       // its first character, upper case; a blank for an empty key
+// What the key search keeps of the loaded index, made by the first search after a load:
+// where each run of keys with the same first character begins, and for each key form the
+// first entry that has it, the later ones chained behind it in index order.
+struct LookupSearchIndex {
+  struct Run {
+    qint64 start = 0;
+    QChar first;  // upper case; a blank for an empty key
+  };
+  std::vector<Run> runs;
+  QHash<QString, qint32> byKey;       // the key, case-folded
+  QHash<QString, qint32> byStripped;  // the key without blanks, case-folded
+  std::vector<qint32> nextByKey;      // per entry: the next entry of the same form, or -1
+  std::vector<qint32> nextByStripped;
+  size_t entries = 0;
+  bool built = false;
 };
 
 }  // namespace brv

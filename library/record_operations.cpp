@@ -1,5 +1,6 @@
 #include "library/record_operations.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
@@ -21,7 +22,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 void tellLibraryFull() {
-  prepareLibraryMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("The library already holds 32,767 songs, the most it can hold. No song was added."),
          MsgButtons::Ok, MsgIcon::Exclamation);
 }
@@ -140,7 +141,7 @@ void AddSong() {
     SaveData(frameState().gDataFile);
     EnableDataControls();
   } catch (const BrvError& e) {
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     msgBox(context.describe(e));
     libraryView().unloadMainWindow();
   }
@@ -156,7 +157,7 @@ void RemoveSong() {
     const qint64 idx = view.songIndexText(row).trimmed().toLongLong(&ok);
     // The placeholder row of a fully filtered grid names no song.
     if (!ok || idx < 0 || idx >= static_cast<qint64>(st.gSongs.size())) return;
-    prepareLibraryMsgBox();
+    PrepareMsgBox();
     const MsgResult answer =
         msgBox(QStringLiteral("Are you sure you wish to delist this song?") + kCrLf +
                    QStringLiteral("(The actual files will not be deleted.)"),
@@ -200,11 +201,6 @@ void SongTrans(qint32 source, qint32 destination) {
                          QStringLiteral("Track Position: ") + QString::number(position) + kCrLf;
     reportFatal(e.number, e.description, e.source, QStringLiteral("DataOperations.SongTrans"), text);
   }
-}
-
-void prepareLibraryMsgBox() {
-  PlaylistServices& playlists = playlistServices();
-  if (playlists.playlistWindowVisible()) playlists.minimizePlaylistWindow();
 }
 
 }  // namespace brv

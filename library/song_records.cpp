@@ -10,11 +10,13 @@ constexpr double kMsPerDay = 86400000.0;
 
 }  // namespace
 
-QDateTime lastUsedToDateTime(double lastUsed) {
+QDateTime lastUsedToDateTime(double lastUsed, Qt::TimeSpec spec) {
   if (lastUsed == 0) return {};
   const double whole = std::floor(lastUsed);
-  const auto ms = static_cast<qint64>(std::llround((lastUsed - whole) * kMsPerDay / 1000.0) * 1000);
-  return QDateTime(kDayZero.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(ms);
+  // Whole seconds, as the date texts hold them.
+  const qint64 seconds = std::llround((lastUsed - whole) * kMsPerDay / 1000.0);
+  const QDate day = kDayZero.addDays(static_cast<qint64>(whole) + seconds / 86400);
+  return QDateTime(day, QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)), spec);
 }
 
 double dateTimeToLastUsed(const QDateTime& when) {

@@ -23,9 +23,15 @@ class PlayerServices {
   virtual bool savePlayerSettings() = 0;
   // Shows the sound-card settings window, not modal.
   virtual void showSoundCardSettings() = 0;
+  // Start-up loads the player window once, hidden. (Not every double needs it.)
+  virtual void loadPlayerWindow() {}
 };
 
 PlayerServices& playerServices();
 void setPlayerServices(PlayerServices* services);  // nullptr puts the stand-in back
+
+// The stand-in's answer to a menu command that needs the player window.
+inline const QString kPlayerNotAvailable =
+    QStringLiteral("The player is not available in this version yet.");
 
 }  // namespace brv

@@ -1,5 +1,7 @@
 #include "playlists/playlist_services.h"
 
+#include "interfaces/message_box.h"
+
 namespace brv {
 namespace {
 
@@ -12,14 +14,19 @@ class NoPlaylists final : public PlaylistServices {
   qint32 count() const override { return 0; }
   void SaveIfNeeded() override {}
   void LoadPLByID(const QString&) override {}
-  void DeleteMenu() override {}
+  void DeleteMenu() override { msgBox(kPlaylistsNotAvailable); }
   void FillPlayListForm() override {}
   void FillPLMenu() override {}
   bool playlistWindowVisible() const override { return false; }
   void minimizePlaylistWindow() override {}
   void showPlaylistWindow() override {}
   void closePlaylistWindow() override {}
-  void showBreakTimer() override {}
+  void showBreakTimer() override { msgBox(kPlaylistsNotAvailable); }
+  QFont playlistFont() const override { return m_font; }
+  void setPlaylistFont(const QFont& font) override { m_font = font; }
+
+ private:
+  QFont m_font;
 };
 
 PlaylistServices* gInstalled = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,26 @@ class PlaylistServices {
   virtual void AdjustPlaylistsForRemoval(qint32 song, qint32 track) = 0;
   // The song editor's reordering: table[old track index] = new track index.
   virtual void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) = 0;
+
+  // The player's settings of an own-data entry (gCurSong == OwnDataSong, the entry's index
+  // in gCurTrack): the equalizer, the loop points and the use-loop flag live in the entry.
+  // They answer like an empty playlist until the playlists implement them.
+  virtual bool entryUseLoop(qint32 /*entry*/) const { return false; }
+  virtual void setEntryUseLoop(qint32 /*entry*/, bool /*on*/) {}
+  virtual void setEntryEQOn(qint32 /*entry*/, bool /*on*/) {}
+  virtual void setEntryEQValue(qint32 /*entry*/, int /*index*/, qint32 /*value*/) {}
+  virtual void setEntryLoopPoint(qint32 /*entry*/, int /*index*/, qint32 /*ms*/) {}
+
+  // The play sequence, as the player drives it.
+  virtual bool AutoPlay() const { return false; }
+  virtual bool FileQueued() const { return false; }
+  virtual void PLStart() {}
+  virtual void PLQueueNext() {}
+  virtual void PLCont() {}
+  // The current playlist window's "Exit Looping" and continue buttons, and its focus.
+  virtual void setPlaylistExitLoopEnabled(bool /*enabled*/) {}
+  virtual void showPlaylistContinue() {}
+  virtual void focusPlaylistWindow() {}
 
   // The current playlist (gPlayList).
   virtual void PLNew() = 0;
@@ -36,9 +57,28 @@ class PlaylistServices {
   virtual void closePlaylistWindow() = 0;
 
   virtual void showBreakTimer() = 0;
+
+  // What start-up and the main window's commands ask besides; doubles that need none of it
+  // keep these do-nothing bodies.
+  // Start-up and the "on Top" command: a new, not yet loaded playlist window of the kind
+  // (true: top-level, false: MDI child) goes into the playlist window slot.
+  virtual void setPlaylistWindowKind(bool onTop) { Q_UNUSED(onTop); }
+  // Loads the current playlist window, hidden (it reads pl.cfg).
+  virtual void loadPlaylistWindow() {}
+  // Creates the one playlist object, empty.
+  virtual void createPlayList() {}
+  // Loads the playlist file dialog, hidden; it rebuilds the main window's playlist menu.
+  virtual void loadPlaylistFileDialog() {}
+  // The font of the current playlist window's grid.
+  virtual QFont playlistFont() const { return QFont(); }
+  virtual void setPlaylistFont(const QFont& font) { Q_UNUSED(font); }
 };
 
 PlaylistServices& playlistServices();
 void setPlaylistServices(PlaylistServices* services);  // nullptr puts the stand-in back
+
+// The stand-in's answer to a menu command that needs the playlist windows.
+inline const QString kPlaylistsNotAvailable =
+    QStringLiteral("The playlists are not available in this version yet.");
 
 }  // namespace brv

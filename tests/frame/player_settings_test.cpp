@@ -92,10 +92,11 @@ TEST(PlayerCfg, OldVersionsLeaveACopyInTheirLayoutAndAreRewrittenAsCurrent) {
     EXPECT_EQ(r.version, QString::fromLatin1(c.version));
     EXPECT_TRUE(r.rewritten);
     EXPECT_EQ(folder.read(QString::fromLatin1(c.copy)), c.build(f));
-    // Written as current: the default volume, the tip timer and the sound card are the
-    // player's own, as an older file does not hold them.
+    // Written as current: the tip timer and the sound card are the player's own, as an older
+    // file does not hold them; its volume stands in for the default volume, which must not
+    // stay 0 (that would play tracks without a volume of their own silent).
     Fixture current = f;
-    current.volume = 0;
+    current.volume = c.hasVolume ? 80 : 50;
     current.tip = 3;
     current.card = 0;
     if (!c.hasEq) current.eq = 0;
@@ -116,7 +117,7 @@ TEST(PlayerCfg, ANewerVersionIsNotReadButRewrittenFromThePlayersValues) {
   Fixture expected;
   expected.left = 1500;
   expected.top = 0;
-  expected.volume = 0;
+  expected.volume = 50;
   expected.eq = 0;
   expected.remaining = 0;
   expected.tip = 3;
@@ -212,7 +213,7 @@ TEST(PlayerCfg, ADamagedFileTakesTheDefaultShowsOneMessageAndIsRewritten) {
     EXPECT_EQ(s.volume, 90);
     EXPECT_FALSE(s.eqShown);
     EXPECT_TRUE(s.showRemaining);
-    EXPECT_EQ(s.defaultVolume, 0);  // the default is read in the older layout
+    EXPECT_EQ(s.defaultVolume, 90);  // read in the older layout, whose volume stands in
     EXPECT_TRUE(r.rewritten);
     EXPECT_EQ(decodePlayerData_1_3(folder.read(kPlayer), {}).left, 450);
   }

@@ -130,6 +130,23 @@ TEST_F(DataLookup, TheScanStopsAtTheFirstKeyThatSortsAfterTheName) {
   EXPECT_EQ(FindLookupKey(QStringLiteral("c 9"), 0), 1);
 }
 
+TEST_F(DataLookup, TheFirstMatchFromTheHintWins) {
+  loadKeys({QStringLiteral("A 1"), QStringLiteral("A1"), QStringLiteral("a 1"), QStringLiteral("B 1")});
+  struct Case {
+    QString name;
+    qint32 hint;
+    qint32 found;
+  };
+  const Case cases[] = {
+      {QStringLiteral("A 1"), 0, 0}, {QStringLiteral("A 1"), 1, 2}, {QStringLiteral("A1"), 0, 0},
+      {QStringLiteral("A1"), 1, 1},  {QStringLiteral("A1"), 2, 2},  {QStringLiteral("A_1"), 3, -1},
+      {QStringLiteral("A 1"), 3, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindLookupKey(c.name, c.hint), c.found) << c.name.toStdString() << " from " << c.hint;
+  }
+}
+
 TEST_F(DataLookup, AnIndexNeverLoadedFindsNothing) {
   EXPECT_EQ(FindLookupKey(QStringLiteral("ABC 123"), 0), -1);
   EXPECT_FALSE(ReadLookupRecord(0));

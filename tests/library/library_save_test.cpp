@@ -53,6 +53,17 @@ TEST_F(LibrarySave, WritesTheLibraryItsDatesAndTheCounters) {
   EXPECT_TRUE(trace().contains(QStringLiteral("SaveData15:") + dataFile()));
 }
 
+TEST_F(LibrarySave, TextsAreStoredOneByteACharacterInWindows1252) {
+  auto one = sampleLibrary({1});
+  one[0].Title = QStringLiteral("\u20ac5 Caf\u00e9 \u2603");  // the euro sign is 0x80; the snowman has no byte
+  useSongs(one);
+  SaveData(dataFile());
+  const QByteArray stored("\x80" "5 Caf\xE9 ?", 9);
+  EXPECT_NE(library().indexOf(QByteArray("\x09\x00", 2) + stored), -1);
+  DataFileRead();
+  EXPECT_EQ(songs()[0].Title, QStringLiteral("\u20ac5 Caf\u00e9 ?"));
+}
+
 TEST_F(LibrarySave, AnEmptyLibraryDeletesTheFileAndTouchesNothingElse) {
   folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
   folder.write(QStringLiteral("lastused.kel"), "0,12/18/2026");
@@ -199,6 +210,17 @@ TEST_F(LibrarySave, AFailedUpgradeCopyRevertsItOnceAndTheUpgradeGoesOn) {
   EXPECT_EQ(folder.read(QStringLiteral("library.kel")).mid(2, 5), QByteArray("v.1.5"));
   EXPECT_EQ(this->songs().size(), 2u);
   EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+}
+
+TEST_F(LibrarySave, AnUpgradeThatCannotSetTheOldCopyAsideEndsTheProgram) {
+  folder.write(QStringLiteral("lib.tmp/in the way"), "a folder where lib.tmp belongs");
+  folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.4")));
+  DataFileRead();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("An error has occurred while reading the BRV library File\r\n"
+                                                         "Error Checking Version| DataOperations_DataFileRead| ")));
+  EXPECT_TRUE(trace().contains(QStringLiteral("ERROR:Error Checking Version")));
+  EXPECT_EQ(view.unloads, 1);
 }
 
 }  // namespace

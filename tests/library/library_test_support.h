@@ -5,6 +5,7 @@
 // reports, and builders for library files written field by field from their layouts.
 
 #include "frame/frame_state.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
@@ -39,7 +40,10 @@ class FakeLibraryView final : public LibraryView {
   FakeLibraryView() { setLibraryView(this); }
   ~FakeLibraryView() override { setLibraryView(nullptr); }
 
-  void RefreshGrid() override { ++refreshes; }
+  void RefreshGrid() override {
+    if (failRefresh) raiseError(BrvError::SubscriptOutOfRange);
+    ++refreshes;
+  }
   int currentRow() const override { return row; }
   QString songIndexText(int r) const override { return r >= 0 && r < rows.size() ? rows[r] : QString(); }
   void beginRemoval(int rowCount) override { removalRowCounts.append(rowCount); }
@@ -59,6 +63,7 @@ class FakeLibraryView final : public LibraryView {
   }
 
   QStringList rows;
+  bool failRefresh = false;  // the refill fails, to reach the failure paths
   int row = 1;
   int shown = 0;
   int refreshes = 0;

@@ -241,6 +241,23 @@ TEST_F(RecordOperations, SongTransAndClearSong) {
   EXPECT_EQ(songs()[0], cleared);
 }
 
+TEST_F(RecordOperations, FailuresInsideRemovalAndAdditionAreReported) {
+  useSongs(sampleLibrary({1, 1}));
+  view.failRefresh = true;
+  removeSongOnRow(1);
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_TRUE(boxes.texts()[1].startsWith(QStringLiteral("An error has occured while attempting to remove the song")));
+  EXPECT_TRUE(trace().contains(QStringLiteral("DataOperations:RemoveSong |Subscript out of range")));
+  EXPECT_FALSE(folder.exists(QStringLiteral("library.kel"))) << "nothing is saved on that path";
+
+  boxes.clear();
+  ASSERT_GE(makeRoomForNewSong(), 0);
+  songs().back() = sampleSong(5, 1);
+  AddSong();
+  EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Subscript out of range(9)")});
+  EXPECT_EQ(view.unloads, 1);
+}
+
 TEST_F(RecordOperations, MessagesFirstMinimiseAVisiblePlaylistWindow) {
   useSongs(sampleLibrary({1}));
   playlists.windowVisible = true;

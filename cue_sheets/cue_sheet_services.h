@@ -1,0 +1,60 @@
+#pragma once
+
+#include "frame/sheet_settings.h"
+
+#include <QString>
+
+namespace brv {
+
+// What start-up, the main window and the library window ask of the cue-sheet viewers. The
+// cue-sheet subsystem implements it and installs itself; until then a stand-in answers: it
+// probes the office suite for its version and says that the viewers are not there yet.
+class CueSheetServices {
+ public:
+  virtual ~CueSheetServices() = default;
+
+  // The office suite's version text, empty when it cannot be found. Traces "Word Found" or
+  // the failure and "Word Not Found". Never fails. Start-up enables "Create New Blank Cue
+  // Sheet" from the result.
+  virtual QString WhatsTheWord() = 0;
+  // Ends the office suite kept since start-up (shut-down).
+  virtual void quitWord() = 0;
+
+  // Opens the file in the viewer that fits its extension (writes the generated pages first).
+  virtual void ShowSheet(const QString& file) = 0;
+  // Shows a reference file in the reference viewer; mode 2 from the main window's menu.
+  virtual void ShowReference(const QString& file, int mode) = 0;
+  // Closes the current rich-text, web and document viewers.
+  virtual void CloseSheets() = 0;
+
+  // Puts new viewer windows of the kind (true: top-level, false: MDI child) into the three
+  // viewer slots; they load on first use.
+  virtual void setViewerKind(bool onTop) = 0;
+  // Start-up: loads the rich-text viewer, the web viewer and the reference viewer, hidden.
+  virtual void loadViewers() = 0;
+  // Moves and sizes the current web and document viewers from the values (twips); loads
+  // them when they are not loaded yet. sheet.cfg's reader calls it, and start-up with an
+  // unreadable sheet.cfg after reverting the values.
+  virtual void placeViewers(const SheetSettings& settings) = 0;
+
+  // "Create New Blank Cue Sheet": a new empty document in the current document viewer,
+  // which is then shown. False when it could not be done (the command stays silent).
+  virtual bool createNewDocument() = 0;
+  // The document viewer's menu bar and tool bars: set, then report the state read back.
+  virtual bool setWordMenuBar(bool shown) = 0;
+  virtual bool setWordToolbars(bool shown) = 0;
+  // The Word settings window, modal.
+  virtual void showWordSettings() = 0;
+};
+
+CueSheetServices& cueSheetServices();
+
+// The viewers' program-wide geometry (gSheetHeight ... gWordTop), kept by sheet.cfg.
+SheetSettings& sheetSettings();
+void setCueSheetServices(CueSheetServices* services);  // nullptr puts the stand-in back
+
+// The stand-in's answer to every command that needs a viewer.
+inline const QString kCueSheetsNotAvailable =
+    QStringLiteral("The cue-sheet viewers are not available in this version yet.");
+
+}  // namespace brv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace brv {
+
+// The office suite is LibreOffice. Its version is what "soffice --version" prints, read within
+// a time limit; the suite is not kept running. Empty when the program is not on the PATH,
+// does not answer in time or prints no version number.
+QString officeVersionText(const QString& program = QStringLiteral("soffice"),
+                          int timeoutMs = 10000);
+
+// The first dotted version number in the program's answer ("LibreOffice 7.4.7.2 40(Build:2)"
+// gives "7.4.7.2"); empty when there is none.
+QString parseOfficeVersion(const QByteArray& output);
+
+}  // namespace brv

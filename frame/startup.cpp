@@ -1,0 +1,345 @@
+#include "frame/startup.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "frame/frame_state.h"
+#include "frame/frm_splash.h"
+#include "frame/error_report.h"
+#include "frame/startup_links.h"
+#include "frame/startup_state.h"
+#include "frame/trace_log.h"
+#include "frame/windows_services.h"
+#include "interfaces/ansi_codec.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/byte_io.h"
+#include "interfaces/clock.h"
+#include "interfaces/date_text.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "interfaces/paths.h"
+#include "library/data_operations.h"
+#include "library_window/frm_shell.h"
+#include "library_window/shell_state.h"
+#include "library_window/song_grid_services.h"
+#include "player/player_services.h"
+#include "player/player_state.h"
+#include "playlists/playlist_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+namespace brv {
+namespace {
+
+// The splash window of the run; FileCheck closes it early when it fails.
+QPointer<frmSplash> gSplash;
+
+QString failureText(const QString& context, const BrvError& e) {
+  return context + e.description + QStringLiteral("(%1)").arg(e.number);
+}
+
+// Runs a step body and turns any failure into a BrvError with a description.
+template <typename Body>
+void guarded(Body body) {
+  try {
+    body();
+  } catch (const BrvError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw BrvError(BrvError::InvalidCall, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void makeFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) raiseError(BrvError::PathFileAccess, folder);
+}
+
+// A live file that is missing gets a copy of its default; an existing one is never touched.
+void copyDefault(const QString& live, const QString& defaultName) {
+  if (fileExists(live)) return;
+  const QString source =
+      findCaseBlind(frameState().path(QStringLiteral("\\default")), defaultName);
+  if (!fileExists(source)) return;
+  QByteArray bytes;
+  if (!readWholeFile(source, &bytes)) raiseError(BrvError::PathFileAccess, source);
+  if (!writeWholeFile(live, bytes)) raiseError(BrvError::PathFileAccess, live);
+}
+
+// A failure inside the path set-up is reported and start-up goes on without the splash.
+void reportConfiguring(const QString& context, const BrvError& e) {
+  const QString text = failureText(context, e);
+  msgBox(QStringLiteral("An error has occurred while configuring Brevanto\r\n") + text);
+  WriteTrace(QStringLiteral("ERROR:") + text);
+  if (gSplash) gSplash->close();
+}
+
+bool isOff(const QString& line) { return line.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0; }
+
+// The load handler's steps, each under the context that names it.
+class StartupRun {
+ public:
+  frmShell* run();
+
+ private:
+  void at(const char* context) { m_context = QLatin1String(context); }
+  void traceGap(const QString& text) { WriteTrace(text + QStringLiteral("\r\n")); }
+
+  QString m_context;
+  frmShell* m_shell = nullptr;
+};
+
+frmShell* StartupRun::run() {
+  try {
+    guarded([&] {
+      FrameState& frame = frameState();
+      playerState().gSoundCard = 0;
+      gSplash = new frmSplash;
+      gSplash->setAttribute(Qt::WA_DeleteOnClose);
+      gSplash->show();
+      gSplash->repaint();
+      // Lets the splash reach the screen; start-up takes no user input until it ends.
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+      frame.gWordViewerPath =
+          QStringLiteral("C:\\PROGRAM FILES\\MICROSOFT OFFICE\\OFFICE11\\WORDVIEW.EXE");
+
+      at("Could not establish path settings | frmSplash_load|");
+      frame.gCueSheetFolder = frame.path(QStringLiteral("\\cuesheets\\"));
+      FileCheck();
+      RefFileCheck();
+
+      at("Could not set PosFile | frmSplash_load|");
+      if (!fileExists(frame.gPosFile)) {
+        const QString source = frame.path(QStringLiteral("\\default\\pos.cfg"));
+        QByteArray bytes;
+        if (fileExists(source)) {
+          if (!readWholeFile(source, &bytes) || !writeWholeFile(frame.gPosFile, bytes))
+            raiseError(BrvError::PathFileAccess, frame.gPosFile);
+        }
+      }
+
+      at("Could not load Shell Form| frmSplash_load|");
+      m_shell = new frmShell;
+
+      at("Could not read PosFile| frmSplash_load|");
+      if (!roomLinks().ReadPosData(frame.gPosFile)) {
+        cueSheetServices().setViewerKind(true);
+        m_shell->item(QStringLiteral("mnuCueSheetTop"))->setChecked(true);
+        playlistServices().setPlaylistWindowKind(true);
+        m_shell->item(QStringLiteral("mnuPLontop"))->setChecked(true);
+      }
+      m_shell->item(QStringLiteral("mnuShowToolbar"))->setChecked(true);
+      m_shell->item(QStringLiteral("mnuShowMenubar"))->setChecked(true);
+
+      at("Could not read Sheet Data| frmSplash_load|");
+      if (!roomLinks().ReadSheetData(frame.gSheetFile)) {
+        revertSheetSettings(&sheetSettings());
+        cueSheetServices().placeViewers(sheetSettings());
+        traceGap(QStringLiteral("Revert Sheet Settings to default"));
+      }
+
+      at("Could not load Sheet forms| frmSplash_load|");
+      traceGap(QStringLiteral("initialize the sheet readers"));
+      cueSheetServices().loadViewers();
+
+      at("Could not auto-backup| frmSplash_load|");
+      traceGap(QStringLiteral("initialize and autobackup datafile"));
+      frame.gDataFile = frame.path(QStringLiteral("\\library.kel"));
+      roomLinks().AutoBackup(frame.gDataFile);
+
+      at("Could process EQ hash| frmSplash_load|");
+      traceGap(QStringLiteral("EQHashvalues"));
+      recordEqMark();
+
+      at("Could Not Read Data File| frmSplash_load|");
+      traceGap(QStringLiteral("Read datafile"));
+      roomLinks().DataFileRead();
+      createEqMarkIfMissing();
+
+      at("Could Not initialize timing values| frmSplash_load|");
+      WriteTrace(QStringLiteral("initialize timing values\r\n") + frame.gDataFile);
+      PlayerState& player = playerState();
+      player.gNoTrackLoaded = true;
+      player.gQPCFreq = clock().counterFrequency();
+      player.gTicks10th = roundHalfEven(static_cast<double>(player.gQPCFreq) / 10.0);
+      shellState().gLookupOnDrop = false;
+      traceGap(QStringLiteral("initialize plist"));
+
+      at("Could Not initialize PList| frmSplash_load|");
+      playlistServices().createPlayList();
+
+      at("Could Not set field names| frmSplash_load|");
+      fieldnames();
+      startupState().gFieldCount = static_cast<qint16>(startupState().gFieldNames.size());
+      readWordOptions();
+      QString version = cueSheetServices().WhatsTheWord();
+      m_shell->setOpenBlankEnabled(!version.isEmpty());
+      if (version.isEmpty()) version = QStringLiteral("0");
+      startupState().gWordVersion = version;
+
+      at("Could not get OS version information| frmSplash_frmLoad |");
+      const QString os = GetOSVersion();
+      if (!os.isEmpty() && os.compare(QLatin1String("failed"), Qt::CaseInsensitive) != 0)
+        WriteTrace(QStringLiteral("OS Info:") + os);
+      else
+        WriteTrace(QStringLiteral("OS Info:Not Determined"));
+      WriteTrace(QStringLiteral("Word Version:") + startupState().gWordVersion);
+
+      at("Could not load Player | frmSplash_frmLoad |");
+      playerServices().loadPlayerWindow();
+      WriteTrace(QStringLiteral("Player Loaded "));
+
+      at("Could not load Playlist Form| frmSplash_frmLoad |");
+      playlistServices().loadPlaylistWindow();
+      WriteTrace(QStringLiteral("Play List Loaded"));
+
+      at("Could not load Library Grid Form| frmSplash_frmLoad |");
+      songGridServices().load(m_shell->mdiArea());
+      WriteTrace(QStringLiteral("Library Form Loaded"));
+
+      at("Could not initialize Grid Values| frmSplash_frmLoad |");
+      for (const char* type : {"SC", "HD", "RD", "CLOG", "OTHER"})
+        startupState().gTypeFilter.insert(QLatin1String(type), true);
+      songGridServices().InitGrid();
+      playlistServices().loadPlaylistFileDialog();
+      if (gSplash) gSplash->close();
+      frame.gStarting = true;
+      // A missing or damaged file gives the shipped or built-in place, never an unusable one.
+      roomLinks().ReadShellData(frame.gShellFile);
+      m_shell->show();
+      frame.gStarting = false;
+      songGridServices().show();
+    });
+    return m_shell;
+  } catch (const BrvError& e) {
+    const QString text = failureText(m_context, e);
+    msgBox(QStringLiteral("An error has occurred while loading Brevanto\r\n") + text);
+    WriteTrace(QStringLiteral("ERROR:") + text);
+    frameState().gStarting = false;
+    // Nothing of the half-made program is left behind when a test watches the end.
+    if (gSplash) gSplash->close();
+    delete m_shell;
+    m_shell = nullptr;
+    endProgram(1);
+  }
+}
+
+}  // namespace
+
+void FileCheck() {
+  QString context;
+  try {
+    guarded([&] {
+      FrameState& frame = frameState();
+      context = QStringLiteral("Could Not set configuration paths | frmSplash_FileCheck");
+      const struct {
+        QString FrameState::*member;
+        const char* literal;
+      } paths[] = {
+          {&FrameState::gPlayerFile, "\\config\\player.cfg"},
+          {&FrameState::gSheetFile, "\\config\\sheet.cfg"},
+          {&FrameState::gShellFile, "\\config\\shell.cfg"},
+          {&FrameState::gPosFile, "\\config\\pos.cfg"},
+          {&FrameState::gGridFile, "\\config\\grid.cfg"},
+          {&FrameState::gLookupDatFile, "\\lookup.dat"},
+          {&FrameState::gLookupPtrFile, "\\lookup.ptr"},
+          {&FrameState::gPatienceFile, "\\config\\patience.htm"},
+          {&FrameState::gPLFile, "\\config\\pl.cfg"},
+          {&FrameState::gInstructionsFile, "\\ReadMeFirst.doc"},
+          {&FrameState::gImportFile, "\\config\\import.cfg"},
+      };
+      for (const auto& p : paths) frame.*(p.member) = frame.path(QLatin1String(p.literal));
+
+      context = QStringLiteral("Could Not create ImportPath | frmSplash_FileCheck");
+      makeFolder(localPath(QStringLiteral("c:\\AutoLoad\\")));
+      context = QStringLiteral("Could Not creat playlist paths | frmSplash_FileCheck");
+      makeFolder(frame.path(QStringLiteral("\\Playlists\\")));
+      context = QStringLiteral("Could Not create configuration paths | frmSplash_FileCheck");
+      makeFolder(frame.path(QStringLiteral("\\config")));
+
+      const struct {
+        const QString* live;
+        const char* defaultName;
+        const char* context;
+      } defaults[] = {
+          {&frame.gSheetFile, "sheet.cfg",
+           "Could Not create sheet configuration file | frmSplash_FileCheck"},
+          {&frame.gPlayerFile, "Player.cfg",
+           "Could Not create player configuration file | frmSplash_FileCheck"},
+          {&frame.gGridFile, "Grid.cfg",
+           "Could Not create grid configuration file | frmSplash_FileCheck"},
+          {&frame.gShellFile, "Shell.cfg",
+           "Could Not create shell configuration file | frmSplash_FileCheck"},
+          {&frame.gPatienceFile, "patience.htm",
+           "Could Not create patience file | frmSplash_FileCheck"},
+          {&frame.gPLFile, "pl.cfg",
+           "Could Not create Playlist configuration file | frmSplash_FileCheck"},
+      };
+      for (const auto& d : defaults) {
+        context = QLatin1String(d.context);
+        copyDefault(*d.live, QLatin1String(d.defaultName));
+      }
+    });
+  } catch (const BrvError& e) {
+    reportConfiguring(context, e);
+  }
+}
+
+void RefFileCheck() {
+  QString context;
+  try {
+    guarded([&] {
+      StartupState& state = startupState();
+      context = QStringLiteral("Unable to set CLab list/def file paths | frmSplash_RefFileCheck|");
+      state.gCLabFolder = frameState().path(QStringLiteral("\\CLab\\"));
+      context = QStringLiteral("Unable to set CLab list/def file names| frmSplash_RefFileCheck|");
+      for (const RefFile& ref : kRefFiles)
+        state.gRefFiles.insert(QLatin1String(ref.name),
+                               state.gCLabFolder + QLatin1String(ref.fileName));
+    });
+  } catch (const BrvError& e) {
+    reportConfiguring(context, e);
+  }
+}
+
+void fieldnames() {
+  try {
+    startupState().gFieldNames = {
+        QStringLiteral("TITLE"), QStringLiteral("LABEL & #"),   QStringLiteral("ARTIST"),
+        QStringLiteral("TYPE"),  QStringLiteral("DANCE LISTS"), QStringLiteral("THEME"),
+        QStringLiteral("BPM"),   QStringLiteral("LAST USED"),   QStringLiteral("COMMENTS")};
+  } catch (const std::exception& e) {
+    WriteTrace(QStringLiteral("Unable to set field names |frmSplash_fieldnames| ") +
+               QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void readWordOptions() {
+  StartupState& state = startupState();
+  const QString path = frameState().path(QStringLiteral("\\config\\ww.cfg"));
+  if (!fileExists(path)) {
+    if (!writeWholeFile(path, toAnsiLines({QStringLiteral("0"), QStringLiteral("0")})))
+      raiseError(BrvError::PathFileAccess, path);
+    state.gWordForced = false;
+    state.gUseWordViewer = false;
+    return;
+  }
+  QByteArray bytes;
+  if (!readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess, path);
+  QStringList lines = fromAnsiLines(bytes);
+  // A short file would stop every start of the program for good: its missing lines are off.
+  if (lines.size() < 2) {
+    WriteTrace(QStringLiteral("ww.cfg holds fewer than two lines; the missing options are off"));
+    while (lines.size() < 2) lines.append(QStringLiteral("0"));
+  }
+  state.gWordForced = !isOff(lines.at(0));
+  state.gUseWordViewer = !isOff(lines.at(1));
+}
+
+frmShell* runStartup() {
+  StartupRun run;
+  return run.run();
+}
+
+}  // namespace brv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QMdiArea;
+
+namespace brv {
+
+// What start-up and the main window ask of the library grid window (frmSongGrid) and of the
+// song editor and song-location dialog it leads to. The grid window implements it and
+// installs itself; until then a placeholder child window with the grid's headings stands in.
+class SongGridServices {
+ public:
+  virtual ~SongGridServices() = default;
+
+  // Creates the grid window as a child of the main window's area, hidden.
+  virtual void load(QMdiArea* area) = 0;
+  // Builds the columns from the start-up's headings and fills the grid.
+  virtual void InitGrid() = 0;
+  virtual void show() = 0;
+
+  // The hidden first column of the current row: the song's index as text ("-1" on the
+  // placeholder row of a filtered-out library).
+  virtual QString currentIndexText() const = 0;
+  virtual void ClickAddtoPlayList() = 0;
+  // After "Clear Last Used Info": refill, make row 1 current, show its side panel, redraw.
+  virtual void refillAfterClearingDates() = 0;
+
+  // The grid's body font and the font of its heading row.
+  virtual QFont bodyFont() const = 0;
+  virtual void setBodyFont(const QFont& font) = 0;
+  virtual QFont headerFont() const = 0;
+  virtual void setHeaderFont(const QFont& font) = 0;
+
+  // The song editor on a song (-1: a new song) and the song-location dialog, modal.
+  virtual void ShowSongEditor(qint16 index) = 0;
+  virtual void showSongLocation() = 0;
+};
+
+SongGridServices& songGridServices();
+void setSongGridServices(SongGridServices* services);  // nullptr puts the placeholder back
+
+inline const QString kSongEditorNotAvailable =
+    QStringLiteral("The song editor is not available in this version yet.");
+
+}  // namespace brv

@@ -1,0 +1,148 @@
+#include "frame/office_version.h"
+#include "frame/session_end.h"
+#include "frame/windows_services.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace brv {
+namespace {
+
+TEST(SystemServices, TheRunningSystemNamesItsVersionAndHasNoRegistry) {
+  const QString os = GetOSVersion();
+  EXPECT_FALSE(os.isEmpty());
+  QString value = QStringLiteral("left over");
+  EXPECT_FALSE(ReadRegValue(QStringLiteral("HKEY_LOCAL_MACHINE"),
+                            QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                            QStringLiteral("PATH"), value));
+  EXPECT_TRUE(value.isEmpty());
+
+  QString text = QStringLiteral("C:\\Windows") + QChar(0) + QStringLiteral("junk");
+  EXPECT_EQ(TrimNull(text), QStringLiteral("C:\\Windows"));
+  EXPECT_EQ(text, QStringLiteral("C:\\Windows"));
+}
+
+struct WheelLog final : MouseWheelTarget {
+  QList<QList<int>> calls;
+  void MouseWheel(int& keys, int& rotation, int& x, int& y) override {
+    calls.append({keys, rotation, x, y});
+  }
+};
+
+void turn(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier,
+          quint64 stamp = 0) {
+  static quint64 next = 1000;
+  QWheelEvent event(QPointF(5, 5), QPointF(105, 205), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    mods, Qt::NoScrollPhase, false);
+  event.setTimestamp(stamp ? stamp : ++next);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+TEST(SystemServices, TheWheelHookReportsWholeNotchesAndSwallowsNothing) {
+  QWidget window;
+  auto* child = new QPlainTextEdit(&window);
+  QWidget elsewhere;
+  WheelLog log;
+  HookMouseWheel(&window, &log);
+  turn(child, 120, Qt::ControlModifier);
+  turn(child, -120);
+  turn(&elsewhere, 120);  // not the hooked window
+  for (int i = 0; i < 3; ++i) turn(child, 40);  // a touchpad: a third of a notch at a time
+  turn(child, 240);
+  ASSERT_EQ(log.calls.size(), 4);
+  EXPECT_EQ(log.calls.at(0), (QList<int>{8, 120, 105, 205}));
+  EXPECT_EQ(log.calls.at(1), (QList<int>{0, -120, 105, 205}));
+  EXPECT_EQ(log.calls.at(2).at(1), 120);
+  EXPECT_EQ(log.calls.at(3).at(1), 240);
+  UnhookMouseWheel();
+  turn(child, 120);
+  EXPECT_EQ(log.calls.size(), 4);
+}
+
+TEST(SystemServices, StayOnTopIsTheWindowSystemsFlag) {
+  QWidget window;
+  window.show();
+  setStayOnTop(&window, true);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(window.isVisible());
+  setStayOnTop(&window, false);
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(SystemServices, TheDesktopShortcutStartsThisProgram) {
+  QTemporaryDir desktop;
+  const QString exe = QStringLiteral("/opt/Brevanto 4/brevanto");
+  ASSERT_TRUE(createDesktopShortcut(desktop.path(), exe));
+  const QString path = desktop.filePath(QStringLiteral("Brevanto.desktop"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+  EXPECT_TRUE(text.contains("\nType=Application\n"));
+  EXPECT_TRUE(text.contains("\nName=Brevanto\n"));
+  EXPECT_TRUE(text.contains("\nExec=\"/opt/Brevanto 4/brevanto\"\n"));
+  EXPECT_TRUE(QFile::permissions(path) & QFile::ExeOwner);
+  // A second one replaces the first; special characters are escaped.
+  ASSERT_TRUE(createDesktopShortcut(desktop.path(), QStringLiteral("/a$b/100%/c")));
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\nExec=\"/a\\\\$b/100%%/c\"\n"));
+  EXPECT_FALSE(createDesktopShortcut(desktop.filePath(QStringLiteral("missing")), exe));
+}
+
+class OfficeVersion : public ::testing::Test {
+ protected:
+  QString script(const char* body) {
+    const QString path = dir.filePath(QStringLiteral("soffice"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QByteArray("#!/bin/sh\n") + body + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(OfficeVersion, ComesFromTheSuitesOwnAnswerWithinATimeLimit) {
+  struct Case {
+    QByteArray output;
+    QString version;
+  } cases[] = {
+      {"LibreOffice 7.4.7.2 40(Build:2)\n", "7.4.7.2"},
+      {"LibreOffice 24.2.1.2 420(Build:2)", "24.2.1.2"},
+      {"no version here", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseOfficeVersion(c.output), c.version) << c.output.constData();
+
+  EXPECT_EQ(officeVersionText(script("echo 'LibreOffice 7.5.9.2 50(Build:2)'"), 5000),
+            QStringLiteral("7.5.9.2"));
+  // One that never answers is given up on.
+  EXPECT_EQ(officeVersionText(script("exec sleep 30"), 300), QString());
+  EXPECT_EQ(officeVersionText(dir.filePath(QStringLiteral("missing")), 300), QString());
+  EXPECT_EQ(officeVersionText(QStringLiteral("no-such-office-program-here"), 300), QString());
+}
+
+TEST(SessionEnd, TheSessionsSignalsArriveOnTheEventLoop) {
+  SessionEndWatcher watcher;
+  ASSERT_TRUE(watcher.isWatching());
+  QList<int> seen;
+  QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, [&](int n) { seen.append(n); });
+  ::raise(SIGHUP);
+  QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
+  EXPECT_EQ(seen.first(), SIGHUP);
+  ::raise(SIGTERM);
+  QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
+  EXPECT_EQ(seen.last(), SIGTERM);
+}
+
+}  // namespace
+}  // namespace brv
