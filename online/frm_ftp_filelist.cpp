@@ -82,10 +82,10 @@ frmFTPfilelist::frmFTPfilelist() {
   TabStrip1 = new QTabBar(this);
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1->setGeometry(twipRect(60, 1410, 7290, 330));
-  for (const CueList* spec : {&kLabel, &kSD, &kRD}) {
-    const int tab = TabStrip1->addTab(str(spec->caption));
-    TabStrip1->setTabData(tab, str(spec->tag));
-    TabStrip1->setTabToolTip(tab, str(spec->tip));
+  for (const CueList* cue : {&kLabel, &kSD, &kRD}) {
+    const int tab = TabStrip1->addTab(str(cue->caption));
+    TabStrip1->setTabData(tab, str(cue->tag));
+    TabStrip1->setTabToolTip(tab, str(cue->tip));
   }
 
   lstLabel = makeList(this, "lstLabel", twipRect(120, 1920, 7035, 2985));
@@ -129,14 +129,14 @@ void frmFTPfilelist::Load() {
         "This may take a few minutes depending\non the speed of your internet connection."));
     if (!showConnecting()) return;
     if (connectClient(str(kLabel.listedFolder))) {
-      for (const CueList* spec : {&kLabel, &kSD, &kRD}) {
-        if (spec != &kLabel) oftp->SetCurrDirectory(str(spec->listedFolder));
-        appendStatus(str(spec->listingText) + kCrLf);
+      for (const CueList* cue : {&kLabel, &kSD, &kRD}) {
+        if (cue != &kLabel) oftp->SetCurrDirectory(str(cue->listedFolder));
+        appendStatus(str(cue->listingText) + kCrLf);
         oftp->GetDirectoryListing(QStringLiteral("*.*"));
         yieldOnce();
         if (unloading()) return;
-        appendStatus(QString::number(oftp->Directory().Count()) + str(spec->foundText) + kCrLf);
-        listOfTag(str(spec->tag))->addItems(listingNames(*oftp));
+        appendStatus(QString::number(oftp->Directory().Count()) + str(cue->foundText) + kCrLf);
+        listOfTag(str(cue->tag))->addItems(listingNames(*oftp));
       }
       appendStatus(QStringLiteral("File list complete"));
       WriteTrace(m_status);
@@ -195,7 +195,7 @@ void frmFTPfilelist::downloadSelections() {
   qint64 k = 0;
   const QList<std::pair<QListWidget*, const CueList*>> order = {
       {lstRD, &kRD}, {lstSD, &kSD}, {lstLabel, &kLabel}};
-  for (const auto& [list, spec] : order) {
+  for (const auto& [list, cue] : order) {
     const int count = list->count();
     for (int i = 0; i < count && i < list->count(); ++i) {
       yieldOnce();
@@ -204,18 +204,18 @@ void frmFTPfilelist::downloadSelections() {
       if (!entry || !entry->isSelected()) continue;
       const QString name = entry->text();
       ++k;
-      setStatus(appendBounded(m_status, str(spec->downloadPrefix) + name + QStringLiteral(" (") +
+      setStatus(appendBounded(m_status, str(cue->downloadPrefix) + name + QStringLiteral(" (") +
                                             QString::number(k) + QStringLiteral(" of ") +
                                             QString::number(n) + QLatin1Char(')') + kCrLf));
       yieldOnce();
       if (unloading()) return;
       if (!fileExists(findCaseBlind(folder, name))) {
-        oftp->SetCurrDirectory(str(spec->downloadFolder));
+        oftp->SetCurrDirectory(str(cue->downloadFolder));
         if (!oftp->GetFileProgress(joinPath(folder, name), name))
           appendStatus(QStringLiteral("Error Downloading file - ") + name + kCrLf);
         if (unloading()) return;
       } else {
-        setStatus(QStringLiteral("SKIPPING ") + name + str(spec->skipEnding) + kCrLf);
+        setStatus(QStringLiteral("SKIPPING ") + name + str(cue->skipEnding) + kCrLf);
       }
       if (list->item(i) == entry) entry->setSelected(false);
     }

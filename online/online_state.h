@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cue_sheets/cue_sheet_services.h"
 #include "interfaces/ftp/ftp_client.h"
 
 #include <QPointer>
@@ -24,13 +25,15 @@ struct OnlineState {
 
   // Each FTP window makes its own client when it loads.
   std::function<std::unique_ptr<FtpClient>()> makeFtpClient = [] { return makeCurlFtpClient(); };
-  // Opens a cue sheet in the viewer that fits it; the cue-sheet viewers install it.
-  std::function<void(const QString& path)> showSheet;
+  // Opens a cue sheet in the viewer that fits it.
+  std::function<void(const QString& path)> showSheet = [](const QString& path) {
+    cueSheetServices().ShowSheet(path);
+  };
 };
 
 OnlineState& onlineState();
 
-// Closes the windows and puts the real client and no sheet opener back.
+// Closes the windows and puts the real client and the cue-sheet viewers back.
 void resetOnlineState();
 
 }  // namespace brv

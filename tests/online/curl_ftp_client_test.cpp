@@ -62,6 +62,16 @@ class CurlFtpClientTest : public ::testing::Test {
     return s;
   }
 
+  // A big file in "/SD" on a connection slowed down to the rate, current folder "/SD".
+  void connectSlow(int size, int seed, qint64 bytesPerSecond) {
+    server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(size, seed));
+    FtpConnectionSettings slow = settings(server.password());
+    slow.maxReceiveBytesPerSecond = bytesPerSecond;
+    client->setSettings(slow);
+    ASSERT_TRUE(client->connect());
+    ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  }
+
   QStringList listed() const {
     QStringList names;
     for (int k = 1; k <= client->Directory().Count(); ++k)
@@ -176,12 +186,7 @@ TEST_F(CurlFtpClientTest, NamesThatWouldLeaveTheFolderAreNeverFetched) {
 }
 
 TEST_F(CurlFtpClientTest, ACallMadeDuringATransferWaitsItsTurn) {
-  server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(200000, 5));
-  FtpConnectionSettings slow = settings(server.password());
-  slow.maxReceiveBytesPerSecond = 1 << 20;
-  client->setSettings(slow);
-  ASSERT_TRUE(client->connect());
-  ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  connectSlow(200000, 5, 1 << 20);
   bool listedDuring = false;
   onProgress = [&] {
     onProgress = nullptr;
@@ -198,12 +203,7 @@ TEST_F(CurlFtpClientTest, ACallMadeDuringATransferWaitsItsTurn) {
 }
 
 TEST_F(CurlFtpClientTest, DisconnectingDuringATransferStopsItAndStoresNothing) {
-  server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(4 << 20, 6));
-  FtpConnectionSettings slow = settings(server.password());
-  slow.maxReceiveBytesPerSecond = 1 << 20;
-  client->setSettings(slow);
-  ASSERT_TRUE(client->connect());
-  ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  connectSlow(4 << 20, 6, 1 << 20);
   onProgress = [this] {
     onProgress = nullptr;
     client->Disconnect();  // the window's close box while the file arrives
@@ -219,12 +219,7 @@ TEST_F(CurlFtpClientTest, DisconnectingDuringATransferStopsItAndStoresNothing) {
 TEST_F(CurlFtpClientTest, ADroppedConnectionLosesNothingAndLeavesNoHalfFile) {
   // Larger than what the sockets between the two can hold, so that a part never arrives,
   // and slowed down so that the server can be stopped while it sends.
-  server.put(QStringLiteral("/SD/Big.pdf"), patternBytes(32 << 20, 4));
-  FtpConnectionSettings slow = settings(server.password());
-  slow.maxReceiveBytesPerSecond = 8 << 20;
-  client->setSettings(slow);
-  ASSERT_TRUE(client->connect());
-  ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  connectSlow(32 << 20, 4, 8 << 20);
   const QString path = target.filePath(QStringLiteral("Big.pdf"));
   QFile old(path);
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
