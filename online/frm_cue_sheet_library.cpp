@@ -61,9 +61,7 @@ void CueSheetList::mouseDoubleClickEvent(QMouseEvent* event) {
   emit listDoubleClicked();
 }
 
-LoadingBox::LoadingBox(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-}
+LoadingBox::LoadingBox(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
 
 void LoadingBox::setPercent(int percent) {
   m_percent = qBound(0, percent, 100);
@@ -183,16 +181,15 @@ QStringList frmCueSheetLibrary::rowNames() const {
 void frmCueSheetLibrary::setHeaderIcon(int column, const QString& key) {
   QTreeWidgetItem* header = ListView1->headerItem();
   header->setData(column, kHeaderKeyRole, key);
-  if (key.isEmpty()) header->setIcon(column, QIcon());
+  if (key.isEmpty())
+    header->setIcon(column, QIcon());
   else
-    header->setIcon(column, style()->standardIcon(key == QLatin1String("asc")
-                                                      ? QStyle::SP_ArrowUp
-                                                      : QStyle::SP_ArrowDown));
+    header->setIcon(column,
+                    style()->standardIcon(key == QLatin1String("asc") ? QStyle::SP_ArrowUp
+                                                                      : QStyle::SP_ArrowDown));
 }
 
-void frmCueSheetLibrary::applySort() {
-  ListView1->sortItems(ListView1->sortKey, ListView1->order);
-}
+void frmCueSheetLibrary::applySort() { ListView1->sortItems(ListView1->sortKey, ListView1->order); }
 
 void frmCueSheetLibrary::headerClicked(int column) {
   CueSheetList& list = *ListView1;
@@ -203,15 +200,15 @@ void frmCueSheetLibrary::headerClicked(int column) {
       list.sortKey = 0;
       list.order = Qt::AscendingOrder;
     }
-    setHeaderIcon(0, list.order == Qt::AscendingOrder ? QStringLiteral("asc")
-                                                      : QStringLiteral("desc"));
+    setHeaderIcon(
+        0, list.order == Qt::AscendingOrder ? QStringLiteral("asc") : QStringLiteral("desc"));
     setHeaderIcon(1, QString());
   } else if (column == 1) {
     // A click on the date always turns the order over, whatever was sorted before.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     list.order = list.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    setHeaderIcon(1, list.order == Qt::DescendingOrder ? QStringLiteral("desc")
-                                                       : QStringLiteral("asc"));
+    setHeaderIcon(
+        1, list.order == Qt::DescendingOrder ? QStringLiteral("desc") : QStringLiteral("asc"));
     setHeaderIcon(0, QString());
     list.sortKey = 1;
     list.setUpdatesEnabled(false);

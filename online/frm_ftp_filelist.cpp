@@ -37,14 +37,32 @@ struct CueList {
   const char* skipEnding;
 };
 
-constexpr CueList kLabel{"Label", "label", "Cuesheets by Label #", "/label", "/label",
-                         "Retrieving Label files", " Label files found", "Downloading file - ",
+constexpr CueList kLabel{"Label",
+                         "label",
+                         "Cuesheets by Label #",
+                         "/label",
+                         "/label",
+                         "Retrieving Label files",
+                         " Label files found",
+                         "Downloading file - ",
                          "- File already exists in destination"};
-constexpr CueList kSD{"SD", "sd", "Square Dance By Title", "/SD", "/sd", "Retreiving SD files",
-                      " SD files found", "Downloading file - ",
+constexpr CueList kSD{"SD",
+                      "sd",
+                      "Square Dance By Title",
+                      "/SD",
+                      "/sd",
+                      "Retreiving SD files",
+                      " SD files found",
+                      "Downloading file - ",
                       "- File already exists in destination."};
-constexpr CueList kRD{"RD", "rd", "Round Dance By Title", "/RD", "/rd", "Retreiving RD files",
-                      " RD files found", "Downloading file  - ",
+constexpr CueList kRD{"RD",
+                      "rd",
+                      "Round Dance By Title",
+                      "/RD",
+                      "/rd",
+                      "Retreiving RD files",
+                      " RD files found",
+                      "Downloading file  - ",
                       "- File already exists in destination"};
 
 QString str(const char* text) { return QString::fromLatin1(text); }

@@ -36,7 +36,6 @@ class frmFTPfilelist final : public FtpWindow {
   QPushButton* cmdDownload = nullptr;
   QPushButton* Command2 = nullptr;  // "View Downloaded Files"
 
-
  protected:
   void onFTPError(qint32 number, const QString& description) override;
   void onGetPutSuccess() override;
@@ -48,7 +47,6 @@ class frmFTPfilelist final : public FtpWindow {
   void downloadSelections();
   void viewDownloadedFiles();
   QListWidget* listOfTag(const QString& tag) const;
-
 };
 
 }  // namespace brv

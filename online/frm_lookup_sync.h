@@ -25,11 +25,9 @@ class frmLookupSync final : public FtpWindow {
 
   QPushButton* Command1 = nullptr;  // "Cancel": no action
 
-
  private:
   // Copies the staged lookup pair over the live one; false (live files kept) on a failure.
   bool replaceLookupFiles(const QString& stagingFolder);
-
 };
 
 }  // namespace brv

@@ -33,9 +33,12 @@ FtpAccount readFtpAccount(const QString& path) {
     if (eq < 0) continue;
     const QString key = line.left(eq).trimmed().toLower();
     const QString value = line.mid(eq + 1);
-    if (key == QLatin1String("host")) account.host = value.trimmed();
-    else if (key == QLatin1String("username")) account.userName = value;
-    else if (key == QLatin1String("password")) account.password = value;
+    if (key == QLatin1String("host"))
+      account.host = value.trimmed();
+    else if (key == QLatin1String("username"))
+      account.userName = value;
+    else if (key == QLatin1String("password"))
+      account.password = value;
     else if (key == QLatin1String("port")) {
       bool ok = false;
       const int port = value.trimmed().toInt(&ok);

@@ -66,8 +66,10 @@ FileProgressBox::FileProgressBox(QWidget* parent) : QWidget(parent) {
 }
 
 void FileProgressBox::setProgress(qint64 current, qint64 total) {
-  if (total <= 0) m_fraction = 1.0;
-  else m_fraction = qBound(0.0, static_cast<double>(current) / static_cast<double>(total), 1.0);
+  if (total <= 0)
+    m_fraction = 1.0;
+  else
+    m_fraction = qBound(0.0, static_cast<double>(current) / static_cast<double>(total), 1.0);
   update();
 }
 

@@ -57,8 +57,7 @@ QString describe(const Outcome& outcome) {
     case CURLE_FTP_COULDNT_RETR_FILE:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_FTP_ACCEPT_FAILED:
-      if (outcome.response == 550)
-        return QStringLiteral("The server has no file of that name.");
+      if (outcome.response == 550) return QStringLiteral("The server has no file of that name.");
       return QStringLiteral("The connection to the server was lost during the transfer.");
     case CURLE_REMOTE_FILE_NOT_FOUND:
       return QStringLiteral("The server has no file of that name.");
@@ -298,8 +297,10 @@ class CurlFtpClient final : public FtpClient {
   Outcome listRaw(const QString& dir, const char* command, QByteArray* out) {
     prepare(urlFor(dir));
     out->clear();
-    if (command) curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, command);
-    else curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    if (command)
+      curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, command);
+    else
+      curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &appendToBuffer);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, out);
     return finish(curl_easy_perform(m_curl));
@@ -346,7 +347,10 @@ class CurlFtpClient final : public FtpClient {
       for (QByteArray line : raw.split('\n')) {
         if (line.endsWith('\r')) line.chop(1);
         const QString name = fileNamePartOf(decodeName(line));
-        if (name == part) { found = name; break; }
+        if (name == part) {
+          found = name;
+          break;
+        }
         if (found.isEmpty() && name.compare(part, Qt::CaseInsensitive) == 0) found = name;
       }
       if (found.isEmpty()) return false;
@@ -387,8 +391,8 @@ class CurlFtpClient final : public FtpClient {
         Qt::QueuedConnection);
   }
 
-  void download(const QString& localPath, const QString& remoteName, Outcome* outcome,
-                bool* stored, bool* incomplete) {
+  void download(const QString& localPath, const QString& remoteName, Outcome* outcome, bool* stored,
+                bool* incomplete) {
     if (!m_curl) {
       *outcome = Outcome{CURLE_FAILED_INIT, 0, {}};
       return;

@@ -64,8 +64,8 @@ bool FakeFtpClient::GetFileProgress(const QString& localPath, const QString& rem
     duringTransfer();
   }
   if (!writeWholeFile(localPath, bytes)) {
-    raiseError(kFtpErrLocalFile, QStringLiteral("The file ") + localPath +
-                                     QStringLiteral(" could not be written."));
+    raiseError(kFtpErrLocalFile,
+               QStringLiteral("The file ") + localPath + QStringLiteral(" could not be written."));
     return false;
   }
   raiseProgress(total, total);

@@ -174,10 +174,10 @@ TEST_F(CurlFtpClientTest, AServerThatIsNotThereGivesAClearMessage) {
 TEST_F(CurlFtpClientTest, NamesThatWouldLeaveTheFolderAreNeverFetched) {
   ASSERT_TRUE(client->connect());
   ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
-  for (const QString& name : {QStringLiteral("../Hash.pdf"), QStringLiteral(".."),
-                              QStringLiteral("/etc/passwd"), QStringLiteral("a\\b"),
-                              QStringLiteral("c:boot.ini"), QStringLiteral("x\r\nDELE Hash.pdf"),
-                              QString()}) {
+  for (const QString& name :
+       {QStringLiteral("../Hash.pdf"), QStringLiteral(".."), QStringLiteral("/etc/passwd"),
+        QStringLiteral("a\\b"), QStringLiteral("c:boot.ini"), QStringLiteral("x\r\nDELE Hash.pdf"),
+        QString()}) {
     seen.errors.clear();
     EXPECT_FALSE(client->GetFileProgress(target.filePath(QStringLiteral("out")), name));
     EXPECT_EQ(seen.errors.size(), 1);

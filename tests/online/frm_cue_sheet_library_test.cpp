@@ -82,7 +82,8 @@ TEST_F(CueSheetLibraryTest, ListsEveryFileWithItsDateInTwoColumnsEachTime) {
   EXPECT_EQ(rows, (QStringList{QStringLiteral("ESP-101.rtf"), QStringLiteral("Hash.pdf")}));
   QStringList shown = dates(w);
   shown.sort();
-  EXPECT_EQ(shown, (QStringList{QStringLiteral("03/05/2006 09:05"), QStringLiteral("10/10/2006 10:10")}));
+  EXPECT_EQ(shown,
+            (QStringList{QStringLiteral("03/05/2006 09:05"), QStringLiteral("10/10/2006 10:10")}));
   EXPECT_FALSE(w->pctLoad->isVisible());
   EXPECT_EQ(w->ListView1->y(), 15) << "back at its place once listed";
 
@@ -110,7 +111,11 @@ TEST_F(CueSheetLibraryTest, NameClicksAlternateAndDateClicksSortByTime) {
   put(QStringLiteral("A.pdf"), QDateTime(QDate(2006, 1, 2), QTime(8, 0)));
   put(QStringLiteral("c.doc"), QDateTime(QDate(2004, 6, 1), QTime(12, 0)));
   frmCueSheetLibrary* w = open();
-  const QStringList datesBefore = [&] { QStringList d = dates(w); d.sort(); return d; }();
+  const QStringList datesBefore = [&] {
+    QStringList d = dates(w);
+    d.sort();
+    return d;
+  }();
 
   clickHeader(w, 0);  // a fresh list counts as sorted by name, ascending
   EXPECT_EQ(w->rowNames(), (QStringList{"c.doc", "b.rtf", "A.pdf"}));
@@ -137,7 +142,7 @@ TEST_F(CueSheetLibraryTest, NameClicksAlternateAndDateClicksSortByTime) {
 
   // A date text that is no date sorts as empty: first when ascending.
   w->ListView1->topLevelItem(2)->setText(1, QStringLiteral("garbled"));  // c.doc
-  clickHeader(w, 1);  // descending
+  clickHeader(w, 1);                                                     // descending
   EXPECT_EQ(w->rowNames().last(), QStringLiteral("c.doc"));
   clickHeader(w, 1);
   EXPECT_EQ(w->rowNames().first(), QStringLiteral("c.doc"));
@@ -188,7 +193,8 @@ TEST_F(CueSheetLibraryTest, ARowIsDraggedAsItsFileNameAndLeavesWhenTheGridTakesI
 TEST_F(CueSheetLibraryTest, TheDownloadButtonClosesTheListBeforeTheDownloadWindowOpens) {
   bool libraryGoneFirst = false;
   script = [&](FakeFtpClient&) {
-    libraryGoneFirst = !onlineState().cueSheetLibrary || onlineState().cueSheetLibrary->unloading() ||
+    libraryGoneFirst = !onlineState().cueSheetLibrary ||
+                       onlineState().cueSheetLibrary->unloading() ||
                        !onlineState().cueSheetLibrary->isVisible();
   };
   frmCueSheetLibrary* w = open();

@@ -47,8 +47,8 @@ class FtpFileListTest : public test::OnlineFixture {
     list->findItems(name, Qt::MatchExactly).first()->setSelected(true);
   }
   static int selectedCount(frmFTPfilelist* w) {
-    return static_cast<int>(w->lstLabel->selectedItems().size() +
-                            w->lstSD->selectedItems().size() + w->lstRD->selectedItems().size());
+    return static_cast<int>(w->lstLabel->selectedItems().size() + w->lstSD->selectedItems().size() +
+                            w->lstRD->selectedItems().size());
   }
 };
 
@@ -70,14 +70,15 @@ TEST_F(FtpFileListTest, LoadConnectsWithTheAccountAndListsTheThreeFolders) {
   EXPECT_EQ(s.TransferType, FtpTransferType::Binary);
 
   // Counts are the server's; ".." and a name that would leave the folder are not offered.
-  EXPECT_EQ(w->statusText(), kConnecting +
-                                 QStringLiteral("Retrieving Label files\r\n3 Label files found\r\n"
-                                                "Retreiving SD files\r\n3 SD files found\r\n"
-                                                "Retreiving RD files\r\n1 RD files found\r\n"
-                                                "File list complete"));
+  EXPECT_EQ(w->statusText(),
+            kConnecting + QStringLiteral("Retrieving Label files\r\n3 Label files found\r\n"
+                                         "Retreiving SD files\r\n3 SD files found\r\n"
+                                         "Retreiving RD files\r\n1 RD files found\r\n"
+                                         "File list complete"));
   EXPECT_EQ(names(w->lstLabel),
             (QStringList{QStringLiteral("ESP-101.rtf"), QStringLiteral("ESP-102.rtf")}));
-  EXPECT_EQ(names(w->lstSD), (QStringList{QStringLiteral("Hash.pdf"), QStringLiteral("Patter.doc")}));
+  EXPECT_EQ(names(w->lstSD),
+            (QStringList{QStringLiteral("Hash.pdf"), QStringLiteral("Patter.doc")}));
   EXPECT_EQ(names(w->lstRD), QStringList{QStringLiteral("Waltz.doc")});
   EXPECT_EQ(fake->calls().mid(0, 5),
             (QStringList{QStringLiteral("connect"), QStringLiteral("SetCurrDirectory /label"),
@@ -165,7 +166,8 @@ TEST_F(FtpFileListTest, DownloadGoesRoundThenSquareThenLabelSkippingWhatIsThere)
   EXPECT_EQ(selectedCount(w), 0) << "every processed entry is deselected, failed ones too";
   const QStringList calls = fake->calls();
   const auto at = [&](const QString& call) { return calls.indexOf(call); };
-  EXPECT_LT(at(QStringLiteral("SetCurrDirectory /rd")), at(QStringLiteral("GetFileProgress Waltz.doc")));
+  EXPECT_LT(at(QStringLiteral("SetCurrDirectory /rd")),
+            at(QStringLiteral("GetFileProgress Waltz.doc")));
   EXPECT_LT(at(QStringLiteral("GetFileProgress Waltz.doc")),
             at(QStringLiteral("GetFileProgress Patter.doc")));
   EXPECT_LT(at(QStringLiteral("SetCurrDirectory /label")),
@@ -247,8 +249,8 @@ TEST_F(FtpFileListTest, DownloadsFromALoopbackServerIntoTheCueSheetFolder) {
   server.put(QStringLiteral("/SD/Hash.pdf"), test::patternBytes(4100, 2));
   server.put(QStringLiteral("/RD/Waltz.doc"), test::patternBytes(10, 3));
   ASSERT_TRUE(server.start()) << server.error().toStdString();
-  writeFtpAccount(ftpAccountFile(),
-                  FtpAccount{QStringLiteral("127.0.0.1"), server.port(), server.user(), server.password()});
+  writeFtpAccount(ftpAccountFile(), FtpAccount{QStringLiteral("127.0.0.1"), server.port(),
+                                               server.user(), server.password()});
   onlineState().makeFtpClient = [] { return makeCurlFtpClient(); };
   frmFTPfilelist* w = open();
   ASSERT_TRUE(w->statusText().endsWith(QStringLiteral("File list complete")))

@@ -45,7 +45,9 @@ bool takesConnections(int port) {
 
 }  // namespace
 
-LoopbackFtpServer::LoopbackFtpServer() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
+LoopbackFtpServer::LoopbackFtpServer() {
+  m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
 
 LoopbackFtpServer::~LoopbackFtpServer() { kill(); }
 

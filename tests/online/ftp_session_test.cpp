@@ -18,9 +18,9 @@ TEST_F(FtpSessionTest, AMissingAccountFileIsWrittenWithTheDefaultsForTheUserAlon
   EXPECT_EQ(account.userName, defaults.userName);
   EXPECT_EQ(account.password, defaults.password);
   ASSERT_TRUE(QFile::exists(ftpAccountFile()));
-  EXPECT_EQ(QFile::permissions(ftpAccountFile()) &
-                ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(
+      QFile::permissions(ftpAccountFile()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(FtpSessionTest, TheAccountFileIsReadLineByLineOverTheDefaults) {
@@ -34,7 +34,8 @@ TEST_F(FtpSessionTest, TheAccountFileIsReadLineByLineOverTheDefaults) {
   const FtpAccount d = defaultFtpAccount();
   const Case cases[] = {
       {"Host=cues.example\r\nPort=2121\r\nUserName=caller\r\nPassword= two words=\r\n",
-       QStringLiteral("cues.example"), 2121, QStringLiteral("caller"), QStringLiteral(" two words=")},
+       QStringLiteral("cues.example"), 2121, QStringLiteral("caller"),
+       QStringLiteral(" two words=")},
       {"Password=only\n", d.host, 4321, d.userName, QStringLiteral("only")},
       {"Port=99999\r\nport=abc\r\nnonsense\r\n", d.host, 4321, d.userName, d.password},
   };
@@ -54,18 +55,21 @@ TEST_F(FtpSessionTest, TheAccountFileIsReadLineByLineOverTheDefaults) {
 
 TEST_F(FtpSessionTest, AListingHandsOnEveryStorableNameInOrder) {
   FakeFtpClient client;
-  client.addFolder(QStringLiteral("/SD"),
-                   {{QStringLiteral("b.rtf"), ""}, {QStringLiteral(".."), ""},
-                    {QStringLiteral("a.pdf"), ""}, {QStringLiteral("../up.txt"), ""},
-                    {QStringLiteral("/abs.txt"), ""}, {QStringLiteral("."), ""},
-                    {QStringLiteral("sub\\x.doc"), ""}, {QStringLiteral("d:evil"), ""},
-                    {QStringLiteral("c.doc"), ""}});
+  client.addFolder(QStringLiteral("/SD"), {{QStringLiteral("b.rtf"), ""},
+                                           {QStringLiteral(".."), ""},
+                                           {QStringLiteral("a.pdf"), ""},
+                                           {QStringLiteral("../up.txt"), ""},
+                                           {QStringLiteral("/abs.txt"), ""},
+                                           {QStringLiteral("."), ""},
+                                           {QStringLiteral("sub\\x.doc"), ""},
+                                           {QStringLiteral("d:evil"), ""},
+                                           {QStringLiteral("c.doc"), ""}});
   client.addFolder(QStringLiteral("/empty"), {});
   ASSERT_TRUE(client.connect());
   client.SetCurrDirectory(QStringLiteral("/SD"));
   client.GetDirectoryListing(QStringLiteral("*.*"));
-  EXPECT_EQ(listingNames(client),
-            (QStringList{QStringLiteral("b.rtf"), QStringLiteral("a.pdf"), QStringLiteral("c.doc")}));
+  EXPECT_EQ(listingNames(client), (QStringList{QStringLiteral("b.rtf"), QStringLiteral("a.pdf"),
+                                               QStringLiteral("c.doc")}));
   client.SetCurrDirectory(QStringLiteral("/empty"));
   client.GetDirectoryListing(QStringLiteral("*.*"));
   EXPECT_TRUE(listingNames(client).isEmpty()) << "a second listing replaces the first";
@@ -78,8 +82,8 @@ TEST_F(FtpSessionTest, TheProgressBarFillsCurrentOverTotal) {
     double fraction;
   };
   FileProgressBox bar;
-  for (const Case& c : {Case{0, 4096, 0.0}, Case{1024, 4096, 0.25}, Case{4096, 4096, 1.0},
-                        Case{0, 0, 1.0}}) {
+  for (const Case& c :
+       {Case{0, 4096, 0.0}, Case{1024, 4096, 0.25}, Case{4096, 4096, 1.0}, Case{0, 0, 1.0}}) {
     bar.setProgress(c.current, c.total);
     EXPECT_DOUBLE_EQ(bar.fraction(), c.fraction) << c.current << "/" << c.total;
   }
