@@ -6,6 +6,7 @@
 #include "interfaces/file_store.h"
 #include "interfaces/ftp/ftp_client.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ void initCurlOnce() {
 
 // What one libcurl request ended with.
 struct Outcome {
-  CURLcode code = CURLE_OK;
+  CURLcode code = CURLE_ABORTED_BY_CALLBACK;  // a call that never ran counts as stopped
   long response = 0;
   QString detail;
   bool ok() const { return code == CURLE_OK; }
@@ -205,22 +206,27 @@ class CurlFtpClient final : public FtpClient {
   }
 
   // Runs the job off the user-interface thread and waits for it in a nested event loop. A
-  // call made while another runs (a click during a download) waits its turn.
-  void runBlocking(const std::function<void()>& job) {
+  // call made while another runs (a click during a download) waits its turn. When the
+  // program ends meanwhile (every event loop is told to stop), a running transfer is stopped
+  // and a waiting call does not run: false.
+  bool runBlocking(const std::function<void()>& job) {
     while (m_busy) {
       QEventLoop wait;
       m_idleWaiters.append(&wait);
       wait.exec();
       m_idleWaiters.removeOne(&wait);
+      if (m_busy) return false;  // woken by the program's end, not by the other call
     }
     m_busy = true;
     QEventLoop loop;
+    bool finished = false;
     QObject* context = m_context.get();
     std::thread worker([&, context] {
       job();
       QMetaObject::invokeMethod(
           context,
           [&] {
+            finished = true;
             m_busy = false;
             for (QEventLoop* waiter : m_idleWaiters) waiter->quit();
             loop.quit();
@@ -228,7 +234,11 @@ class CurlFtpClient final : public FtpClient {
           Qt::QueuedConnection);
     });
     loop.exec();
+    if (!finished) m_abort = true;
     worker.join();
+    // What the worker posted last is delivered before its loop and flags go.
+    if (!finished) QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
+    return true;
   }
 
   QString urlFor(const QString& dir, const QString& name = QString()) const {
@@ -410,7 +420,7 @@ class CurlFtpClient final : public FtpClient {
     // The file arrives beside its final name and replaces it only when complete.
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
-      *outcome = Outcome{};
+      *outcome = Outcome{CURLE_OK, 0, {}};
       return;
     }
     DownloadSink sink{this, &file, 0, total, false};
@@ -420,7 +430,7 @@ class CurlFtpClient final : public FtpClient {
     *outcome = finish(curl_easy_perform(m_curl));
     if (!outcome->ok()) {
       file.cancelWriting();
-      if (sink.writeFailed) *outcome = Outcome{};  // reported as a local write failure
+      if (sink.writeFailed) *outcome = Outcome{CURLE_OK, 0, {}};  // reported as a local write failure
       return;
     }
     if (total >= 0 && sink.written != total) {
