@@ -759,7 +759,8 @@ bool frmSongGrid::eventFilter(QObject* watched, QEvent* event) {
       const int right = left + header->sectionSize(col);
       if (x - left <= 3 || right - x <= 3) return false;
     }
-    onHeaderPress(mouse);
+    // The second press of a double-click is no second heading click: one sort, as always.
+    if (event->type() == QEvent::MouseButtonPress) onHeaderPress(mouse);
     return true;
   }
   return QWidget::eventFilter(watched, event);
