@@ -181,7 +181,6 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
   } cases[] = {
       {"mnuHelpHelp", "The cue-sheet viewers are not available in this version yet."},
       {"mnuListMS", "The cue-sheet viewers are not available in this version yet."},
-      {"mnuQlibrary", "The cue-sheet library is not available in this version yet."},
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
       {"mnuASMan", "The song editor is not available in this version yet."},
