@@ -18,6 +18,7 @@
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -97,6 +98,7 @@ frmManualData::frmManualData(QWidget* parent) : QWidget(parent) {
   m_default = cmdOK;
 
   HideData();
+  cmdGetData->setText(QStringLiteral("Data Lookup"));
   fillList(cmbType, SongTypeList());
   fillList(cmbLevel, LevelList());
   if (libraryState().gAddMode)
@@ -608,16 +610,19 @@ bool frmManualData::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == txtArtistF || watched == txtArtistL) {
       auto* box = static_cast<QLineEdit*>(watched);
-      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+      QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
     } else if (watched == txtSearch || watched == cmbSearch) {
       m_default = cmdSearch;
       cmdSearch->setDefault(true);
       cmdOK->setDefault(false);
     } else if (watched == lstLookup && NoMatches) {
-      QTimer::singleShot(0, txtSearch, [this] {
-        txtSearch->setFocus();
-        txtSearch->selectAll();
-      });
+      QMetaObject::invokeMethod(
+          txtSearch,
+          [this] {
+            txtSearch->setFocus();
+            txtSearch->selectAll();
+          },
+          Qt::QueuedConnection);
     }
   } else if (event->type() == QEvent::FocusOut && (watched == txtSearch || watched == cmbSearch)) {
     m_default = cmdOK;
