@@ -47,14 +47,6 @@ const QString kCueSheetFilter = QStringLiteral(
     "All Documents|*.htm;*.html;*.txt;*.rtf;*.doc;*.xls;*.pdf;*.wps;*.wpd|Word Files|*.doc|Excel Files|*.xls|"
     "Word Perfect Files|*.wpd|RTF Files|*.rtf|Text Files|*.txt|HTML Files|*.htm;*.html|Acrobat Files|*.pdf");
 
-QLabel* heading(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
 template <typename T>
 T* named(T* widget, const char* name) {
   widget->setObjectName(QLatin1String(name));
@@ -122,7 +114,7 @@ void frmManualData::buildSongFields() {
   auto* grid = new QGridLayout(left);
   grid->setContentsMargins(0, 0, 0, 0);
   int r = 0;
-  grid->addWidget(heading(QStringLiteral("1 - Song Data"), left), r++, 0, 1, 3);
+  grid->addWidget(boldLabel(QStringLiteral("1 - Song Data"), left), r++, 0, 1, 3);
   auto field = [&](const QString& caption, QWidget* box, QLabel* label = nullptr) {
     if (!label) label = new QLabel(caption, left);
     grid->addWidget(label, r, 0);
@@ -159,7 +151,7 @@ void frmManualData::buildSongFields() {
   txtLastUsed = named(new QLineEdit(left), "txtLastUsed");
   field(QStringLiteral("Last Used:"), txtLastUsed);
 
-  grid->addWidget(heading(QStringLiteral("2 - Music Files"), left), r++, 0, 1, 3);
+  grid->addWidget(boldLabel(QStringLiteral("2 - Music Files"), left), r++, 0, 1, 3);
   lblTracks = named(new QLabel(QStringLiteral("Tracks:"), left), "lblTracks");
   listTracks = named(new QListWidget(left), "listTracks");
   listTracks->setFixedHeight(80);
@@ -186,7 +178,7 @@ void frmManualData::buildSongFields() {
   grid->addLayout(trackButtons, r++, 0, 1, 3);
   setTrackButtonsEnabled(false);
 
-  grid->addWidget(heading(QStringLiteral("3 - Cue Sheet"), left), r++, 0, 1, 3);
+  grid->addWidget(boldLabel(QStringLiteral("3 - Cue Sheet"), left), r++, 0, 1, 3);
   txtCueSheet = named(new QLineEdit(left), "txtCueSheet");
   cmdPickDoc = named(new QPushButton(QStringLiteral("Select File..."), left), "cmdPickDoc");
   grid->addWidget(new QLabel(QStringLiteral("Cue Sheet:"), left), r, 0);
@@ -369,26 +361,19 @@ void frmManualData::DisableOK() {
   cmdOK->setEnabled(false);
 }
 
-void frmManualData::applyTitleRule() {
-  if (Filling) return;
-  if (!txtTitle->text().trimmed().isEmpty()) {
-    setHighlighted(lblTitle, false);
-    if (CheckOK()) EnableOK();
-  } else {
-    setHighlighted(lblTitle, true);
+void frmManualData::applyRequiredRule(QLabel* label, bool present) {
+  setHighlighted(label, !present);
+  if (!present)
     DisableOK();
-  }
+  else if (CheckOK())
+    EnableOK();
 }
 
-void frmManualData::applyTrackRule() {
-  if (m_tracks.hasTracks()) {
-    setHighlighted(lblTracks, false);
-    if (CheckOK()) EnableOK();
-  } else {
-    setHighlighted(lblTracks, true);
-    DisableOK();
-  }
+void frmManualData::applyTitleRule() {
+  if (!Filling) applyRequiredRule(lblTitle, !txtTitle->text().trimmed().isEmpty());
 }
+
+void frmManualData::applyTrackRule() { applyRequiredRule(lblTracks, m_tracks.hasTracks()); }
 
 void frmManualData::onCueSheetChanged() {
   const bool hasSheet = !txtCueSheet->text().trimmed().isEmpty();
@@ -414,13 +399,17 @@ int frmManualData::selectedTrack() const {
   return selected.isEmpty() ? -1 : listTracks->row(selected.first());
 }
 
-void frmManualData::onAddTrack() {
-  SkipRefocus = true;
-  libraryState().gTrackMode = QStringLiteral("add");
-  m_trackDialog->preset(QStringLiteral("Instrumental"), QString());
+void frmManualData::runTrackDialog(const QString& mode, const QString& description, const QString& fileName) {
+  libraryState().gTrackMode = mode;
+  m_trackDialog->preset(description, fileName);
   PrepareMsgBox();
   m_trackDialog->exec();
   applyTrackRule();
+}
+
+void frmManualData::onAddTrack() {
+  SkipRefocus = true;
+  runTrackDialog(QStringLiteral("add"), QStringLiteral("Instrumental"), QString());
 }
 
 void frmManualData::onEditTrack() {
@@ -431,12 +420,8 @@ void frmManualData::onEditTrack() {
     SkipRefocus = false;
     return;
   }
-  st.gTrackMode = QStringLiteral("edit");
   const TrackRecord& entry = m_tracks.at(st.gEditTrackIdx);
-  m_trackDialog->preset(entry.Description, entry.FileName);
-  PrepareMsgBox();
-  m_trackDialog->exec();
-  applyTrackRule();
+  runTrackDialog(QStringLiteral("edit"), entry.Description, entry.FileName);
 }
 
 void frmManualData::onRemoveTrack() {
@@ -451,14 +436,8 @@ void frmManualData::onRemoveTrack() {
   listTracks->clearSelection();
   listTracks->setCurrentRow(-1);
   m_tracks.remove(i);
-  if (m_tracks.hasTracks()) {
-    setHighlighted(lblTracks, false);
-    if (CheckOK()) EnableOK();
-  } else {
-    setTrackButtonsEnabled(false);
-    setHighlighted(lblTracks, true);
-    DisableOK();
-  }
+  if (!m_tracks.hasTracks()) setTrackButtonsEnabled(false);
+  applyTrackRule();
 }
 
 void frmManualData::moveTrack(int step) {

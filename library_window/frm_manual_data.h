@@ -109,11 +109,14 @@ class frmManualData final : public QWidget {
   void buildLookupPanel();
   void setHighlighted(QLabel* label, bool highlighted);
   void fillList(QComboBox* box, const QStringList& entries);
+  // A required field's label is highlighted while the field is missing, and OK follows.
+  void applyRequiredRule(QLabel* label, bool present);
   void applyTitleRule();
   void applyTrackRule();
   void setTrackButtonsEnabled(bool enabled);
   void onCueSheetChanged();
   void onPickDoc();
+  void runTrackDialog(const QString& mode, const QString& description, const QString& fileName);
   void onAddTrack();
   void onEditTrack();
   void onRemoveTrack();

@@ -5,6 +5,7 @@
 #include "library/data_operations.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
+#include "library_window/frm_track_dialog.h"
 #include "library_window/song_location_logic.h"
 
 #include <QGuiApplication>
@@ -16,18 +17,6 @@
 #include <QVBoxLayout>
 
 namespace brv {
-namespace {
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
-}  // namespace
-
 frmSongLocation::frmSongLocation(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSongLocation"));
   setWindowTitle(QStringLiteral("Change Library Song Location"));

@@ -30,6 +30,14 @@ const QString kAudioFilter = QStringLiteral(
 
 }  // namespace
 
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
 void setEditorFilePicker(EditorFilePicker picker) { gPicker = std::move(picker); }
 
 QString fileDialogFilter(const QString& pairs) {

@@ -27,6 +27,9 @@ QString pickEditorFile(const FilePickRequest& request, QWidget* parent);
 // "All Documents|*.htm;*.html|Word Files|*.doc" as a file dialog's filter list.
 QString fileDialogFilter(const QString& pairs);
 
+// A label in bold type, as the editor's headings and the location dialog's captions.
+QLabel* boldLabel(const QString& text, QWidget* parent);
+
 // The track dialog: adds one track to the song editor's working list or changes one entry
 // of it. It lives as long as the editor and is hidden between uses.
 class frmTrackInfo final : public QDialog {
