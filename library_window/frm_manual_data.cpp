@@ -315,16 +315,19 @@ void frmManualData::FillFromTemp() {
   cmbLevel->setEditText(song.Level);
   m_tracks.assign(song.Tracks);
   listTracks->clear();
-  for (int i = 0; i < m_tracks.count(); ++i) listTracks->addItem(m_tracks.at(i).Description);
+  if (m_tracks.hasTracks())
+    for (int i = 0; i < m_tracks.count(); ++i) listTracks->addItem(m_tracks.at(i).Description);
   listTracks->setCurrentRow(0);
-  setTrackButtonsEnabled(true);
+  setTrackButtonsEnabled(m_tracks.hasTracks());
   // Until the measurement comes in, the box shows the song's stored BPM rather than what
   // it showed for the song before.
   lblBPM->setText(QString::number(song.BPM));
   DetectBPM();
-  setHighlighted(lblTitle, false);
-  setHighlighted(lblTracks, false);
-  EnableOK();
+  // A stored song that lacks its title or tracks (a damaged or imported record) is marked
+  // as a new one would be, so that OK cannot store it so.
+  Filling = false;
+  applyRequiredRule(lblTracks, m_tracks.hasTracks());
+  applyRequiredRule(lblTitle, !txtTitle->text().trimmed().isEmpty());
 }
 
 void frmManualData::Blank() {

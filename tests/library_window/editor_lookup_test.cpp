@@ -116,6 +116,21 @@ TEST_F(LookupPanelTest, WithoutTheIndexFileThePanelStaysShut) {
   EXPECT_FALSE(e.lookupPanel->isVisible());
 }
 
+TEST_F(LookupPanelTest, AnIndexThatDoesNotLoadKeepsThePanelShutAndIsTriedAgain) {
+  LibraryState& st = libraryState();
+  st.gLookupLoaded = false;
+  st.gLookupIndex.clear();
+  st.gOldLookup.clear();
+  frmManualData& e = open(-1);
+  e.cmdGetData->click();  // the two files do not pair
+  EXPECT_FALSE(e.panelShown());
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(column(0).isEmpty());
+  e.cmdGetData->click();
+  EXPECT_EQ(boxes.count(), 2);
+  EXPECT_FALSE(e.panelShown());
+}
+
 TEST_F(LookupPanelTest, DataLookupTogglesThePanelAndListsTheIndexOnce) {
   frmManualData& e = open(-1);
   EXPECT_EQ(e.cmdGetData->text(), QStringLiteral("Data Lookup"));

@@ -164,6 +164,25 @@ TEST_F(SongEditorTest, ExistingSongIsShownChangedAndSavedKeepingTrackSettings) {
   EXPECT_EQ(meter().calls.last(), QStringLiteral("CloseSound()"));
 }
 
+TEST_F(SongEditorTest, AStoredSongWithoutTitleOrTracksCannotBeStoredSo) {
+  useLibrary({1});
+  songs()[0].Tracks.clear();
+  songs()[0].Title.clear();
+  frmManualData& e = open(0);
+  EXPECT_EQ(e.listTracks->count(), 0);
+  EXPECT_FALSE(e.cmdOK->isEnabled());
+  EXPECT_FALSE(e.cmdEditTrack->isEnabled());
+  EXPECT_TRUE(highlighted(e.lblTitle));
+  EXPECT_TRUE(highlighted(e.lblTracks));
+  e.txtTitle->setText(QStringLiteral("Named"));
+  addTrack(QStringLiteral("Instrumental"), audioFile(QStringLiteral("n.mp3")));
+  EXPECT_TRUE(e.cmdOK->isEnabled());
+  e.lblBPM->setText(QStringLiteral("0"));
+  e.cmdOK->click();
+  ASSERT_EQ(songs()[0].Tracks.size(), 1u);
+  EXPECT_EQ(songs()[0].Title, QStringLiteral("Named"));
+}
+
 TEST_F(SongEditorTest, CancelStoresNothing) {
   useLibrary({2});
   const SongRecord before = songs()[0];
