@@ -53,9 +53,11 @@ T* named(T* widget, const char* name) {
   return widget;
 }
 
-// A window handler's failure is told and the program goes on.
-template <typename F>
-void guarded(const char* where, F&& step) {
+}  // namespace
+
+frmManualData* songEditorWindow() { return gEditor; }
+
+void frmManualData::guarded(const char* where, const std::function<void()>& step) {
   try {
     step();
   } catch (const BrvError& e) {
@@ -63,12 +65,11 @@ void guarded(const char* where, F&& step) {
                QLatin1String(where) + QLatin1Char('|'));
     PrepareMsgBox();
     msgBox(e.description + QStringLiteral(" (") + QString::number(e.number) + QLatin1Char(')'));
+  } catch (const std::exception& e) {
+    WriteTrace(QStringLiteral("ERROR: ") + QString::fromLocal8Bit(e.what()) + QStringLiteral(" |frmManualData_") +
+               QLatin1String(where) + QLatin1Char('|'));
   }
 }
-
-}  // namespace
-
-frmManualData* songEditorWindow() { return gEditor; }
 
 frmManualData::frmManualData(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmManualData"));
@@ -615,7 +616,7 @@ bool frmManualData::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowSongEditor(qint16 index) {
-  guarded("ShowSongEditor", [index] {
+  frmManualData::guarded("ShowSongEditor", [index] {
     LibraryState& st = libraryState();
     st.gEditIndex = index;
     st.gAddMode = index < 0;

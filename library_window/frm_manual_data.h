@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -98,6 +99,9 @@ class frmManualData final : public QWidget {
   // Made by ShowSongEditor, which puts it into the main window's area.
   void attachTo(QMdiSubWindow* frame);
   void showEditor();
+
+  // A handler's failure is traced and told, and the program goes on.
+  static void guarded(const char* where, const std::function<void()>& step);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

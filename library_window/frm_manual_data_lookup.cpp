@@ -73,9 +73,12 @@ void frmManualData::buildLookupPanel() {
   grid->addWidget(cmdSearch, 2, 2);
   grid->addWidget(cmdResetLookup, 2, 3);
 
-  connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-  connect(cmdResetLookup, &QPushButton::clicked, this, [this] { cmdResetLookup_Click(); });
-  connect(lstLookup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onLookupItemClicked(item); });
+  connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded("cmdSearch_Click", [this] { cmdSearch_Click(); }); });
+  connect(cmdResetLookup, &QPushButton::clicked, this,
+          [this] { guarded("cmdResetLookup_Click", [this] { cmdResetLookup_Click(); }); });
+  connect(lstLookup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    guarded("lstLookup_ItemClick", [this, item] { onLookupItemClicked(item); });
+  });
   connect(lstLookup->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     m_sortColumn = column;
     lstLookup->sortItems(column, Qt::AscendingOrder);
