@@ -125,6 +125,13 @@ TEST_F(SongEditorTest, LastUsedMustBeADateOrEmpty) {
   e.cmdOK->click();
   ASSERT_EQ(songs().size(), 2u);
   EXPECT_EQ(lastUsedToDateTime(songs()[1].LastUsed).date(), QDate(2026, 12, 18));
+
+  // The form the editor shows a date in is read back.
+  open(1);
+  e.txtLastUsed->setText(formatShortDate(QDate(2024, 1, 2)));
+  e.lblBPM->setText(QStringLiteral("0"));
+  e.cmdOK->click();
+  EXPECT_EQ(lastUsedToDateTime(songs()[1].LastUsed).date(), QDate(2024, 1, 2));
 }
 
 TEST_F(SongEditorTest, ExistingSongIsShownChangedAndSavedKeepingTrackSettings) {
