@@ -1,5 +1,6 @@
 #include "library_window/grid_bpm_scan.h"
 #include "song_grid_test_support.h"
+#include "interfaces/audio_fixtures.h"
 #include "support/fake_audio_player.h"
 
 #include <QFrame>
@@ -205,6 +206,22 @@ TEST_F(GridBpmScan, ASecondClickDuringAScanStartsNothing) {
   EXPECT_TRUE(disabled);
   EXPECT_EQ(loader->bpmRequests(), 2);
   EXPECT_EQ(bpmOf(1), 112);
+}
+
+// The scan over the real audio engine: its result comes while the scan waits on the event
+// loop, within the scan's own bound.
+using GridBpmScanEngine = SongGridTest;
+
+TEST_F(GridBpmScanEngine, AClickTrackOfKnownTempoIsStored) {
+  std::vector<SongRecord> songs = {gridSong(QStringLiteral("Beat"))};
+  songs[0].Tracks[0].FileName = QStringLiteral("c:\\MP3\\Beat.wav");
+  makeFile(songs[0].Tracks[0].FileName);
+  ASSERT_TRUE(writeWav(localPath(songs[0].Tracks[0].FileName), clickAndBass(124, 30)));
+  open(std::move(songs));
+  QTest::mouseClick(grid->RunBPMDetection, Qt::LeftButton);
+  EXPECT_NEAR(libraryState().gSongs[0].BPM, 124, 1);
+  EXPECT_EQ(cell(1, kColBPM), QString::number(libraryState().gSongs[0].BPM));
+  EXPECT_FALSE(QString::fromLatin1(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("timed out")));
 }
 
 }  // namespace
