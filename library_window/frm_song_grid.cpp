@@ -884,7 +884,8 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
 }
 
 void frmSongGrid::closeEvent(QCloseEvent* event) {
-  // A running BPM scan ends with the window; its result so far stays in memory.
+  // A close stops a running BPM scan before its next song; when the program closes, the wait
+  // for the song in progress ends too. What was measured stays in memory.
   if (m_scan->scanning) {
     m_scan->StopDetection = true;
     m_scan->closing = frameState().gClosing;
