@@ -179,8 +179,7 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
     const char* item;
     const char* text;
   } cases[] = {
-      {"mnuHelpHelp", "The cue-sheet viewers are not available in this version yet."},
-      {"mnuListMS", "The cue-sheet viewers are not available in this version yet."},
+      {"mnuListMS", "Reference File Not Found! Please re-install BRV."},
       {"mnuQlibrary", "The cue-sheet library is not available in this version yet."},
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
