@@ -4,6 +4,7 @@
 #include "cue_sheets/frm_sheet.h"
 #include "cue_sheets/frm_sheet_ref.h"
 #include "cue_sheets/frm_sheet_web.h"
+#include "cue_sheets/frm_word_settings.h"
 #include "cue_sheets/generated_pages.h"
 #include "cue_sheets/sheet_browser.h"
 #include "frame/error_report.h"
@@ -244,8 +245,8 @@ bool CueSheets::createNewDocument() {
 }
 
 void CueSheets::showWordSettings() {
-  PrepareMsgBox();
-  msgBox(kCueSheetsNotAvailable);
+  frmWordSettings dialog(shellWindow());
+  dialog.exec();
 }
 
 void CueSheets::unloadAll() {

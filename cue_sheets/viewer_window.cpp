@@ -29,6 +29,7 @@ ViewerWindow::ViewerWindow(bool onTop, const QString& name, QWidget* parent)
     : QWidget(parent, onTop ? Qt::Window : Qt::Widget), m_onTop(onTop) {
   setObjectName(name);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  if (onTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   cmdPrint = new QPushButton(QStringLiteral("Print"), this);
   cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
   cmdPrint->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 192);"));

@@ -9,9 +9,13 @@
 #include "frame/startup_state.h"
 #include "interfaces/office_converter.h"
 #include "library/library_state.h"
+#include "library_window/frm_shell.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
@@ -325,6 +329,26 @@ TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {
   EXPECT_EQ(sheet()->frameWindow()->size(), QSize(500, 400));
   sheets.setViewerKind(false);
   EXPECT_EQ(sheet(), sheet());
+}
+
+TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThem) {
+  frmShell shell;
+  sheets.setViewerKind(false);
+  const QString txt = write(QStringLiteral("\\cuesheets\\a.txt"), "x");
+  sheets.ShowSheet(txt);
+  ASSERT_TRUE(sheet());
+  auto* sub = qobject_cast<QMdiSubWindow*>(sheet()->frameWindow());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  shell.item(QStringLiteral("mnuCueSheetTop"))->trigger();
+  EXPECT_EQ(sheet(), nullptr);
+  EXPECT_TRUE(sheets.viewersOnTop());
+  sheets.ShowSheet(txt);
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_EQ(sheet()->objectName(), QStringLiteral("frmSheetTop"));
+  EXPECT_TRUE(sheet()->isWindow());
+  EXPECT_EQ(sheet()->parentWidget(), &shell);
+  sheets.unloadAll();
 }
 
 }  // namespace
