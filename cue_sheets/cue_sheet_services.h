@@ -7,8 +7,7 @@
 namespace brv {
 
 // What start-up, the main window and the library window ask of the cue-sheet viewers. The
-// cue-sheet subsystem implements it and installs itself; until then a stand-in answers: it
-// probes the office suite for its version and says that the viewers are not there yet.
+// program's viewers (cue_sheets.h) answer unless a test installs a double.
 class CueSheetServices {
  public:
   virtual ~CueSheetServices() = default;
@@ -51,9 +50,9 @@ CueSheetServices& cueSheetServices();
 
 // The viewers' program-wide geometry (gSheetHeight ... gWordTop), kept by sheet.cfg.
 SheetSettings& sheetSettings();
-void setCueSheetServices(CueSheetServices* services);  // nullptr puts the stand-in back
+void setCueSheetServices(CueSheetServices* services);  // nullptr puts the viewers back
 
-// The stand-in's answer to every command that needs a viewer.
+// The answer to a command whose window is not built yet.
 inline const QString kCueSheetsNotAvailable =
     QStringLiteral("The cue-sheet viewers are not available in this version yet.");
 

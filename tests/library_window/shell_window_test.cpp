@@ -176,8 +176,7 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
     const char* item;
     const char* text;
   } cases[] = {
-      {"mnuHelpHelp", "The cue-sheet viewers are not available in this version yet."},
-      {"mnuListMS", "The cue-sheet viewers are not available in this version yet."},
+      {"mnuListMS", "Reference File Not Found! Please re-install BRV."},
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
   };

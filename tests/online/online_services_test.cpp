@@ -7,6 +7,7 @@
 #include "online/frm_ftp_filelist.h"
 #include "online/frm_lookup_sync.h"
 #include "online_fixture.h"
+#include "support/service_doubles.h"
 
 #include <QAction>
 #include <QTest>
@@ -35,6 +36,8 @@ TEST_F(OnlineServicesTest, TheMainWindowsCommandsReachTheDownloadWindows) {
 
 TEST_F(OnlineServicesTest, ADoubleClickedCueSheetGoesToTheCueSheetViewers) {
   resetOnlineState();  // the real sheet opener
+  test::CallLog log;
+  test::CueSheetsDouble sheets(log);
   program.write(QStringLiteral("\\cuesheets\\Hash.pdf"), "sheet");
   onlineServices().loadQfolder();
   frmCueSheetLibrary* w = onlineState().cueSheetLibrary.data();
@@ -42,8 +45,9 @@ TEST_F(OnlineServicesTest, ADoubleClickedCueSheetGoesToTheCueSheetViewers) {
   const QPoint row = w->ListView1->visualItemRect(w->ListView1->topLevelItem(0)).center();
   QTest::mouseClick(viewport, Qt::LeftButton, {}, row);
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, row);
-  // Until the viewers are built their stand-in answers.
-  EXPECT_EQ(boxes.texts(), QStringList{kCueSheetsNotAvailable});
+  ASSERT_EQ(log.calls().size(), 1);
+  EXPECT_TRUE(log.calls()[0].startsWith(QStringLiteral("ShowSheet(")));
+  EXPECT_TRUE(log.calls()[0].endsWith(QStringLiteral("Hash.pdf)")));
 }
 
 }  // namespace

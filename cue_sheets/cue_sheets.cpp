@@ -1,0 +1,258 @@
+#include "cue_sheets/cue_sheets.h"
+
+#include "cue_sheets/cue_sheet_state.h"
+#include "cue_sheets/frm_sheet.h"
+#include "cue_sheets/frm_sheet_ref.h"
+#include "cue_sheets/frm_sheet_web.h"
+#include "cue_sheets/frm_word_settings.h"
+#include "cue_sheets/generated_pages.h"
+#include "cue_sheets/sheet_browser.h"
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/office_version.h"
+#include "frame/startup_state.h"
+#include "frame/trace_log.h"
+#include "frame/windows_services.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "interfaces/office_converter.h"
+#include "interfaces/paths.h"
+#include "library_window/frm_shell.h"
+#include "player/player_neighbours.h"
+
+#include <QMdiArea>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+namespace brv {
+namespace {
+
+QMdiArea* viewerArea() {
+  frmShell* shell = shellWindow();
+  return shell ? shell->mdiArea() : nullptr;
+}
+
+// A top-level viewer belongs to the main window, so that it ends with it.
+QWidget* viewerOwner() { return shellWindow(); }
+
+}  // namespace
+
+QString sheetExtension(const QString& file) {
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : file.mid(dot);
+}
+
+SheetViewer viewerForExtension(const QString& extension) {
+  const QString ext = extension.toLower();
+  if (ext == QLatin1String(".rtf")) return SheetViewer::RichText;
+  if (ext == QLatin1String(".txt")) return SheetViewer::PlainText;
+  if (ext == QLatin1String(".pdf") || ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
+    return SheetViewer::Web;
+  if (ext == QLatin1String(".xls") || ext == QLatin1String(".doc") || ext == QLatin1String(".docx"))
+    return SheetViewer::Office;
+  if (ext == QLatin1String(".wpd")) return SheetViewer::OwnApplication;
+  return SheetViewer::Empty;
+}
+
+CueSheets::CueSheets() = default;
+
+CueSheets::~CueSheets() = default;
+
+frmSheet* CueSheets::loadedSheetForm() const { return m_sheet; }
+frmSheetWeb* CueSheets::loadedWebSheetForm() const { return m_web; }
+frmSheetRef* CueSheets::loadedSheetRef() const { return m_ref; }
+
+CueSheets& cueSheets() {
+  static CueSheets* sheets = new CueSheets;  // its windows belong to the main window
+  return *sheets;
+}
+
+QString CueSheets::WhatsTheWord() {
+  const QString version = officeVersionText();
+  if (version.isEmpty()) {
+    WriteTrace(QStringLiteral("LibreOffice (soffice) was not found|DataOperations_WhatsTheWord|"));
+    WriteTrace(QStringLiteral("Word Not Found"));
+  } else {
+    WriteTrace(QStringLiteral("Word Found"));
+  }
+  return version;
+}
+
+frmSheet* CueSheets::gSheetForm() {
+  if (!m_sheet) {
+    m_sheet = new frmSheet(m_onTop, m_onTop ? viewerOwner() : nullptr);
+    m_sheet->installIn(viewerArea());
+    m_sheet->load();
+  }
+  return m_sheet;
+}
+
+frmSheetWeb* CueSheets::gWebSheetForm() {
+  if (!m_web) {
+    m_web = new frmSheetWeb(m_onTop, m_onTop ? viewerOwner() : nullptr);
+    m_web->installIn(viewerArea());
+    m_web->load();
+  }
+  return m_web;
+}
+
+frmSheetRef* CueSheets::sheetRef() {
+  if (!m_ref) {
+    m_ref = new frmSheetRef;
+    m_ref->installIn(viewerArea());
+    m_ref->load();
+  }
+  return m_ref;
+}
+
+void CueSheets::ShowSheet(const QString& file) {
+  if (file.trimmed().isEmpty()) return;
+  WriteTrace(QStringLiteral("Starting ShowSheet"));
+  WriteTrace(file);
+  if (!fileExists(localPath(file))) {
+    const GeneratedPage page = generatedPageOf(file);
+    if (page == GeneratedPage::None) {
+      PrepareMsgBox();
+      msgBox(QStringLiteral("Cue Sheet File ") + file + QStringLiteral(" Not Found!"), MsgButtons::Ok,
+             MsgIcon::Exclamation);
+      return;
+    }
+    writeGeneratedPage(page, file);
+  }
+  CloseSheets();
+  const QString extension = sheetExtension(file);
+  if (extension.isEmpty()) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Couldn't determine document type!"), MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  WriteTrace(QStringLiteral("Showing File as ") + extension);
+  switch (viewerForExtension(extension)) {
+    case SheetViewer::RichText:
+    case SheetViewer::PlainText: {
+      const int format = viewerForExtension(extension) == SheetViewer::RichText ? 0 : 1;
+      if (!gSheetForm()->LoadFile(file, format))
+        throw BrvError(BrvError::PathFileAccess, QStringLiteral("Path/File access error"));
+      break;
+    }
+    case SheetViewer::Web:
+      cueSheetState().gAllowWebNav = true;
+      gWebSheetForm()->brwSheet->Navigate2(file);
+      gWebSheetForm()->showViewer();
+      return;
+    case SheetViewer::Office:
+      cueSheetState().gAllowWebNav = true;
+      showOfficeDocument(file);
+      return;
+    case SheetViewer::OwnApplication:
+      showOwnApplication(file);
+      return;
+    case SheetViewer::Empty: break;
+  }
+  frmSheet* sheet = gSheetForm();
+  QTextCursor start(sheet->rtbSheet->document());
+  sheet->rtbSheet->setTextCursor(start);
+  sheet->showViewer();
+}
+
+void CueSheets::showOfficeDocument(const QString& file) {
+  const StartupState& start = startupState();
+  const bool officeThere = start.gWordVersion != QLatin1String("0") || start.gWordForced;
+  if (officeThere && start.gUseWordViewer) {
+    // The user reads these in LibreOffice's own window.
+    if (!officeConverter().openInOffice(localPath(file))) {
+      PrepareMsgBox();
+      msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return;
+  }
+  QString error;
+  const QString pdf = officeThere ? officeConverter().convertToPdf(localPath(file), &error) : QString();
+  if (pdf.isEmpty()) {
+    PrepareMsgBox();
+    msgBox(officeThere ? error : kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  frmSheetWeb* web = gWebSheetForm();
+  web->brwSheet->Navigate2(pdf);
+  web->showViewer();
+}
+
+void CueSheets::showOwnApplication(const QString& file) {
+  // The document opens in the application the desktop keeps for it; no window of ours.
+  if (!programLauncher().startDetached(QStringLiteral("xdg-open"), {localPath(file)})) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("No program was found to open ") + file + QStringLiteral("."), MsgButtons::Ok,
+           MsgIcon::Exclamation);
+  }
+}
+
+void CueSheets::CloseSheets() {
+  if (m_sheet) m_sheet->unload();
+  if (m_web) {
+    m_web->storeGeometry();
+    m_web->unload();
+  }
+  m_sheet = nullptr;
+  m_web = nullptr;
+}
+
+void CueSheets::ShowReference(const QString& file, int mode) {
+  if (!fileExists(localPath(file))) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Reference File Not Found! Please re-install BRV."), MsgButtons::Ok,
+           MsgIcon::Exclamation);
+    return;
+  }
+  cueSheetState().gAllowRefNav = true;
+  frmSheetRef* ref = sheetRef();
+  ref->placementMode = mode;
+  ref->brwSheet->Navigate2(file);
+  ref->showViewer();
+}
+
+void CueSheets::setViewerKind(bool onTop) {
+  if (onTop == m_onTop && !m_sheet && !m_web) return;
+  CloseSheets();
+  m_onTop = onTop;
+}
+
+void CueSheets::loadViewers() {
+  gSheetForm();
+  gWebSheetForm();
+  sheetRef();
+  playerNeighbours().raiseDocumentViewer = [this] { return raiseShownViewer(); };
+}
+
+bool CueSheets::raiseShownViewer() {
+  if (!m_web || !m_web->frameWindow()->isVisible()) return false;
+  m_web->frameWindow()->raise();
+  m_web->frameWindow()->activateWindow();
+  return true;
+}
+
+void CueSheets::placeViewers(const SheetSettings& settings) {
+  applySheetGeometry(gWebSheetForm()->frameWindow(), settings);
+}
+
+bool CueSheets::createNewDocument() {
+  if (startupState().gWordVersion == QLatin1String("0") && !startupState().gWordForced) {
+    PrepareMsgBox();
+    msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+  return officeConverter().openInOffice(QString());
+}
+
+void CueSheets::showWordSettings() {
+  frmWordSettings dialog(shellWindow());
+  dialog.exec();
+}
+
+void CueSheets::unloadAll() {
+  CloseSheets();
+  delete m_ref.data();
+  m_ref = nullptr;
+}
+
+}  // namespace brv

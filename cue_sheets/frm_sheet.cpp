@@ -1,0 +1,97 @@
+#include "cue_sheets/frm_sheet.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "cue_sheets/sheet_printing.h"
+#include "frame/error_report.h"
+#include "frame/sheet_settings.h"
+#include "interfaces/ansi_codec.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "interfaces/paths.h"
+#include "interfaces/rtf_reader.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+namespace brv {
+
+frmSheet::frmSheet(bool onTop, QWidget* parent)
+    : ViewerWindow(onTop, onTop ? QStringLiteral("frmSheetTop") : QStringLiteral("frmSheetChild"), parent),
+      rtbSheet(new QTextBrowser(this)), shpWhite(new QFrame(this)) {
+  setWindowTitle(QStringLiteral("Cue Sheet Viewer"));
+  shpWhite->setObjectName(QStringLiteral("shpWhite"));
+  shpWhite->setStyleSheet(QStringLiteral("background-color: white;"));
+  shpWhite->setGeometry(0, 0, 17, 100);
+  rtbSheet->setObjectName(QStringLiteral("rtbSheet"));
+  rtbSheet->setOpenLinks(false);
+  rtbSheet->setFrameShape(QFrame::NoFrame);
+  rtbSheet->move(16, 0);
+  rtbSheet->raise();
+  resize(600, 700);
+}
+
+frmSheet::~frmSheet() = default;
+
+void frmSheet::load() {
+  m_layout = true;
+  applySheetGeometry(frameWindow(), sheetSettings());
+  m_layout = false;
+  layoutControls();
+}
+
+bool frmSheet::LoadFile(const QString& file, int format) {
+  QByteArray bytes;
+  if (!readWholeFile(localPath(file), &bytes)) return false;
+  // A sheet saved as plain text under an .rtf name still shows as text.
+  if (format == 0 && looksLikeRtf(bytes))
+    readRtf(bytes, rtbSheet->document());
+  else
+    rtbSheet->setPlainText(fromAnsi(bytes));
+  return true;
+}
+
+void frmSheet::resizeEvent(QResizeEvent* event) {
+  ViewerWindow::resizeEvent(event);
+  layoutControls();
+}
+
+void frmSheet::activated() { rtbSheet->viewport()->update(); }
+
+void frmSheet::layoutControls() {
+  if (m_layout) return;
+  // A window too small for the text keeps the text box's last size.
+  if (width() > 24) rtbSheet->resize(width() - 24, rtbSheet->height());
+  if (height() > kPrintHeight) rtbSheet->resize(rtbSheet->width(), height() - kPrintHeight);
+  shpWhite->resize(shpWhite->width(), rtbSheet->height());
+  cmdPrint->move(8, rtbSheet->y() + rtbSheet->height());
+  const WindowGeometry g = geometryOf(frameWindow());
+  SheetSettings& s = sheetSettings();
+  s.gSheetHeight = g.height;
+  s.gSheetLeft = g.left;
+  s.gSheetTop = g.top;
+  s.gSheetWidth = g.width;
+}
+
+void frmSheet::PrintSheet() {
+  QPrinter printer;
+  QString error;
+  if (sheetPrinting().choosePrinter(this, &printer, &error) != SheetPrinting::Choice::Print) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Printing error. Please contact Kellford's."), MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  // One print job per copy, each with the whole text.
+  const int copies = printer.copyCount();
+  printer.setCopyCount(1);
+  for (int copy = 1; copy <= copies; ++copy) {
+    rtbSheet->setTextCursor(QTextCursor(rtbSheet->document()));
+    rtbSheet->document()->print(&printer);
+    sheetPrinting().jobDone(&printer);
+  }
+}
+
+}  // namespace brv

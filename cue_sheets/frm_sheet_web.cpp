@@ -1,0 +1,117 @@
+#include "cue_sheets/frm_sheet_web.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "cue_sheets/cue_sheet_state.h"
+#include "cue_sheets/generated_pages.h"
+#include "cue_sheets/sheet_browser.h"
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/sheet_settings.h"
+#include "frame/trace_log.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/message_box.h"
+#include "library/library_state.h"
+#include "library_window/frm_song_grid.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace brv {
+namespace {
+
+const QString kCaption = QStringLiteral("Cue Sheet Viewer");
+
+QStringList libraryGridIndexes() {
+  QStringList indexes;
+  if (frmSongGrid* grid = songGridWindow()) {
+    for (int row = 1; row <= grid->rowCount(); ++row) indexes << grid->indexText(row);
+  }
+  return indexes;
+}
+
+}  // namespace
+
+frmSheetWeb::frmSheetWeb(bool onTop, QWidget* parent)
+    : ViewerWindow(onTop, onTop ? QStringLiteral("frmSheetWebTop") : QStringLiteral("frmSheetWebChild"),
+                   parent),
+      brwSheet(new SheetBrowser(this)) {
+  setWindowTitle(kCaption);
+  brwSheet->move(5, 0);
+  brwSheet->allowNavigation = [] { return cueSheetState().gAllowWebNav; };
+  connect(brwSheet, &SheetBrowser::downloadComplete, this, &frmSheetWeb::downloadComplete);
+  resize(600, 700);
+}
+
+frmSheetWeb::~frmSheetWeb() = default;
+
+void frmSheetWeb::load() {
+  brwSheet->Navigate2(frameState().gPatienceFile);
+  m_layout = true;
+  applySheetGeometry(frameWindow(), sheetSettings());
+  m_layout = false;
+  layoutControls();
+}
+
+void frmSheetWeb::storeGeometry() {
+  const WindowGeometry g = geometryOf(frameWindow());
+  SheetSettings& s = sheetSettings();
+  s.gSheetHeight = g.height;
+  s.gSheetLeft = g.left;
+  s.gSheetTop = g.top;
+  s.gSheetWidth = g.width;
+}
+
+void frmSheetWeb::resizeEvent(QResizeEvent* event) {
+  ViewerWindow::resizeEvent(event);
+  layoutControls();
+}
+
+void frmSheetWeb::closeEvent(QCloseEvent* event) {
+  storeGeometry();
+  event->accept();
+}
+
+void frmSheetWeb::layoutControls() {
+  if (m_layout) return;
+  m_layout = true;
+  layoutBrowserWindow(this, brwSheet, cmdPrint);
+  m_layout = false;
+}
+
+void frmSheetWeb::downloadComplete() {
+  setWindowTitle(kCaption);
+  if (brwSheet->isHtmlDocument()) {
+    const QString title = brwSheet->title();
+    if (!title.isEmpty()) setWindowTitle(title);
+    try {
+      if (title == kLibraryTitle) {
+        brwSheet->setBodyHtml(BuildLibraryHTML(libraryGridIndexes(), librarySongs(),
+                                               libraryState().gLibraryEmpty));
+        PrintSheet();
+      } else if (title == kPlaylistTitle) {
+        const CueSheetState& cs = cueSheetState();
+        const QString html = BuildPlaylistHTML(cs.playlistRows ? cs.playlistRows() : QList<QStringList>(),
+                                               libraryState().gLibraryEmpty);
+        QString caption = cs.playlistCaption ? cs.playlistCaption() : QString();
+        caption.remove(QStringLiteral("Playlist"));
+        const QString newTitle = title + caption;
+        brwSheet->setBodyHtml(html);
+        brwSheet->setTitle(newTitle);
+        setWindowTitle(newTitle);
+        PrintSheet();
+      } else if (title == kHotKeysTitle) {
+        // The page asks to be printed once it has loaded; this browser runs no scripts, so
+        // the viewer does it.
+        PrintSheet();
+      }
+    } catch (const BrvError&) {
+      // A table that cannot be built leaves the page as it is, unprinted.
+    }
+  }
+  if (isTopKind()) txtFocusGhost->setFocus();
+}
+
+void frmSheetWeb::PrintSheet() { printBrowserSheet(brwSheet, this, false); }
+
+}  // namespace brv

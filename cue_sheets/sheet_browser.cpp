@@ -1,0 +1,161 @@
+#include "cue_sheets/sheet_browser.h"
+
+#include "cue_sheets/sheet_printing.h"
+#include "frame/error_report.h"
+#include "interfaces/ansi_codec.h"
+#include "interfaces/message_box.h"
+#include "interfaces/file_store.h"
+#include "interfaces/paths.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace brv {
+namespace {
+
+bool isPdfFile(const QString& file, const QByteArray& bytes) {
+  return bytes.startsWith("%PDF") || file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// A page says its code page in a meta tag; without one it is the program's own text.
+QString decodePage(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  const QByteArray head = bytes.left(2048).toLower();
+  if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\"")) return QString::fromUtf8(bytes);
+  return fromAnsi(bytes);
+}
+
+}  // namespace
+
+SheetBrowser::SheetBrowser(QWidget* parent)
+    : QStackedWidget(parent), m_html(new QTextBrowser(this)), m_pdfView(new QPdfView(this)),
+      m_pdf(new QPdfDocument(this)) {
+  m_html->setOpenLinks(false);
+  m_html->setObjectName(QStringLiteral("brwSheet"));
+  m_pdfView->setDocument(m_pdf);
+  m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+  m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+  addWidget(m_html);
+  addWidget(m_pdfView);
+  connect(m_html, &QTextBrowser::anchorClicked, this, &SheetBrowser::followLink);
+}
+
+SheetBrowser::~SheetBrowser() = default;
+
+bool SheetBrowser::Navigate2(const QString& file) {
+  if (allowNavigation && !allowNavigation()) return false;  // stopped as it begins
+  const QString path = localPath(file);
+  QByteArray bytes;
+  if (!readWholeFile(path, &bytes)) return false;
+  m_file = path;
+  if (isPdfFile(path, bytes)) {
+    m_html->clear();
+    m_source.clear();
+    m_pdf->close();
+    if (m_pdf->load(path) != QPdfDocument::Error::None) {
+      m_kind = Kind::None;
+      return false;
+    }
+    m_kind = Kind::Pdf;
+    setCurrentWidget(m_pdfView);
+  } else {
+    m_pdf->close();
+    m_source = decodePage(bytes);
+    m_html->setSearchPaths({QFileInfo(path).absolutePath()});
+    m_html->document()->setBaseUrl(QUrl::fromLocalFile(path));
+    m_html->setHtml(m_source);
+    m_kind = Kind::Html;
+    setCurrentWidget(m_html);
+  }
+  emit downloadComplete();
+  return true;
+}
+
+void SheetBrowser::followLink(const QUrl& url) {
+  if (!url.isLocalFile() && !url.isRelative()) return;  // only the sheets on this computer
+  const QUrl target = m_html->document()->baseUrl().resolved(url);
+  if (target.isLocalFile()) Navigate2(target.toLocalFile());
+}
+
+QString SheetBrowser::title() const {
+  if (m_kind != Kind::Html) return QString();
+  return m_html->document()->metaInformation(QTextDocument::DocumentTitle);
+}
+
+void SheetBrowser::setTitle(const QString& title) {
+  m_html->document()->setMetaInformation(QTextDocument::DocumentTitle, title);
+}
+
+void SheetBrowser::setBodyHtml(const QString& html) {
+  if (m_kind != Kind::Html) return;
+  static const QRegularExpression body(QStringLiteral("(<body[^>]*>)(.*)(</body>)"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+  const QString title = this->title();
+  QString page = m_source;
+  const QRegularExpressionMatch m = body.match(page);
+  if (m.hasMatch())
+    page.replace(m.capturedStart(2), m.capturedLength(2), html);
+  else
+    page += html;
+  m_html->setHtml(page);
+  setTitle(title);
+}
+
+bool SheetBrowser::print(QPrinter* printer) const {
+  if (m_kind == Kind::Html) {
+    m_html->document()->print(printer);
+    return true;
+  }
+  if (m_kind != Kind::Pdf) return false;
+  QPainter painter;
+  if (!painter.begin(printer)) return false;
+  const int pages = m_pdf->pageCount();
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer->newPage();
+    const QRect area = painter.viewport();
+    QSizeF size = m_pdf->pagePointSize(p);
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    const QImage image = m_pdf->render(p, size.toSize());
+    painter.drawImage(QPoint(0, 0), image);
+  }
+  painter.end();
+  return true;
+}
+
+void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForError) {
+  if (!browser->hasDocument()) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("The Print command is currently disabled."));
+    return;
+  }
+  QPrinter printer;
+  QString error;
+  const SheetPrinting::Choice choice = sheetPrinting().choosePrinter(parent, &printer, &error);
+  if (choice == SheetPrinting::Choice::Cancelled) return;
+  if (choice == SheetPrinting::Choice::Failed || !browser->print(&printer)) {
+    if (prepareForError) PrepareMsgBox();
+    msgBox(QStringLiteral("Print command Error: ") +
+           (error.isEmpty() ? QStringLiteral("The document could not be printed.") : error));
+    return;
+  }
+  sheetPrinting().jobDone(&printer);
+}
+
+void layoutBrowserWindow(QWidget* window, SheetBrowser* browser, QWidget* printButton) {
+  constexpr int kMargin = 8;  // 120 twips
+  const int band = printButton->height() + kMargin;
+  // A window too small for the browser keeps the browser's last size.
+  if (window->width() > kMargin) browser->resize(window->width() - kMargin, browser->height());
+  if (window->height() > band) browser->resize(browser->width(), window->height() - band);
+  printButton->move(kMargin, browser->y() + browser->height());
+}
+
+}  // namespace brv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QStackedWidget>
+#include <QString>
+
+#include <functional>
+
+class QPdfDocument;
+class QPdfView;
+class QPrinter;
+class QTextBrowser;
+
+namespace brv {
+
+// The viewers' browser: HTML pages in a text browser, PDF files in a PDF view. It goes to a
+// file only while the window's navigation permission says so; links inside a page follow
+// the same permission.
+class SheetBrowser : public QStackedWidget {
+  Q_OBJECT
+ public:
+  explicit SheetBrowser(QWidget* parent = nullptr);
+  ~SheetBrowser() override;
+
+  std::function<bool()> allowNavigation;
+
+  // Loads the file, when allowed; false when navigation was stopped or the file could not
+  // be read. downloadComplete follows every load that went ahead.
+  bool Navigate2(const QString& file);
+
+  bool hasDocument() const { return m_kind != Kind::None; }
+  bool isHtmlDocument() const { return m_kind == Kind::Html; }
+  bool isPdfDocument() const { return m_kind == Kind::Pdf; }
+  QString file() const { return m_file; }
+
+  // The HTML document's title and body.
+  QString title() const;
+  void setTitle(const QString& title);
+  void setBodyHtml(const QString& html);
+
+  // Prints the whole document on the printer; false when there is nothing to print.
+  bool print(QPrinter* printer) const;
+
+  QTextBrowser* html() const { return m_html; }
+  QPdfView* pdf() const { return m_pdfView; }
+  QPdfDocument* pdfDocument() const { return m_pdf; }
+
+ signals:
+  void downloadComplete();
+
+ private:
+  enum class Kind { None, Html, Pdf };
+  void followLink(const QUrl& url);
+
+  QTextBrowser* m_html;
+  QPdfView* m_pdfView;
+  QPdfDocument* m_pdf;
+  Kind m_kind = Kind::None;
+  QString m_file;
+  QString m_source;  // the HTML page as read, so that a body can be replaced
+};
+
+// The browser viewers' print step: the print dialog, then the whole document. "The Print
+// command is currently disabled." while nothing is shown; "Print command Error: " and the
+// reason when it cannot print. prepareForError: the playlist window steps aside before the
+// error as well.
+void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForError);
+
+// The browser viewers' layout: the browser fills the window but for the print button's band
+// at the bottom, which holds the button at the left.
+void layoutBrowserWindow(QWidget* window, SheetBrowser* browser, QWidget* printButton);
+
+}  // namespace brv

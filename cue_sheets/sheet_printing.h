@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace brv {
+
+// How the viewers reach a printer: the print dialog on the user's printers. Tests install a
+// double that prints to a PDF file. Installed for the program's run.
+class SheetPrinting {
+ public:
+  enum class Choice { Print, Cancelled, Failed };
+  virtual ~SheetPrinting() = default;
+  // Sets up the printer (and its copy count) from the user's choice. Failed, with the reason,
+  // when there is no printer to print on.
+  virtual Choice choosePrinter(QWidget* parent, QPrinter* printer, QString* error) = 0;
+  // One print job has been sent to the printer.
+  virtual void jobDone(QPrinter* printer) { (void)printer; }
+};
+
+SheetPrinting& sheetPrinting();
+void setSheetPrinting(SheetPrinting* printing);  // nullptr puts the print dialog back
+
+inline const QString kNoPrinter = QStringLiteral("No printer is installed.");
+
+}  // namespace brv

@@ -1,0 +1,153 @@
+#include "cue_sheets/viewer_window.h"
+
+#include "frame/windows_services.h"
+#include "player/frm_player.h"
+#include "player/player_hot_keys.h"
+#include "player/player_state.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSlider>
+
+namespace brv {
+namespace {
+
+frmPlayer* visiblePlayer() {
+  frmPlayer* player = playerWindow();
+  if (!player) return nullptr;
+  QWidget* frame = player->frameWindow();
+  return frame && frame->isVisible() ? player : nullptr;
+}
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(bool onTop, const QString& name, QWidget* parent)
+    : QWidget(parent, onTop ? Qt::Window : Qt::Widget), m_onTop(onTop) {
+  setObjectName(name);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  if (onTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+  cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+  cmdPrint->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 192);"));
+  cmdPrint->resize(kPrintWidth, kPrintHeight);
+  cmdPrint->setFocusPolicy(Qt::NoFocus);
+  connect(cmdPrint, &QPushButton::clicked, this, [this] { onPrint(); });
+  // Out of sight, but it holds the focus so that keys reach the player's map.
+  txtFocusGhost = new QLineEdit(this);
+  txtFocusGhost->setObjectName(QStringLiteral("txtFocusGhost"));
+  txtFocusGhost->setGeometry(-2000, -2000, 20, 20);
+  txtFocusGhost->installEventFilter(this);
+}
+
+ViewerWindow::~ViewerWindow() = default;
+
+QWidget* ViewerWindow::frameWindow() { return m_frame ? m_frame : this; }
+
+void ViewerWindow::installIn(QMdiArea* area) {
+  if (m_onTop || !area) return;
+  QMdiSubWindow* sub = area->addSubWindow(this);
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->hide();
+  m_frame = sub;
+}
+
+void ViewerWindow::showViewer() {
+  QWidget* frame = frameWindow();
+  frame->show();
+  frame->raise();
+  frame->activateWindow();
+  if (m_onTop) setStayOnTop(this, true);
+  txtFocusGhost->setFocus();
+}
+
+void ViewerWindow::hideViewer() { frameWindow()->hide(); }
+
+void ViewerWindow::unload() {
+  emit closing();
+  QWidget* frame = frameWindow();
+  frame->hide();
+  frame->deleteLater();
+}
+
+void ViewerWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (m_onTop) setStayOnTop(this, true);
+  activated();
+  txtFocusGhost->setFocus();
+}
+
+void ViewerWindow::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  txtFocusGhost->setFocus();
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtFocusGhost) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const int code = windowsKeyCode(key);
+      if (code != 0) relayKeyDown(code, modifierMask(key->modifiers()));
+      return true;  // the focus box never collects text
+    }
+    if (event->type() == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat()) RelayReleaseKey(windowsKeyCode(key));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool ViewerWindow::relayKeyDown(int keyCode, int shift) {
+  if (shift == 0) return PlayerKey(keyCode, shift);
+  frmPlayer* shown = visiblePlayer();
+  switch (keyCode) {
+    case vk::Shift: return false;
+    case 'T':
+    case 'P':
+    case 'V':
+      if (!shown) return false;
+      (keyCode == 'T' ? shown->sldTempo : keyCode == 'P' ? shown->sldPitch : shown->sldVolume)->setFocus();
+      return true;
+    case 'F':
+    case 'R':
+      if (!shown) return false;
+      shown->Text1->setFocus();
+      return true;
+    case 'B': return false;
+    case 'Q':
+      frameWindow()->raise();
+      frameWindow()->activateWindow();
+      txtFocusGhost->setFocus();
+      return true;
+    default: return PlayerKey(keyCode, shift);
+  }
+}
+
+bool ViewerWindow::PlayerKey(int keyCode, int shift) {
+  if (keyCode == vk::F12) return false;  // the break timer is the playlist's, not the viewers'
+  frmPlayer* player = playerWindow();
+  if (!player) return false;
+  return player->PlayerKey(keyCode, shift);
+}
+
+bool ViewerWindow::RelayReleaseKey(int keyCode) {
+  frmPlayer* player = playerWindow();
+  if (!player) return false;
+  if (keyCode == vk::Right && playerState().gFF) {
+    player->StopFF();
+    return true;
+  }
+  if (keyCode == vk::Left && playerState().gRew) {
+    player->StopRew();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace brv

@@ -1,0 +1,355 @@
+#include "cue_sheets/cue_sheet_state.h"
+#include "cue_sheets/cue_sheets.h"
+#include "cue_sheets/frm_sheet.h"
+#include "cue_sheets/frm_sheet_ref.h"
+#include "cue_sheets/frm_sheet_web.h"
+#include "cue_sheets/sheet_browser.h"
+#include "cue_sheet_test_support.h"
+#include "frame/frame_state.h"
+#include "frame/startup_state.h"
+#include "interfaces/office_converter.h"
+#include "library/library_state.h"
+#include "library_window/frm_shell.h"
+#include "support/scripted_message_box.h"
+#include "support/temp_program_folder.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace brv {
+namespace {
+
+class NoOffice final : public OfficeConverter {
+ public:
+  NoOffice() { setOfficeConverter(this); }
+  ~NoOffice() override { setOfficeConverter(nullptr); }
+  QString convertToPdf(const QString& document, QString* error) override {
+    converted << document;
+    if (error) *error = kNoOffice;
+    return pdf;
+  }
+  bool openInOffice(const QString& document) override {
+    opened << document;
+    return false;
+  }
+  QString pdf;
+  QStringList converted, opened;
+};
+
+class ShowSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetCueSheetState();
+    resetStartupState();
+    startupState().gWordVersion = QStringLiteral("0");
+    libraryState() = LibraryState();
+  }
+  void TearDown() override {
+    cueSheets().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetCueSheetState();
+  }
+
+  QString write(const QString& literal, const QByteArray& bytes) {
+    folder.write(literal, bytes);
+    return folder.file(literal);
+  }
+  QString trace() const { return QString::fromLatin1(folder.read(QStringLiteral("\\trace.log"))); }
+  frmSheet* sheet() const { return cueSheets().loadedSheetForm(); }
+  frmSheetWeb* web() const { return cueSheets().loadedWebSheetForm(); }
+  bool shown(QWidget* w) const { return w && w->isVisible(); }
+
+  test::TempProgramFolder folder;
+  test::ScriptedMessageBoxes boxes;
+  test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
+  CueSheets& sheets = cueSheets();
+};
+
+TEST_F(ShowSheetTest, BlankNameDoesNothingAtAll) {
+  sheets.ShowSheet(QStringLiteral("   "));
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_FALSE(folder.exists(QStringLiteral("\\trace.log")));
+  EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(ShowSheetTest, MissingFileIsReportedAndTheOpenSheetStays) {
+  const QString rtf = write(QStringLiteral("\\cuesheets\\a.txt"), "Heads square thru");
+  sheets.ShowSheet(rtf);
+  ASSERT_TRUE(shown(sheet()));
+  const QString missing = folder.file(QStringLiteral("\\cuesheets\\gone.rtf"));
+  sheets.ShowSheet(missing);
+  EXPECT_EQ(boxes.texts(), QStringList{"Cue Sheet File " + missing + " Not Found!"});
+  EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(shown(sheet()));
+  EXPECT_TRUE(trace().contains(QStringLiteral("Starting ShowSheet")));
+  // Only the program folder's own page names are written when missing.
+  boxes.clear();
+  sheets.ShowSheet(folder.file(QStringLiteral("\\HotKeys.htm")));
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_FALSE(folder.exists(QStringLiteral("\\HotKeys.htm")));
+}
+
+TEST_F(ShowSheetTest, ExtensionPicksTheViewer) {
+  const QString rtf = write(QStringLiteral("\\cuesheets\\Sheet.RTF"), "{\\rtf1 {\\b Grand} Square\\par two}");
+  sheets.ShowSheet(rtf);
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_EQ(sheet()->rtbSheet->document()->findBlockByNumber(0).text(), QStringLiteral("Grand Square"));
+  EXPECT_TRUE(trace().contains(QStringLiteral("Showing File as .RTF")));
+
+  const QString txt = write(QStringLiteral("\\cuesheets\\plain.txt"), "{\\rtf1 stays text} caf\xe9");
+  sheets.ShowSheet(txt);
+  EXPECT_EQ(sheet()->rtbSheet->toPlainText(), QString::fromUtf8("{\\rtf1 stays text} café"));
+  EXPECT_EQ(sheet()->rtbSheet->textCursor().position(), 0);
+
+  const QString html = write(QStringLiteral("\\cuesheets\\round.HTML"),
+                             "<html><head><title>Waltz Cue</title></head><body>Box step</body></html>");
+  sheets.ShowSheet(html);
+  EXPECT_EQ(sheet(), nullptr) << "one sheet at a time";
+  ASSERT_TRUE(shown(web()));
+  EXPECT_TRUE(web()->brwSheet->isHtmlDocument());
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Waltz Cue"));
+  EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QStringLiteral("Box step")));
+
+  const QString pdf = folder.file(QStringLiteral("\\cuesheets\\two.PDF"));
+  test::writePdf(pdf, {QStringLiteral("Page one"), QStringLiteral("Page two")});
+  sheets.ShowSheet(pdf);
+  ASSERT_TRUE(shown(web()));
+  EXPECT_TRUE(web()->brwSheet->isPdfDocument());
+  EXPECT_EQ(web()->brwSheet->pdfDocument()->pageCount(), 2);
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Cue Sheet Viewer"));
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(ShowSheetTest, UnknownOrMissingExtension) {
+  // The only "." is in a folder name: everything after it is the extension.
+  const QString inFolder = write(QStringLiteral("\\my.sheets\\readme"), "text");
+  sheets.ShowSheet(inFolder);
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_TRUE(sheet()->rtbSheet->toPlainText().isEmpty());
+  EXPECT_TRUE(trace().contains(QStringLiteral("Showing File as .sheets/readme")));
+
+  const QString wps = write(QStringLiteral("\\cuesheets\\old.wps"), "text");
+  sheets.ShowSheet(wps);
+  EXPECT_TRUE(shown(sheet()));
+  EXPECT_TRUE(sheet()->rtbSheet->toPlainText().isEmpty());
+
+  EXPECT_EQ(sheetExtension(QStringLiteral("/home/caller/cuesheets/nodot")), QString());
+  EXPECT_EQ(viewerForExtension(QStringLiteral(".Docx")), SheetViewer::Office);
+  EXPECT_EQ(viewerForExtension(QStringLiteral(".wpd")), SheetViewer::OwnApplication);
+}
+
+TEST_F(ShowSheetTest, PathWithoutAnyDotClosesTheSheetsAndSaysSo) {
+  const QString txt = write(QStringLiteral("\\cuesheets\\a.txt"), "x");
+  sheets.ShowSheet(txt);
+  // The program folder itself may hold a "." in its path; only a file name without one says so.
+  const QString plain = write(QStringLiteral("\\cuesheets\\nodot"), "x");
+  if (plain.contains(QLatin1Char('.'))) GTEST_SKIP() << "the temporary folder's path holds a dot";
+  sheets.ShowSheet(plain);
+  EXPECT_EQ(boxes.texts(), QStringList{"Couldn't determine document type!"});
+  EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(ShowSheetTest, LibraryPageIsWrittenFilledAndPrinted) {
+  LibraryState& lib = libraryState();
+  lib.gLibraryEmpty = false;
+  SongRecord s;
+  s.Title = QStringLiteral("Mountain Dew");
+  s.Tracks.resize(1);
+  lib.gSongs = {s};
+  const QString page = folder.file(QStringLiteral("\\songlibrary.htm"));
+  sheets.ShowSheet(page);
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\songlibrary.htm")));
+  ASSERT_TRUE(shown(web()));
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Brevanto Song Library"));
+  // Without a library grid the table has its headings only; it is printed at once.
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString printed = test::pdfText(printing.jobs[0]);
+  EXPECT_TRUE(printed.contains(QStringLiteral("Comments"))) << printed.toStdString();
+  // The page file keeps its empty body.
+  EXPECT_TRUE(folder.read(QStringLiteral("\\songlibrary.htm")).contains("<BODY>\r\n</BODY>"));
+}
+
+TEST_F(ShowSheetTest, PlaylistPageTakesThePlaylistsNameAndRows) {
+  libraryState().gLibraryEmpty = false;
+  cueSheetState().playlistRows = [] {
+    return QList<QStringList>{{"Just Because", "SC", "ESP 100"}, {"Rubber Dolly", "HD", "RR 12"}};
+  };
+  cueSheetState().playlistCaption = [] { return QStringLiteral("Playlist - Untitled"); };
+  sheets.ShowSheet(folder.file(QStringLiteral("\\playlist.htm")));
+  ASSERT_TRUE(shown(web()));
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Brevanto Playlist - Untitled"));
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString printed = test::pdfText(printing.jobs[0]);
+  EXPECT_TRUE(printed.contains(QStringLiteral("Rubber Dolly"))) << printed.toStdString();
+}
+
+TEST_F(ShowSheetTest, ExistingPagesAreShownUnchanged) {
+  write(QStringLiteral("\\hotkeys.htm"),
+        "<HTML><HEAD><TITLE>Brevanto Hot Key List</TITLE></HEAD><BODY>My own keys</BODY></HTML>");
+  sheets.ShowSheet(folder.file(QStringLiteral("\\hotkeys.htm")));
+  EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QStringLiteral("My own keys")));
+  EXPECT_EQ(printing.jobs.size(), 1) << "the hot-key page prints itself";
+  // A title that differs in case only is an ordinary page: shown, not printed.
+  write(QStringLiteral("\\songlibrary.htm"),
+        "<HTML><HEAD><TITLE>brevanto song library</TITLE></HEAD><BODY>kept</BODY></HTML>");
+  sheets.ShowSheet(folder.file(QStringLiteral("\\songlibrary.htm")));
+  EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QStringLiteral("kept")));
+  EXPECT_EQ(printing.jobs.size(), 1);
+}
+
+TEST_F(ShowSheetTest, StartPageStopsUntilTheFirstWebSheet) {
+  write(QStringLiteral("\\config\\patience.htm"), "<html><body>Please wait</body></html>");
+  sheets.loadViewers();
+  ASSERT_NE(web(), nullptr);
+  EXPECT_FALSE(web()->brwSheet->hasDocument());
+  EXPECT_FALSE(shown(web()));
+  EXPECT_FALSE(shown(sheet()));
+  // Printing with nothing shown.
+  QTest::mouseClick(web()->cmdPrint, Qt::LeftButton);
+  EXPECT_EQ(boxes.texts(), QStringList{"The Print command is currently disabled."});
+
+  const QString html = write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>sheet</body></html>");
+  sheets.ShowSheet(html);
+  EXPECT_TRUE(cueSheetState().gAllowWebNav);
+  // From now on the start page loads whenever the web viewer loads.
+  sheets.CloseSheets();
+  sheets.gWebSheetForm();
+  EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QStringLiteral("Please wait")));
+}
+
+TEST_F(ShowSheetTest, WebViewerPrintsToTheChosenPrinterOrSaysWhy) {
+  const QString pdf = folder.file(QStringLiteral("\\cuesheets\\two.pdf"));
+  test::writePdf(pdf, {QStringLiteral("Page one"), QStringLiteral("Page two")});
+  sheets.ShowSheet(pdf);
+  ASSERT_TRUE(shown(web()));
+  QTest::mouseClick(web()->cmdPrint, Qt::LeftButton);
+  ASSERT_EQ(printing.jobs.size(), 1);
+  QPdfDocument printed;
+  ASSERT_EQ(printed.load(printing.jobs[0]), QPdfDocument::Error::None);
+  EXPECT_EQ(printed.pageCount(), 2);
+
+  printing.answer = SheetPrinting::Choice::Cancelled;
+  QTest::mouseClick(web()->cmdPrint, Qt::LeftButton);
+  EXPECT_EQ(boxes.count(), 0);
+  printing.answer = SheetPrinting::Choice::Failed;
+  QTest::mouseClick(web()->cmdPrint, Qt::LeftButton);
+  EXPECT_EQ(boxes.texts(), QStringList{"Print command Error: No printer is installed."});
+  EXPECT_EQ(printing.jobs.size(), 1);
+}
+
+TEST_F(ShowSheetTest, RichTextPrintsOneJobPerCopy) {
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "Heads promenade"));
+  printing.copies = 3;
+  QTest::mouseClick(sheet()->cmdPrint, Qt::LeftButton);
+  ASSERT_EQ(printing.jobs.size(), 3);
+  for (const QString& job : printing.jobs) EXPECT_TRUE(test::pdfText(job).contains(QStringLiteral("Heads promenade")));
+  printing.copies = 0;
+  QTest::mouseClick(sheet()->cmdPrint, Qt::LeftButton);
+  EXPECT_EQ(printing.jobs.size(), 3);
+  EXPECT_EQ(boxes.count(), 0);
+  for (auto answer : {SheetPrinting::Choice::Cancelled, SheetPrinting::Choice::Failed}) {
+    boxes.clear();
+    printing.answer = answer;
+    QTest::mouseClick(sheet()->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Printing error. Please contact Kellford's."});
+  }
+}
+
+TEST_F(ShowSheetTest, ReferenceViewerStandsApart) {
+  const QString txt = write(QStringLiteral("\\cuesheets\\a.txt"), "x");
+  sheets.ShowSheet(txt);
+  sheets.ShowReference(folder.file(QStringLiteral("\\CLab\\missing.pdf")), 2);
+  EXPECT_EQ(boxes.texts(), QStringList{"Reference File Not Found! Please re-install BRV."});
+  const QString ref = folder.file(QStringLiteral("\\CLab\\ms.pdf"));
+  test::writePdf(ref, {QStringLiteral("Mainstream")});
+  sheets.ShowReference(ref, 2);
+  frmSheetRef* viewer = sheets.loadedSheetRef();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->placementMode, 2);
+  EXPECT_TRUE(viewer->brwSheet->isPdfDocument());
+  EXPECT_TRUE(shown(sheet())) << "the cue sheet stays open";
+  sheets.CloseSheets();
+  EXPECT_EQ(sheets.loadedSheetRef(), viewer);
+  // Closing it while the program runs only hides it.
+  viewer->move(40, 50);
+  viewer->close();
+  EXPECT_FALSE(viewer->isVisible());
+  EXPECT_EQ(sheets.loadedSheetRef(), viewer);
+  sheets.ShowReference(ref, 2);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->pos(), QPoint(40, 50));
+}
+
+TEST_F(ShowSheetTest, OfficeDocumentsWithoutLibreOfficeSaySo) {
+  NoOffice office;
+  const QString doc = write(QStringLiteral("\\cuesheets\\sheet.doc"), "not really word");
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  EXPECT_TRUE(office.converted.isEmpty());
+  EXPECT_EQ(web(), nullptr);
+  // LibreOffice there, but it cannot convert: its reason.
+  boxes.clear();
+  startupState().gWordVersion = QStringLiteral("7.4");
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(office.converted.size(), 1);
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  // Converted: the PDF shows in the web viewer.
+  boxes.clear();
+  office.pdf = folder.file(QStringLiteral("\\converted.pdf"));
+  test::writePdf(office.pdf, {QStringLiteral("Converted")});
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(boxes.count(), 0);
+  ASSERT_TRUE(shown(web()));
+  EXPECT_TRUE(web()->brwSheet->isPdfDocument());
+}
+
+TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {
+  sheets.setViewerKind(true);
+  const QString html = write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>x</body></html>");
+  sheets.ShowSheet(html);
+  ASSERT_TRUE(shown(web()));
+  EXPECT_EQ(web()->objectName(), QStringLiteral("frmSheetWebTop"));
+  EXPECT_TRUE(web()->windowFlags() & Qt::WindowStaysOnTopHint);
+  web()->resize(500, 400);
+  web()->move(30, 40);
+  sheets.CloseSheets();
+  sheets.setViewerKind(false);
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "x"));
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_EQ(sheet()->objectName(), QStringLiteral("frmSheetChild"));
+  EXPECT_EQ(sheet()->frameWindow()->size(), QSize(500, 400));
+  sheets.setViewerKind(false);
+  EXPECT_EQ(sheet(), sheet());
+}
+
+TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThem) {
+  frmShell shell;
+  sheets.setViewerKind(false);
+  const QString txt = write(QStringLiteral("\\cuesheets\\a.txt"), "x");
+  sheets.ShowSheet(txt);
+  ASSERT_TRUE(sheet());
+  auto* sub = qobject_cast<QMdiSubWindow*>(sheet()->frameWindow());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  shell.item(QStringLiteral("mnuCueSheetTop"))->trigger();
+  EXPECT_EQ(sheet(), nullptr);
+  EXPECT_TRUE(sheets.viewersOnTop());
+  sheets.ShowSheet(txt);
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_EQ(sheet()->objectName(), QStringLiteral("frmSheetTop"));
+  EXPECT_TRUE(sheet()->isWindow());
+  EXPECT_EQ(sheet()->parentWidget(), &shell);
+  sheets.unloadAll();
+}
+
+}  // namespace
+}  // namespace brv
