@@ -1,6 +1,8 @@
 #include "player/player_services.h"
 
 #include "interfaces/message_box.h"
+#include "library_window/frm_shell.h"
+#include "player/frm_player.h"
 #include "player/player_state.h"
 
 namespace brv {
@@ -17,6 +19,12 @@ class NoPlayer final : public PlayerServices {
   void closeRequest() override {}
   bool savePlayerSettings() override { return true; }
   void showSoundCardSettings() override { msgBox(kPlayerNotAvailable); }
+  // Start-up asks the stand-in for the player: it makes the player window, which then
+  // answers in its place.
+  void loadPlayerWindow() override {
+    frmShell* shell = shellWindow();
+    brv::loadPlayerWindow(shell ? shell->mdiArea() : nullptr);
+  }
 };
 
 PlayerServices* gInstalled = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace brv {
 
 // The song and track in the player when it comes from an own-data playlist entry.
@@ -24,6 +26,31 @@ struct PlayerState {
   bool gShowRemaining = false;
   qint64 gQPCFreq = 0;
   qint64 gTicks10th = 0;
+
+  // The loaded track, set by the loaders.
+  qint32 gSongSecs = 0;  // length in whole seconds; the time bar's scale is twice this
+  bool Binit = false;    // some audio file has loaded since start-up
+
+  // The loop section: start and end in ms, with the bounds that keep start < end.
+  std::array<qint32, 2> gLoopPts{};
+  qint32 gMaxLoopStart = 0;
+  qint32 gMinLoopEnd = 0;
+  qint32 gMaxLoopEnd = 0;  // the track's length in ms as the loader took it
+  bool gUseLoop = false;
+  float gPxPerMs = 0;  // twips of the time bar per ms of the track, and the inverse
+  float gMsPerPx = 0;
+
+  // The sound controls' current values.
+  qint32 gTempo = 0;
+  qint32 gPitch = 0;
+
+  // The tip timer: its length (0 or less: off) and the elapsed time of the last flash step.
+  qint32 gTipMs = 0;
+  float gLastFlash = 0;
+
+  // Counter readings for the fast-forward and rewind steps.
+  qint64 gNowTick = 0;
+  qint64 gLastStep = 0;
 };
 
 PlayerState& playerState();

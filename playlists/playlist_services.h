@@ -19,6 +19,26 @@ class PlaylistServices {
   // The song editor's reordering: table[old track index] = new track index.
   virtual void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) = 0;
 
+  // The player's settings of an own-data entry (gCurSong == OwnDataSong, the entry's index
+  // in gCurTrack): the equalizer, the loop points and the use-loop flag live in the entry.
+  // They answer like an empty playlist until the playlists implement them.
+  virtual bool entryUseLoop(qint32 /*entry*/) const { return false; }
+  virtual void setEntryUseLoop(qint32 /*entry*/, bool /*on*/) {}
+  virtual void setEntryEQOn(qint32 /*entry*/, bool /*on*/) {}
+  virtual void setEntryEQValue(qint32 /*entry*/, int /*index*/, qint32 /*value*/) {}
+  virtual void setEntryLoopPoint(qint32 /*entry*/, int /*index*/, qint32 /*ms*/) {}
+
+  // The play sequence, as the player drives it.
+  virtual bool AutoPlay() const { return false; }
+  virtual bool FileQueued() const { return false; }
+  virtual void PLStart() {}
+  virtual void PLQueueNext() {}
+  virtual void PLCont() {}
+  // The current playlist window's "Exit Looping" and continue buttons, and its focus.
+  virtual void setPlaylistExitLoopEnabled(bool /*enabled*/) {}
+  virtual void showPlaylistContinue() {}
+  virtual void focusPlaylistWindow() {}
+
   // The current playlist (gPlayList).
   virtual void PLNew() = 0;
   virtual void Add(qint32 song, qint32 track) = 0;

@@ -1,0 +1,909 @@
+#include "library_window/frm_song_grid.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/startup_state.h"
+#include "frame/trace_log.h"
+#include "interfaces/clock.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "interfaces/paths.h"
+#include "interfaces/twips.h"
+#include "library/library_state.h"
+#include "library_window/song_grid_model.h"
+#include "library_window/song_grid_state.h"
+#include "player/player_services.h"
+#include "player/player_state.h"
+#include "playlists/playlist_services.h"
+#include "playlists/playlist_state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace brv {
+namespace {
+
+frmSongGrid* gGridWindow = nullptr;
+
+// The window's smallest size, 7500 by 6000 twips.
+constexpr int kMinWidth = 7500 / kTwipsPerPixel;
+constexpr int kMinHeight = 6000 / kTwipsPerPixel;
+// One wheel notch.
+constexpr int kNotch = 120;
+
+// The heading texts when start-up has not set them (tests, a window made on its own).
+const QStringList kDefaultHeadings = {
+    QStringLiteral("TITLE"),      QStringLiteral("LABEL & #"), QStringLiteral("ARTIST"),
+    QStringLiteral("TYPE"),       QStringLiteral("DANCE LISTS"), QStringLiteral("THEME"),
+    QStringLiteral("BPM"),        QStringLiteral("LAST USED"), QStringLiteral("COMMENTS")};
+
+// The mouse-key flags the wheel has always passed along: left 1, right 2, Shift 4, Ctrl 8,
+// middle 16.
+qint32 wheelKeys(const QWheelEvent* event) {
+  qint32 keys = 0;
+  if (event->buttons() & Qt::LeftButton) keys |= 1;
+  if (event->buttons() & Qt::RightButton) keys |= 2;
+  if (event->modifiers() & Qt::ShiftModifier) keys |= 4;
+  if (event->modifiers() & Qt::ControlModifier) keys |= 8;
+  if (event->buttons() & Qt::MiddleButton) keys |= 16;
+  return keys;
+}
+
+// Holds a flag set for a scope.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+  ~FlagScope() { m_flag = m_was; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_was;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The grid control
+
+SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
+  setObjectName(QStringLiteral("Grid"));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The window draws its own row highlight; Qt's selection would be a second one.
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+  setDragEnabled(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+}
+
+void SongGridView::keyPressEvent(QKeyEvent* event) {
+  if (onKey && onKey(event)) return;
+  QTableView::keyPressEvent(event);
+}
+
+void SongGridView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  if (afterPress) afterPress(event);
+}
+
+void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+struct frmSongGrid::Private {
+  bool busy = false;       // the window moves rows or columns itself: no row-change steps
+  bool gridReady = false;  // InitGrid has finished: the layout may run
+  TypeAheadText typed;
+  int lastLayoutWidth = 0;
+  int wheelSum = 0;  // touchpad wheel distance not yet a whole notch
+  QList<QCheckBox*> typeBoxes;
+};
+
+frmSongGrid::frmSongGrid(QWidget* parent)
+    : QWidget(parent), m_model(new SongGridModel(this)), d(std::make_unique<Private>()) {
+  setObjectName(QStringLiteral("frmSongGrid"));
+  setWindowTitle(QStringLiteral("Song Library"));
+  m_model->setHeadings(kDefaultHeadings);
+  buildControls();
+  gGridWindow = this;
+}
+
+frmSongGrid::~frmSongGrid() {
+  if (gGridWindow == this) gGridWindow = nullptr;
+}
+
+frmSongGrid* songGridWindow() { return gGridWindow; }
+
+void frmSongGrid::buildControls() {
+  Grid = new SongGridView(this);
+  Grid->setModel(m_model);
+  Grid->setColumnHidden(kColIndex, true);
+  Grid->onKey = [this](QKeyEvent* e) { return onGridKey(e); };
+  Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
+  Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
+  Grid->viewport()->installEventFilter(this);
+  Grid->verticalScrollBar()->installEventFilter(this);
+  Grid->horizontalHeader()->viewport()->installEventFilter(this);
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { onCurrentChanged(); });
+
+  fmeFilter = new QGroupBox(QStringLiteral("Filter Song Type"), this);
+  auto* filterLayout = new QGridLayout(fmeFilter);
+  filterLayout->setContentsMargins(6, 2, 6, 2);
+  filterLayout->setSpacing(0);
+  auto box = [this](const char* name, const QString& caption) {
+    auto* b = new QCheckBox(caption, fmeFilter);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setChecked(true);
+    return b;
+  };
+  chkSC = box("chkSC", QStringLiteral("Show SC"));
+  chkHD = box("chkHD", QStringLiteral("Show HD"));
+  chkRD = box("chkRD", QStringLiteral("Show RD"));
+  chkCLOG = box("chkCLOG", QStringLiteral("Show CLOG"));
+  chkOther = box("chkOther", QStringLiteral("Show Other"));
+  chkShowAll = box("chkShowAll", QStringLiteral("Show All Types"));
+  d->typeBoxes = {chkSC, chkHD, chkRD, chkCLOG, chkOther};
+  filterLayout->addWidget(chkSC, 0, 0);
+  filterLayout->addWidget(chkHD, 1, 0);
+  filterLayout->addWidget(chkRD, 2, 0);
+  filterLayout->addWidget(chkCLOG, 0, 1);
+  filterLayout->addWidget(chkOther, 1, 1);
+  filterLayout->addWidget(chkShowAll, 2, 1);
+  for (QCheckBox* b : d->typeBoxes) {
+    b->setEnabled(false);
+    connect(b, &QCheckBox::clicked, this, [this, b] { onFilterClicked(b); });
+  }
+  connect(chkShowAll, &QCheckBox::clicked, this, [this] { onShowAllClicked(); });
+
+  fmeSong = new QGroupBox(QStringLiteral("This Song's Tracks:"), this);
+  auto* songLayout = new QGridLayout(fmeSong);
+  songLayout->setContentsMargins(6, 2, 6, 4);
+  songLayout->setSpacing(3);
+  listTracks = new QListWidget(fmeSong);
+  listTracks->setObjectName(QStringLiteral("listTracks"));
+  cmdLoadTrack = new QPushButton(QStringLiteral("&Load Selected Track"), fmeSong);
+  cmdLoadTrack->setObjectName(QStringLiteral("cmdLoadTrack"));
+  cmdAddTrackToPList = new QPushButton(QStringLiteral("&Add Track to Playlist"), fmeSong);
+  cmdAddTrackToPList->setObjectName(QStringLiteral("cmdAddTrackToPList"));
+  cmdViewSheet = new QPushButton(QStringLiteral("&View Cue Sheet"), fmeSong);
+  cmdViewSheet->setObjectName(QStringLiteral("cmdViewSheet"));
+  chkSheet = new QCheckBox(QStringLiteral("&Open Sheet on Load"), fmeSong);
+  chkSheet->setObjectName(QStringLiteral("chkSheet"));
+  chkSheet->setEnabled(false);
+  songLayout->addWidget(listTracks, 0, 0, 4, 1);
+  songLayout->addWidget(cmdLoadTrack, 0, 1);
+  songLayout->addWidget(cmdAddTrackToPList, 1, 1);
+  songLayout->addWidget(cmdViewSheet, 2, 1);
+  songLayout->addWidget(chkSheet, 3, 1);
+  songLayout->setColumnStretch(0, 1);
+  connect(cmdLoadTrack, &QPushButton::clicked, this, [this] { LoadSelectedSong(-1); });
+  connect(cmdAddTrackToPList, &QPushButton::clicked, this, [this] { ClickAddtoPlayList(); });
+  connect(cmdViewSheet, &QPushButton::clicked, this, [this] {
+    if (const SongRecord* song = librarySong(m_model->songIndex(currentRow() - 1)))
+      showSheet(song->CueSheet);
+  });
+  connect(chkSheet, &QCheckBox::toggled, this, [this](bool on) { onSheetToggled(on); });
+  connect(listTracks, &QListWidget::currentRowChanged, this, [this](int row) {
+    cmdAddTrackToPList->setEnabled(row >= 0);
+    cmdLoadTrack->setEnabled(row >= 0);
+  });
+  connect(listTracks, &QListWidget::itemDoubleClicked, this,
+          [this] { LoadSelectedSong(-1, true); });
+
+  cmdPrint = new QPushButton(QStringLiteral("Print Library"), this);
+  cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          [this] { showSheet(frameState().path(QStringLiteral("\\songlibrary.htm"))); });
+  RunBPMDetection = new QPushButton(QStringLiteral("Run BPM Detection"), this);
+  RunBPMDetection->setObjectName(QStringLiteral("RunBPMDetection"));
+  connect(RunBPMDetection, &QPushButton::clicked, this, &frmSongGrid::bpmDetectionRequested);
+  lblWhat = new QLabel(QStringLiteral("<a href=\"#\">What's this?</a>"), this);
+  lblWhat->setObjectName(QStringLiteral("lblWhat"));
+
+  lblSongCountLabel = new QLabel(this);
+  lblSongCountLabel->setObjectName(QStringLiteral("lblSongCountLabel"));
+  lblFilteredSongsLabel = new QLabel(this);
+  lblFilteredSongsLabel->setObjectName(QStringLiteral("lblFilteredSongsLabel"));
+  lblTotalCueSheets = new QLabel(this);
+  lblTotalCueSheets->setObjectName(QStringLiteral("lblTotalCueSheets"));
+
+  pctInfo = new QFrame(this);
+  pctInfo->setObjectName(QStringLiteral("pctInfo"));
+  pctInfo->setFrameShape(QFrame::Box);
+  pctInfo->setAutoFillBackground(true);
+  auto* infoLayout = new QVBoxLayout(pctInfo);
+  auto* infoTitle = new QLabel(QStringLiteral("RUN BPM DETECTION"), pctInfo);
+  QFont bold = infoTitle->font();
+  bold.setBold(true);
+  infoTitle->setFont(bold);
+  auto* infoText = new QLabel(
+      QStringLiteral("By clicking this button, the system will detect the BPM settings on each "
+                     "of your songs based on the last saved tempo settings.  This may take a few "
+                     "minutes depending on the size of your library."),
+      pctInfo);
+  infoText->setWordWrap(true);
+  Label2 = new QLabel(QStringLiteral("<a href=\"#\">Close</a>"), pctInfo);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  infoLayout->addWidget(infoTitle);
+  infoLayout->addWidget(infoText);
+  infoLayout->addWidget(Label2, 0, Qt::AlignRight);
+  pctInfo->resize(300, 140);
+  pctInfo->hide();
+  connect(lblWhat, &QLabel::linkActivated, this, [this] {
+    pctInfo->move((width() - pctInfo->width()) / 2, (height() - pctInfo->height()) / 2);
+    pctInfo->raise();
+    pctInfo->show();
+  });
+  connect(Label2, &QLabel::linkActivated, pctInfo, &QWidget::hide);
+
+  // The window's keys, whichever of its controls has the focus. F10 has never had a command.
+  auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
+  f11->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f11, &QShortcut::activated, this, [this] { showSheet(frameState().gInstructionsFile); });
+  auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+  f12->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f12, &QShortcut::activated, this, [] { playlistServices().showBreakTimer(); });
+
+  setMinimumSize(kMinWidth, kMinHeight);
+  resize(kMinWidth, kMinHeight);
+}
+
+QWidget* frmSongGrid::frameWindow() const {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+  return const_cast<frmSongGrid*>(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Current cell, rows, headings
+
+int frmSongGrid::currentRow() const {
+  const QModelIndex index = Grid->currentIndex();
+  return index.isValid() ? index.row() + 1 : 0;
+}
+
+int frmSongGrid::currentColumn() const {
+  const QModelIndex index = Grid->currentIndex();
+  return index.isValid() ? index.column() : 0;
+}
+
+int frmSongGrid::topRow() const { return Grid->verticalScrollBar()->value() + 1; }
+
+int frmSongGrid::rowCount() const { return m_model->rowCount(); }
+
+QString frmSongGrid::indexText(int row) const { return m_model->indexText(row - 1); }
+
+const QString& frmSongGrid::typedText() const { return d->typed.text(); }
+
+QList<QStringList> frmSongGrid::visibleRows() const {
+  QList<QStringList> rows;
+  for (int r = 0; r < m_model->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = kColTitle; c < kGridColumnCount; ++c)
+      cells.append(m_model->data(m_model->index(r, c)).toString());
+    rows.append(cells);
+  }
+  return rows;
+}
+
+void frmSongGrid::setCurrentCell(int row, int col) {
+  if (row < 1 || row > m_model->rowCount()) return;
+  col = std::clamp(col, 1, kGridColumnCount - 1);
+  Grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, col),
+                                          QItemSelectionModel::NoUpdate);
+}
+
+bool frmSongGrid::rowVisible(int row) const {
+  const int y = Grid->rowViewportPosition(row - 1);
+  return y >= 0 && y + Grid->rowHeight(row - 1) <= Grid->viewport()->height();
+}
+
+int frmSongGrid::FindGridRow(qint32 song) const { return m_model->rowOfSong(song) + 1; }
+
+void frmSongGrid::redrawSong(qint32 song) { m_model->songChanged(song); }
+
+void frmSongGrid::MarkActiveColumn(int col) {
+  if (col < 1) return;
+  m_model->setActiveColumn(col);
+  songGridState().gActiveCol = static_cast<qint16>(col);
+  // The type-ahead's texts are ready before the first key.
+  if (m_model->showsSongs()) m_model->foldedTexts(col);
+}
+
+void frmSongGrid::GridReLight() { m_model->setHighlightRow(-1); }
+
+void frmSongGrid::RowDarken(int row) {
+  FlagScope busy(d->busy);
+  if (row < 1 || row > m_model->rowCount()) return;
+  setCurrentCell(row, currentColumn() > 0 ? currentColumn() : 1);
+  if (!rowVisible(row)) Grid->verticalScrollBar()->setValue(row - 1);
+  m_model->setHighlightRow(row - 1);
+  songGridState().gDarkRow = static_cast<qint16>(row);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building, filling and sorting
+
+void frmSongGrid::InitGrid() {
+  d->gridReady = false;
+  FlagScope busy(d->busy);
+  SongGridState& st = songGridState();
+  const QStringList& names = startupState().gFieldNames;
+  m_model->setHeadings(names.size() == kGridColumnCount - 1 ? names : kDefaultHeadings);
+
+  // Without grid.cfg the window's own layout stands.
+  GridSettings settings = GridSettings::builtIn();
+  const QString file = frameState().gGridFile;
+  if (!file.isEmpty() && fileExists(file)) loadGridSettings(file, &settings);
+  applyGridSettings(settings);
+
+  if (!libraryState().gLibraryEmpty) {
+    setCurrentCell(1, 1);
+    RefreshGrid();
+    st.gActiveCol = 1;
+    MarkActiveColumn(st.sort.gSortCol);
+  } else {
+    FillGrid();
+    MarkActiveColumn(1);
+  }
+  RowDarken(1);
+  d->gridReady = true;
+  ScaleControls();
+}
+
+void frmSongGrid::RefreshGrid() {
+  FillGrid();
+  ReListSong();
+}
+
+void frmSongGrid::FillGrid() {
+  LibraryState& lib = libraryState();
+  SongGridState& st = songGridState();
+  FlagScope busy(d->busy);
+  const int keepRow = currentRow();
+  int keepCol = currentColumn();
+
+  GridFill fill = fillGridRows(lib.gSongs, lib.gLibraryEmpty,
+                               TypeFilterView(startupState().gTypeFilter));
+  const int keepHighlight = m_model->highlightRow();
+  bool tellAllFiltered = false;
+  switch (fill.content) {
+    case GridContent::AllFiltered:
+      cmdViewSheet->setEnabled(false);
+      cmdAddTrackToPList->setEnabled(false);
+      cmdLoadTrack->setEnabled(false);
+      emit addToPlaylistEnabled(false);
+      m_model->setContent(GridContent::AllFiltered, {});
+      tellAllFiltered = true;
+      break;
+    case GridContent::Songs: {
+      cmdAddTrackToPList->setEnabled(true);
+      cmdLoadTrack->setEnabled(true);
+      emit addToPlaylistEnabled(true);
+      std::vector<qint32> rows;
+      std::vector<QString> folded;
+      if (!lib.gSortKeys.isEmpty()) {
+        rows = brv::SortGridByKeyList(lib.gSortKeys, lib.gSongs,
+                                      TypeFilterView(startupState().gTypeFilter));
+        keepCol = st.gActiveCol;
+      } else {
+        rows = std::move(fill.rows);
+        sortGridRows(rows, lib.gSongs, st.sort.gSortCol, st.sort.gSortType, st.sort.gSortDir,
+                     &folded);
+        keepCol = st.sort.gSortCol;
+      }
+      m_model->setContent(GridContent::Songs, std::move(rows), st.sort.gSortCol, std::move(folded));
+      break;
+    }
+    case GridContent::EmptyLibrary:
+      m_model->setContent(GridContent::EmptyLibrary, {});
+      break;
+  }
+  if (m_model->showsSongs() && st.gActiveCol > 0) m_model->foldedTexts(st.gActiveCol);
+  // The grid keeps its current row number and the highlight across a refill.
+  if (keepRow > 0) setCurrentCell(std::min(keepRow, m_model->rowCount()), keepCol);
+  if (keepHighlight >= 0 && keepHighlight < m_model->rowCount())
+    m_model->setHighlightRow(keepHighlight);
+
+  st.gShownCount = fill.content == GridContent::Songs ? fill.shownCount : 0;
+  st.gSheetCount = fill.content == GridContent::Songs ? fill.sheetCount : 0;
+  const qint64 total = lib.gLibraryEmpty ? 0 : static_cast<qint64>(lib.gSongs.size());
+  lblSongCountLabel->setText(QStringLiteral("Total Songs In Library: ") + QString::number(total));
+  lblFilteredSongsLabel->setText(QStringLiteral("Total Songs Shown (after Filtering): ") +
+                                 QString::number(st.gShownCount));
+  lblTotalCueSheets->setText(QStringLiteral("Songs with Cue Sheets: ") +
+                             QString::number(st.gSheetCount));
+  if (tellAllFiltered) msgBox(kAllSongsFilteredMessage);
+}
+
+void frmSongGrid::ReListSong() {
+  if (m_model->content() == GridContent::AllFiltered) return;
+  if (currentRow() == 0 && m_model->rowCount() > 0) {
+    {
+      FlagScope busy(d->busy);
+      setCurrentCell(1, 1);
+    }
+    if (songGridState().gDarkRow != 1) RowDarken(1);
+  }
+  const qint32 index = m_model->songIndex(currentRow() - 1);
+  SongRecord* song = index >= 0 && static_cast<size_t>(index) < libraryState().gSongs.size()
+                         ? &libraryState().gSongs[static_cast<size_t>(index)]
+                         : nullptr;
+  if (!song) return;
+  if (!song->CueSheet.isEmpty()) {
+    cmdViewSheet->setEnabled(true);
+    chkSheet->setEnabled(true);
+    song->AutoSheet = static_cast<qint16>(std::abs(song->AutoSheet));
+    chkSheet->setChecked(song->AutoSheet != 0);
+  } else {
+    cmdViewSheet->setEnabled(false);
+    chkSheet->setEnabled(false);
+    chkSheet->setChecked(false);
+  }
+  listTracks->clear();
+  for (const TrackRecord& track : song->Tracks) listTracks->addItem(track.Description);
+  listTracks->setCurrentRow(0);
+}
+
+void frmSongGrid::SortGrid(int col) {
+  SongGridState& st = songGridState();
+  const qint16 kind = nextSortKind(st.sort, col);
+  if (kind == 0 || !m_model->showsSongs()) return;
+  std::vector<qint32> rows = m_model->rows();
+  std::vector<QString> folded;
+  sortGridRows(rows, libraryState().gSongs, col, kind, st.sort.gSortDir, &folded);
+  m_model->setContent(GridContent::Songs, std::move(rows), col, std::move(folded));
+  if (st.gActiveCol > 0) m_model->foldedTexts(st.gActiveCol);
+}
+
+void frmSongGrid::SortGridByKeyList(const QString& keys) {
+  const LibraryState& lib = libraryState();
+  if (lib.gLibraryEmpty) {
+    m_model->setContent(GridContent::EmptyLibrary, {});
+    return;
+  }
+  m_model->setContent(GridContent::Songs,
+                      brv::SortGridByKeyList(keys, lib.gSongs,
+                                             TypeFilterView(startupState().gTypeFilter)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Filters and the sheet box
+
+QString frmSongGrid::filterKey(const QCheckBox* box) const {
+  const int i = static_cast<int>(d->typeBoxes.indexOf(const_cast<QCheckBox*>(box)));
+  return i >= 0 ? kTypeFilterKeys[i] : QString();
+}
+
+void frmSongGrid::setFilterBoxesEnabled(bool enabled) {
+  for (QCheckBox* box : d->typeBoxes) box->setEnabled(enabled);
+}
+
+void frmSongGrid::onFilterClicked(QCheckBox* box) {
+  QMap<QString, bool>& filter = startupState().gTypeFilter;
+  LibraryState& lib = libraryState();
+  if (box->isChecked()) {
+    if (!lib.gSortKeys.isEmpty()) {
+      const MsgResult answer = msgBox(
+          QStringLiteral("If you change this filter, your second column sort will also be "
+                         "removed.  Do you wish to continue?"),
+          MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Warning"));
+      if (answer != MsgResult::Yes) {
+        // The box goes back to what the filter still says.
+        QSignalBlocker quiet(box);
+        box->setChecked(false);
+        return;
+      }
+      lib.gSortKeys.clear();
+    }
+    filter[filterKey(box)] = true;
+  } else {
+    filter[filterKey(box)] = false;
+  }
+  RefreshGrid();
+}
+
+void frmSongGrid::onShowAllClicked() {
+  SongGridState& st = songGridState();
+  if (st.gShowAllBusy) return;
+  FlagScope busy(st.gShowAllBusy);
+  if (!chkShowAll->isChecked()) {
+    setFilterBoxesEnabled(true);
+    return;
+  }
+  for (QCheckBox* box : d->typeBoxes) {
+    if (box->isChecked()) continue;
+    box->setChecked(true);
+    onFilterClicked(box);
+  }
+  // A type refused at the warning stays off, so "Show All Types" would not be true: the
+  // boxes stay usable instead of locked.
+  for (QCheckBox* box : d->typeBoxes) {
+    if (!box->isChecked()) {
+      QSignalBlocker quiet(chkShowAll);
+      chkShowAll->setChecked(false);
+      return;
+    }
+  }
+  setFilterBoxesEnabled(false);
+}
+
+void frmSongGrid::onSheetToggled(bool checked) {
+  const qint32 index = m_model->songIndex(currentRow() - 1);
+  auto& songs = libraryState().gSongs;
+  if (index >= 0 && static_cast<size_t>(index) < songs.size())
+    songs[static_cast<size_t>(index)].AutoSheet = checked ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Row changes, keys, the mouse
+
+void frmSongGrid::onCurrentChanged() {
+  if (d->busy) return;
+  FlagScope busy(d->busy);
+  SongGridState& st = songGridState();
+  const int col = currentColumn();
+  if (col != st.gActiveCol) {
+    if (col > 0)
+      MarkActiveColumn(col);
+    else
+      setCurrentCell(currentRow(), 1);
+    d->typed.clear();
+  }
+  if (currentRow() != st.gDarkRow) {
+    RowDarken(currentRow());
+    ReListSong();
+  }
+}
+
+bool frmSongGrid::onGridKey(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    // While a song plays the arrows belong to the player.
+    if (playerState().gPlaying) return true;
+    const int col = currentColumn();
+    const int next = key == Qt::Key_Left ? (col > 1 ? col - 1 : col)
+                                         : (col < kGridColumnCount - 1 ? col + 1 : col);
+    if (next != col && currentRow() > 0) {
+      setCurrentCell(currentRow(), next);
+      MarkActiveColumn(next);
+    }
+    return true;
+  }
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  const QString text = event->text();
+  if (mods == Qt::NoModifier && text.size() == 1 && text[0].isPrint()) {
+    typeAhead(text[0]);
+    return true;
+  }
+  if (!text.isEmpty()) d->typed.clear();
+  return false;
+}
+
+void frmSongGrid::typeAhead(QChar c) {
+  SongGridState& st = songGridState();
+  if (st.gActiveCol == 0) return;
+  const QString typed = d->typed.key(c, clock().counter(), clock().counterFrequency());
+  if (typed.isEmpty()) return;
+  const int row = typeAheadRow(m_model->rows(), libraryState().gSongs, st.gActiveCol, typed,
+                               &m_model->foldedTexts(st.gActiveCol));
+  if (row < 0) return;
+  {
+    FlagScope busy(d->busy);
+    setCurrentCell(row + 1, currentColumn() > 0 ? currentColumn() : st.gActiveCol);
+  }
+  ReListSong();
+  RowDarken(row + 1);
+}
+
+void frmSongGrid::onGridPress(QMouseEvent* event) {
+  const QModelIndex index = Grid->indexAt(event->position().toPoint());
+  if (!index.isValid()) return;
+  const int row = index.row() + 1;
+  if (event->button() == Qt::RightButton) {
+    if (libraryState().gLibraryEmpty || !m_model->showsSongs()) return;
+    {
+      FlagScope busy(d->busy);
+      setCurrentCell(row, currentColumn() > 0 ? currentColumn() : 1);
+    }
+    RowDarken(row);
+    ReListSong();
+    emit contextMenuRequested(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  FlagScope busy(d->busy);
+  MarkActiveColumn(index.column());
+  songGridState().gDarkRow = static_cast<qint16>(row);
+  GridReLight();
+  setCurrentCell(row, 1);
+  RowDarken(row);
+  d->typed.clear();
+}
+
+void frmSongGrid::onHeaderPress(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int col = Grid->horizontalHeader()->logicalIndexAt(event->position().toPoint());
+  if (col < 1) return;
+  SongGridState& st = songGridState();
+  LibraryState& lib = libraryState();
+  FlagScope busy(d->busy);
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (currentRow() > 0) setCurrentCell(currentRow(), col);
+  if (!shift) MarkActiveColumn(col);
+  if (!shift) {
+    lib.gSortKeys.clear();
+    SortGrid(col);
+  } else if (m_model->showsSongs()) {
+    lib.gSortKeys = secondColumnSortKeys(m_model->rows(), lib.gSongs, st.sort.gSortCol, col);
+    SortGridByKeyList(lib.gSortKeys);
+    setCurrentCell(1, st.gActiveCol);
+  } else {
+    RowDarken(currentRow());
+    d->typed.clear();
+    return;
+  }
+  GridReLight();
+  st.gDarkRow = 0;
+  setCurrentCell(1, shift ? st.gActiveCol : col);
+  RowDarken(currentRow());
+  d->typed.clear();
+}
+
+void frmSongGrid::onGridDoubleClick() {
+  switch (m_model->content()) {
+    case GridContent::EmptyLibrary:
+      return;
+    case GridContent::AllFiltered:
+      QApplication::beep();
+      return;
+    case GridContent::Songs:
+      if (currentRow() > 0) LoadSelectedSong(m_model->songIndex(currentRow() - 1));
+      return;
+  }
+}
+
+void frmSongGrid::MouseWheel(qint32, qint32 rotation, qint32, qint32) {
+  const int headerHeight = std::max(1, Grid->horizontalHeader()->height());
+  const int step = std::max(10, Grid->height() / headerHeight);
+  const int last = std::max(1, m_model->rowCount());
+  const int top = rotation > 0 ? std::max(1, topRow() - step) : std::min(last, topRow() + step);
+  Grid->verticalScrollBar()->setValue(top - 1);
+}
+
+void frmSongGrid::onWheel(QWheelEvent* event) {
+  // A touchpad sends small steps: they count once they add up to a whole notch.
+  d->wheelSum += event->angleDelta().y();
+  const QPoint at = event->position().toPoint();
+  while (std::abs(d->wheelSum) >= kNotch) {
+    const qint32 rotation = d->wheelSum > 0 ? kNotch : -kNotch;
+    d->wheelSum -= rotation;
+    MouseWheel(wheelKeys(event), rotation, at.x(), at.y());
+  }
+}
+
+bool frmSongGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel &&
+      (watched == Grid->viewport() || watched == Grid->verticalScrollBar())) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    // Sideways scrolling stays the grid's own.
+    if (wheel->angleDelta().y() == 0) return false;
+    onWheel(wheel);
+    return true;
+  }
+  if (watched == Grid->horizontalHeader()->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // A press near a section edge resizes the column, as always.
+    QHeaderView* header = Grid->horizontalHeader();
+    const int x = mouse->position().toPoint().x();
+    const int col = header->logicalIndexAt(x);
+    if (col >= 0) {
+      const int left = header->sectionViewportPosition(col);
+      const int right = left + header->sectionSize(col);
+      if (x - left <= 3 || right - x <= 3) return false;
+    }
+    onHeaderPress(mouse);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and hand-offs
+
+void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
+  const qint32 rowSong = m_model->songIndex(currentRow() - 1);
+  if (rowSong < 0) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("No song to load!"));
+    return;
+  }
+  PlayerState& player = playerState();
+  if (!fromTrackList && player.gPlaying) player.gPlaying = false;
+  const qint32 songIndex = index < 0 ? rowSong : index;
+  const qint32 trackIndex = index < 0 ? listTracks->currentRow() : 0;
+  const SongRecord* song = librarySong(songIndex);
+  if (!song || trackIndex < 0 || static_cast<size_t>(trackIndex) >= song->Tracks.size()) return;
+  const TrackRecord& track = song->Tracks[static_cast<size_t>(trackIndex)];
+  const QString file = localPath(track.FileName);
+  const QString caption = song->Title + QStringLiteral(" - ") + track.Description;
+  if (!fileExists(file)) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("File ") + file + QStringLiteral(" not found!"));
+    return;
+  }
+  player.gNoTrackLoaded = false;
+  player.gCurSong = songIndex;
+  player.gCurTrack = trackIndex;
+  if (!fromTrackList && chkSheet->isChecked()) {
+    const QString sheet = song->CueSheet.trimmed();
+    if (!sheet.isEmpty() && fileExists(localPath(sheet))) showSheet(sheet);
+  }
+  playerServices().LoadSongIntoPlayer(file, caption);
+}
+
+void frmSongGrid::ClickAddtoPlayList() {
+  const qint32 song = m_model->songIndex(currentRow() - 1);
+  const int track = listTracks->currentRow();
+  if (song < 0 || track < 0) return;
+  const PlaylistState& pl = playlistState();
+  PlaylistServices& playlists = playlistServices();
+  if (pl.gPLName.isEmpty() && !pl.gPLNew) playlists.PLNew();
+  playlists.Add(song, track);
+  playlists.FillPlayListForm();
+  playlists.showPlaylistWindow();
+}
+
+void frmSongGrid::showSheet(const QString& file) { cueSheetServices().ShowSheet(file); }
+
+// ---------------------------------------------------------------------------------------
+// grid.cfg
+
+GridSettings frmSongGrid::gridSettings() const {
+  GridSettings s;
+  const WindowGeometry g = geometryOf(frameWindow());
+  s.left = g.left;
+  s.top = g.top;
+  s.width = g.width;
+  s.height = g.height;
+  s.sheetCheck = chkSheet->isChecked() ? 1 : 0;
+  s.gridWidth = static_cast<qint32>(pixelsToTwips(Grid->width()));
+  for (int k = 1; k <= kGridColumns; ++k)
+    s.columnWidths[static_cast<size_t>(k - 1)] =
+        static_cast<qint32>(pixelsToTwips(Grid->columnWidth(k)));
+  s.bodyFont = fontSettingsOf(Grid->font());
+  s.headingFont = fontSettingsOf(Grid->horizontalHeader()->font());
+  s.eqShown = playerState().gEQShown;
+  s.sortCol = songGridState().sort.gSortCol;
+  s.sortType = songGridState().sort.gSortType;
+  return s;
+}
+
+void frmSongGrid::applyGridSettings(const GridSettings& s) {
+  {
+    // Only the box's look: no song is selected yet to take the value.
+    QSignalBlocker quiet(chkSheet);
+    chkSheet->setChecked(s.sheetCheck != 0);
+  }
+  for (int k = 1; k <= kGridColumns; ++k)
+    Grid->setColumnWidth(k, twipsToPixels(s.columnWidths[static_cast<size_t>(k - 1)]));
+  applyGridWindowGeometry(frameWindow(), s);
+  Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
+  Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
+  playerState().gEQShown = s.eqShown;
+  songGridState().sort.gSortCol = std::clamp<qint32>(s.sortCol, 1, kGridColumns);
+  songGridState().sort.gSortType = s.sortType;
+}
+
+void frmSongGrid::closeEvent(QCloseEvent* event) {
+  if (!frameState().gClosing) event->ignore();
+  if (!SaveGridData_1_2(frameState().gGridFile, gridSettings())) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Couldn't write to Grid File!"), MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+  if (frameState().gClosing) event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// The library store's removal
+
+void frmSongGrid::beginRemoval() {
+  d->busy = true;
+  GridReLight();
+}
+
+void frmSongGrid::endRemoval(int row) {
+  if (row >= 1 && row <= m_model->rowCount()) {
+    setCurrentCell(row, 1);
+    RowDarken(row);
+  }
+  d->busy = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void frmSongGrid::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ScaleControls();
+}
+
+void frmSongGrid::ScaleControls() {
+  if (!d->gridReady) return;
+  const int w = width();
+  const int h = height();
+  // Each column keeps its share of the grid's width.
+  const int oldGridWidth = std::max(1, Grid->width());
+  std::array<double, kGridColumns> shares{};
+  int sum = 0;
+  for (int k = 1; k <= kGridColumns; ++k) {
+    shares[static_cast<size_t>(k - 1)] =
+        std::round(Grid->columnWidth(k) * 10000.0 / oldGridWidth) / 10000.0;
+    sum += Grid->columnWidth(k);
+  }
+
+  const int gridWidth = std::max(1, w - 16);
+  const int gridHeight = std::max(1, h - 168);
+  Grid->setGeometry(8, 8, gridWidth, gridHeight);
+
+  const int panelTop = 8 + gridHeight + 8;
+  const int panelHeight = std::max(1, h - panelTop - 4);
+  const int songWidth = 280;
+  fmeSong->setGeometry(w - 16 - songWidth, panelTop, songWidth, panelHeight);
+  fmeFilter->setGeometry(4, panelTop, 190, 86);
+  int y = fmeFilter->geometry().bottom() + 3;
+  for (QLabel* label : {lblSongCountLabel, lblFilteredSongsLabel, lblTotalCueSheets}) {
+    label->setGeometry(4, y, fmeSong->x() - 8, 16);
+    y += 17;
+  }
+  // Print and BPM buttons stand one above the other between the two frames, so that the
+  // narrowest window still shows both frames whole.
+  const int buttonWidth = 120;
+  const int buttonLeft = std::max(fmeFilter->geometry().right() + 4, fmeSong->x() - 2 - buttonWidth);
+  cmdPrint->setGeometry(buttonLeft, panelTop + 6, buttonWidth, 26);
+  RunBPMDetection->setGeometry(buttonLeft, panelTop + 36, buttonWidth, 26);
+  lblWhat->setGeometry(buttonLeft, panelTop + 64, buttonWidth, 18);
+
+  const bool widerWithOverflow = w > d->lastLayoutWidth && sum > gridWidth;
+  if (!widerWithOverflow) {
+    int used = 0;
+    for (int k = 1; k < kGridColumns; ++k) {
+      const int width = static_cast<int>(std::lround(shares[static_cast<size_t>(k - 1)] * gridWidth));
+      Grid->setColumnWidth(k, width);
+      used += width;
+    }
+    const int last = gridWidth - used - 20;
+    Grid->setColumnWidth(kGridColumns,
+                         last < 0 ? Grid->horizontalHeader()->defaultSectionSize() : last);
+  }
+  d->lastLayoutWidth = w;
+}
+
+}  // namespace brv

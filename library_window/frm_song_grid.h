@@ -1,0 +1,160 @@
+#pragma once
+
+#include "frame/grid_settings.h"
+#include "library/grid_fill.h"
+
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace brv {
+
+class SongGridModel;
+
+// The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
+// replaced by the window's; Left and Right move the active column.
+class SongGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit SongGridView(QWidget* parent = nullptr);
+
+  void keyboardSearch(const QString&) override {}
+
+  std::function<bool(QKeyEvent*)> onKey;          // true: the key was handled
+  std::function<void(QMouseEvent*)> afterPress;   // after the view moved its current cell
+  std::function<void(QMouseEvent*)> onDoubleClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The library window: the song grid with its type filter, the side panel of the selected
+// song (tracks, cue sheet) and the song counters. Grid rows are counted as the program has
+// always counted them: row 0 is the heading row, rows 1 to N the songs.
+class frmSongGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmSongGrid(QWidget* parent = nullptr);
+  ~frmSongGrid() override;
+
+  // Builds the grid: headings, grid.cfg (upgraded when old), the first fill and sort.
+  void InitGrid();
+  // Refills with the current filters and sort, then shows the current row's side panel.
+  void RefreshGrid();
+  void FillGrid();
+  void ReListSong();
+  // The grid row showing a song, 0 when none does (filtered out or no such song).
+  int FindGridRow(qint32 song) const;
+  // A song's record changed (its LAST USED date, its BPM): its row is drawn again.
+  void redrawSong(qint32 song);
+
+  void GridReLight();
+  void SortGrid(int col);
+  void RowDarken(int row);
+  void SortGridByKeyList(const QString& keys);
+  void MarkActiveColumn(int col);
+  // The wheel as the program has always taken it: only the rotation counts (above 0: away
+  // from the user), and one notch moves the top row by a page of rows, at least 10.
+  void MouseWheel(qint32 keys, qint32 rotation, qint32 x, qint32 y);
+  void ClickAddtoPlayList();
+
+  // The grid's current cell (row 0: none) and top row, in grid rows.
+  int currentRow() const;
+  int currentColumn() const;
+  int topRow() const;
+  int rowCount() const;  // data rows
+  // The text of column 0 of a grid row: the song index, "-1" on the placeholder row.
+  QString indexText(int row) const;
+  // The nine visible cells of every row, in grid order, for the printed library page.
+  QList<QStringList> visibleRows() const;
+  SongGridModel* model() const { return m_model; }
+  const QString& typedText() const;
+
+  // The layout grid.cfg keeps, and its application (the window frame is the MDI child).
+  GridSettings gridSettings() const;
+  void applyGridSettings(const GridSettings& s);
+
+  // The library store's removal: drawing off and the highlight cleared before the refill,
+  // the row made current again after it.
+  void beginRemoval();
+  void endRemoval(int row);
+
+  // The controls, named as the window has always named them.
+  SongGridView* Grid;
+  QGroupBox* fmeFilter;
+  QCheckBox* chkSC;
+  QCheckBox* chkHD;
+  QCheckBox* chkRD;
+  QCheckBox* chkCLOG;
+  QCheckBox* chkOther;
+  QCheckBox* chkShowAll;
+  QCheckBox* chkSheet;
+  QGroupBox* fmeSong;
+  QListWidget* listTracks;
+  QPushButton* cmdLoadTrack;
+  QPushButton* cmdAddTrackToPList;
+  QPushButton* cmdViewSheet;
+  QPushButton* cmdPrint;
+  QPushButton* RunBPMDetection;
+  QLabel* lblWhat;
+  QLabel* lblSongCountLabel;
+  QLabel* lblFilteredSongsLabel;
+  QLabel* lblTotalCueSheets;
+  QFrame* pctInfo;
+  QLabel* Label2;  // "Close" on the help panel
+
+ signals:
+  // The main window's "Add Song To Playlist" follows the grid's content.
+  void addToPlaylistEnabled(bool enabled);
+  // A right click on a song row asks for the main window's pop-up menu.
+  void contextMenuRequested(const QPoint& globalPos);
+  void bpmDetectionRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildControls();
+  QWidget* frameWindow() const;
+  void setCurrentCell(int row, int col);
+  bool rowVisible(int row) const;
+  void onCurrentChanged();
+  void onFilterClicked(QCheckBox* box);
+  void onShowAllClicked();
+  void onSheetToggled(bool checked);
+  bool onGridKey(QKeyEvent* event);
+  void typeAhead(QChar c);
+  void onGridPress(QMouseEvent* event);
+  void onHeaderPress(QMouseEvent* event);
+  void onGridDoubleClick();
+  void onWheel(QWheelEvent* event);
+  void LoadSelectedSong(qint32 index, bool fromTrackList = false);
+  void showSheet(const QString& file);
+  void ScaleControls();
+  void setFilterBoxesEnabled(bool enabled);
+  QString filterKey(const QCheckBox* box) const;
+
+  SongGridModel* m_model;
+  struct Private;
+  std::unique_ptr<Private> d;
+};
+
+// The one library window, or nullptr before start-up loaded it.
+frmSongGrid* songGridWindow();
+
+}  // namespace brv

@@ -1,0 +1,154 @@
+#include "library_window/song_grid.h"
+
+#include "frame/startup_state.h"
+#include "interfaces/message_box.h"
+#include "library/library_hooks.h"
+#include "library/library_state.h"
+#include "library_window/frm_shell.h"
+#include "library_window/frm_song_grid.h"
+#include "library_window/song_grid_model.h"
+#include "library_window/song_grid_services.h"
+#include "library_window/song_grid_state.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+namespace brv {
+namespace {
+
+// What the library store asks of the grid window.
+class GridLibraryView final : public LibraryView {
+ public:
+  void RefreshGrid() override { brv::RefreshGrid(); }
+  int currentRow() const override { return gridCurrentRow(); }
+  QString songIndexText(int row) const override {
+    frmSongGrid* grid = songGridWindow();
+    return grid ? grid->indexText(row) : QString();
+  }
+  void beginRemoval(int) override {
+    if (frmSongGrid* grid = songGridWindow()) grid->beginRemoval();
+  }
+  void endRemoval(int row) override {
+    if (frmSongGrid* grid = songGridWindow()) grid->endRemoval(row);
+  }
+  void setLibraryItemsEnabled(bool enabled) override {
+    if (frmShell* shell = shellWindow()) shell->setDataControlsEnabled(enabled);
+  }
+  void setSongCountLabels(const QString& total, const QString& shown) override {
+    if (frmSongGrid* grid = songGridWindow()) {
+      grid->lblSongCountLabel->setText(total);
+      grid->lblFilteredSongsLabel->setText(shown);
+    }
+  }
+  int shownCount() const override { return songGridState().gShownCount; }
+  void unloadMainWindow() override {
+    if (frmShell* shell = shellWindow()) shell->close();
+  }
+};
+
+// What start-up and the main window ask of the grid window.
+class GridWindowServices final : public SongGridServices {
+ public:
+  void load(QMdiArea* area) override {
+    if (m_window) return;
+    auto* grid = new frmSongGrid;
+    m_window = area->addSubWindow(grid);
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->setWindowTitle(grid->windowTitle());
+    m_window->setMinimumSize(m_window->minimumSizeHint());
+    m_window->hide();
+    QObject::connect(grid, &frmSongGrid::addToPlaylistEnabled, grid, [](bool enabled) {
+      if (frmShell* shell = shellWindow()) shell->setAddToPlaylistEnabled(enabled);
+    });
+    QObject::connect(grid, &frmSongGrid::contextMenuRequested, grid, [](const QPoint& at) {
+      if (frmShell* shell = shellWindow()) shell->gridMenu()->popup(at);
+    });
+    setLibraryView(&m_view);
+  }
+
+  void InitGrid() override {
+    if (frmSongGrid* grid = songGridWindow()) grid->InitGrid();
+  }
+
+  void show() override {
+    if (m_window) m_window->show();
+  }
+
+  QString currentIndexText() const override {
+    frmSongGrid* grid = songGridWindow();
+    return grid ? grid->indexText(grid->currentRow()) : QString();
+  }
+
+  void ClickAddtoPlayList() override {
+    if (frmSongGrid* grid = songGridWindow()) grid->ClickAddtoPlayList();
+  }
+
+  void refillAfterClearingDates() override {
+    frmSongGrid* grid = songGridWindow();
+    if (!grid) return;
+    grid->FillGrid();
+    grid->RowDarken(1);
+    grid->ReListSong();
+  }
+
+  QFont bodyFont() const override {
+    frmSongGrid* grid = songGridWindow();
+    return grid ? grid->Grid->font() : QFont();
+  }
+  void setBodyFont(const QFont& font) override {
+    if (frmSongGrid* grid = songGridWindow()) grid->Grid->setFont(font);
+  }
+  QFont headerFont() const override {
+    frmSongGrid* grid = songGridWindow();
+    return grid ? grid->Grid->horizontalHeader()->font() : QFont();
+  }
+  void setHeaderFont(const QFont& font) override {
+    if (frmSongGrid* grid = songGridWindow()) grid->Grid->horizontalHeader()->setFont(font);
+  }
+
+  void ShowSongEditor(qint16) override { msgBox(kSongEditorNotAvailable); }
+  void showSongLocation() override { msgBox(kSongEditorNotAvailable); }
+
+ private:
+  QPointer<QMdiSubWindow> m_window;
+  GridLibraryView m_view;
+};
+
+}  // namespace
+
+void RefreshGrid() {
+  if (frmSongGrid* grid = songGridWindow()) grid->RefreshGrid();
+}
+
+void ReListSong() {
+  if (frmSongGrid* grid = songGridWindow()) grid->ReListSong();
+}
+
+qint16 FindGridRow(qint32 song) {
+  frmSongGrid* grid = songGridWindow();
+  return grid ? static_cast<qint16>(grid->FindGridRow(song)) : 0;
+}
+
+void RedrawGridSong(qint32 song) {
+  if (frmSongGrid* grid = songGridWindow()) grid->redrawSong(song);
+}
+
+void RowDarken(int row) {
+  if (frmSongGrid* grid = songGridWindow()) grid->RowDarken(row);
+}
+
+int gridCurrentRow() {
+  frmSongGrid* grid = songGridWindow();
+  return grid ? grid->currentRow() : 0;
+}
+
+SongGridServices& programSongGridServices() {
+  static GridWindowServices services;
+  return services;
+}
+
+}  // namespace brv

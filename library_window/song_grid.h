@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace brv {
+
+class SongGridServices;
+
+// The library grid as the other rooms reach it. Each does nothing (or answers 0) before
+// start-up has loaded the grid window.
+
+// Refills the grid with the current filters and sort and shows the current row's side
+// panel (the song's tracks and cue-sheet controls).
+void RefreshGrid();
+// Shows the side panel of the grid's current row again (after a song's tracks changed).
+void ReListSong();
+// The grid row (1 = first song row) that shows a song, 0 when none does.
+qint16 FindGridRow(qint32 song);
+// Draws a song's row again after its record changed in memory (LAST USED after a load, BPM
+// after a measurement). The grid's cells are read from the library, so nothing is copied.
+void RedrawGridSong(qint32 song);
+// Highlights a grid row and makes it the current one.
+void RowDarken(int row);
+// The grid's current row, 0 when none.
+int gridCurrentRow();
+
+// The grid window behind the start-up's and the main window's interface.
+SongGridServices& programSongGridServices();
+
+}  // namespace brv

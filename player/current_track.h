@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace brv {
+
+struct TrackRecord;
+
+// Where the player keeps the settings of the loaded track. A library track (gCurSong a song
+// index) keeps them all in its TrackRecord; an own-data playlist entry (gCurSong ==
+// OwnDataSong, its index in gCurTrack) keeps the equalizer and the loop, and its tempo,
+// pitch and volume are heard but not kept. An index that no longer names a track keeps
+// nothing, so that a setting never lands in another song.
+namespace current_track {
+
+// The loaded library track, or nullptr (own-data entry, or no such track).
+TrackRecord* libraryTrack();
+bool isOwnData();
+
+void storeTempo(qint32 tempo);
+void storePitch(qint32 pitch);
+void storeVolume(qint32 volume);
+void storeEQOn(bool on);
+void storeEQValue(int index, qint32 value);
+void storeLoopPoints(qint32 start, qint32 end);
+void storeUseLoop(bool on);
+
+// The loaded track's use-loop flag, as playback starts.
+bool useLoop();
+
+}  // namespace current_track
+}  // namespace brv

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "player/player_services.h"
+#include "player/time_display.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+
+namespace brv {
+
+class AudioPlayer;
+class ClickLabel;
+class EqPanelPicture;
+class LoopStrip;
+class TimeBar;
+class TransportButton;
+class frmSoundCardSettings;
+
+// What a loader puts into the player: the track's file and its stored settings, from a
+// library track or a playlist entry.
+struct PlayerLoad {
+  QString file;
+  QString caption;
+  bool eqOn = false;
+  std::array<qint32, 11> eq{};
+  qint32 loopStart = 0;
+  qint32 loopEnd = 0;
+  bool useLoop = false;
+  qint32 tempo = 0;
+  qint32 pitch = 0;
+  qint32 volume = 0;           // 0: the default volume
+  bool keepTempoPitch = false; // an own-data entry keeps the player's tempo and pitch
+  bool exactLength = false;    // the loop scale takes the exact length, not whole seconds
+};
+
+// The player window: transport, playback loop, sound controls, loop section, time bar,
+// tip timer and hot keys. One instance, an MDI child of the main window; it hides instead
+// of closing while the program runs.
+class frmPlayer : public QWidget, public PlayerServices {
+  Q_OBJECT
+
+ public:
+  explicit frmPlayer(QWidget* parent = nullptr);
+  ~frmPlayer() override;
+
+  // The load handler: the audio control, the tip-timer list, player.cfg, the pictures and
+  // the displays. False when a step failed (the message has been shown and the program is
+  // ending).
+  bool load();
+
+  // Public variables.
+  bool StopLooping = false;
+  qint16 LoopNum = 0;
+  double LoopOffset = 0;
+  bool CheckEQChanges = false;
+
+  // Transport and the playback loop.
+  void PlayLoadedTrack();
+  void TimeLoop();
+  void StopTrack(bool stop) override;
+  void Pause();
+  void UnPause();
+  void StartFF();
+  void StopFF();
+  void StartRew();
+  void StopRew();
+  void FadeSongOut();
+  void SoundDone();
+
+  // The song loader.
+  void LoadSongIntoPlayer(const QString& file, const QString& caption) override;
+  void LoadAudioFile(const QString& file);
+  qint32 GetTrackLength() const;
+  // The common load of a library track or a playlist entry; false when the track's length
+  // could not be read (the message has been shown).
+  bool loadTrack(const PlayerLoad& load);
+
+  // The loop section.
+  void SetSld(int index, qint32 ms);
+  void DrawLpSld();
+  void StopTheLoop();
+  void UnStopTheLoop();
+  void clickloop();
+
+  // The time bar.
+  void TimeBarColorboxes();
+  void TimeBarLabels();
+
+  // The key map (Windows key codes, modifier mask 1 Shift, 2 Ctrl, 4 Alt). Each returns
+  // true when the key is one of the map's keys, so that no control sees it as well.
+  bool playerKeyDown(int keyCode, int shift);
+  bool PlayerKey(int keyCode, int shift);
+  bool PlayerReleaseKey(int keyCode);
+
+  // PlayerServices.
+  void hide() override;
+  void closeRequest() override;
+  bool savePlayerSettings() override;
+  void showSoundCardSettings() override;
+  void loadPlayerWindow() override;
+
+  AudioPlayer* audio() const { return mp3play1.get(); }
+  // The MDI frame around the window, or the window itself when it stands alone.
+  QWidget* frameWindow();
+
+  // Controls.
+  TransportButton* picPlay;
+  TransportButton* picPause;
+  TransportButton* picStop;
+  TransportButton* picFade;
+  TransportButton* picFF;
+  TransportButton* picRew;
+  QSlider* sldTempo;
+  QSlider* sldPitch;
+  QSlider* sldVolume;
+  std::array<QSlider*, 11> sldEQ{};
+  QCheckBox* chkEQ;
+  QPushButton* cmdEQ;
+  QPushButton* cmdReset;
+  QLineEdit* txtBPM;
+  QPushButton* cmdSetBPM;
+  ClickLabel* Label12;
+  ClickLabel* Label13;
+  EqPanelPicture* Image2;
+  LoopStrip* picLpSldBox;
+  std::array<QLineEdit*, 2> mebLoop{};
+  std::array<QScrollBar*, 2> fsbLoop{};
+  QCheckBox* chkUseLoop;
+  QPushButton* cmdExitLoop;
+  TimeBar* pctbarTime;
+  QProgressBar* pbarTime;
+  ClickLabel* lblTime;
+  QRadioButton* optElapsed;
+  QRadioButton* optRemain;
+  QComboBox* cmbTipTimer;
+  std::array<ClickLabel*, 4> lblOtherTime{};
+  QLineEdit* Text1;
+
+  // Window members.
+  int EQShownHeight = 0;
+  int EQHiddenHeight = 0;
+  std::array<QRect, 2> ThumbRect{};  // strip twips
+  std::array<bool, 2> Dragging{};
+  bool TipFlashOn() const { return m_flash.on; }
+  bool waitingForBpm() const { return WaitingForBpm; }
+  qint16 detectedBpm() const { return DetectedBpm; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildControls();
+  void wireControls();
+  void ShowEQPanel();
+  void ShowTimeMode();
+  void applyWindowHeight(int height);
+  void drawPlayNormal();
+  void showPlayer();
+  void stopTrack(bool stop, bool queueNext);
+  void startScrub(bool forward);
+  void stopScrub(bool forward);
+  bool nothingToPlay() const;
+  // The loop repeat of one pass; true when it jumped back.
+  bool repeatLoopAt(qint32 pos);
+  void armLoopGuard(qint32 pos);
+  void onLoopGuard();
+  void drawPass(qint32 pos, qint32 songMs);
+
+  // Sound controls.
+  void tempoChanged(int value);
+  void pitchChanged(int value);
+  void volumeChanged(int value);
+  void eqToggled(bool on);
+  void eqSliderChanged(int index, int value);
+  void resetEq();
+  void setBpm();
+  void bpmDetected(float bpm);
+
+  // Loop section.
+  void loopStripDown(double xTwips);
+  void loopStripMove(double xTwips);
+  void loopStripUp();
+  void loopTextChanged(int index);
+  void loopNudged(int index, int value);
+  void useLoopToggled(bool on);
+
+  // Time bar and tip timer.
+  void timeBarDown(double x);
+  void toggleTimeMode();
+  void tipTimerChanged(const QString& text, bool fromList);
+
+  std::unique_ptr<AudioPlayer> mp3play1;
+  QPointer<QWidget> m_frame;
+  QTimer* m_loopGuard = nullptr;
+  QPointer<frmSoundCardSettings> m_soundCards;
+  TipFlash m_flash;
+  bool ScrubWasPlaying = false;
+  bool ScrubWasPaused = false;
+  bool WaitingForBpm = false;
+  qint16 DetectedBpm = 0;
+  bool SettingLoopText = false;
+  bool NudgeBusy = false;
+  bool m_settingTipText = false;
+  int m_loopDepth = 0;
+  quint64 m_playStarts = 0;
+};
+
+// The one player window, or nullptr before start-up made it.
+frmPlayer* playerWindow();
+
+// Start-up: makes the player window as a hidden child of the main window's area (or on its
+// own without one), runs its load handler and installs it as the player services.
+frmPlayer* loadPlayerWindow(QMdiArea* area);
+// Ends the window (the program's end, or a test's).
+void unloadPlayerWindow();
+
+}  // namespace brv

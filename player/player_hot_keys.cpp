@@ -1,0 +1,254 @@
+#include "player/player_hot_keys.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "frame/frame_state.h"
+#include "interfaces/audio/audio_player.h"
+#include "player/frm_player.h"
+#include "player/loop_points.h"
+#include "player/player_neighbours.h"
+#include "player/player_state.h"
+#include "playlists/playlist_services.h"
+#include "playlists/playlist_state.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTextEdit>
+
+namespace brv {
+
+int windowsKeyCode(const QKeyEvent* e) {
+  const int key = e->key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // the same codes
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vk::F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Shift: return vk::Shift;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_Home: return vk::Home;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Right: return vk::Right;
+    default: return 0;
+  }
+}
+
+int modifierMask(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? vk::ShiftMask : 0) | (m & Qt::ControlModifier ? vk::CtrlMask : 0) |
+         (m & Qt::AltModifier ? vk::AltMask : 0);
+}
+
+bool isTextEntry(const QWidget* w) {
+  if (!w) return false;
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+void openAddSongMenu(QWidget* focus) {
+  QWidget* w = focus ? focus : QApplication::activeWindow();
+  QMainWindow* main = nullptr;
+  for (; w && !main; w = w->parentWidget()) main = qobject_cast<QMainWindow*>(w);
+  if (!main) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* m = qobject_cast<QMainWindow*>(top); m && m->isVisible()) main = m;
+    }
+  }
+  if (!main || !main->menuBar()) return;
+  for (QAction* a : main->menuBar()->actions()) {
+    if (a->isVisible() && a->isEnabled() && a->text().contains(QStringLiteral("&A"), Qt::CaseInsensitive)) {
+      main->menuBar()->setActiveAction(a);
+      return;
+    }
+  }
+}
+
+PlayerHotKeys& PlayerHotKeys::instance() {
+  static PlayerHotKeys* keys = new PlayerHotKeys;  // lives as long as the application
+  return *keys;
+}
+
+void PlayerHotKeys::setPlayer(frmPlayer* player) {
+  m_player = player;
+  if (player && !m_installed && qApp) {
+    qApp->installEventFilter(this);
+    m_installed = true;
+  }
+}
+
+void PlayerHotKeys::addRelayWindow(QWidget* window) { m_relays.append(window); }
+
+bool PlayerHotKeys::inPlayerWindow(const QWidget* w) const {
+  if (!m_player || !w) return false;
+  const QWidget* frame = m_player->frameWindow();
+  return w == frame || frame->isAncestorOf(w);
+}
+
+bool PlayerHotKeys::inRelayWindow(const QWidget* w) const {
+  for (const auto& relay : m_relays) {
+    if (relay && w && (w == relay || relay->isAncestorOf(w))) return true;
+  }
+  return false;
+}
+
+bool PlayerHotKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  if (!m_player) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  // A key event travels up from the focused widget to its parents; it is read once, where
+  // it starts.
+  QWidget* focus = QApplication::focusWidget();
+  if (!w || (focus ? w != focus : !w->isWindow())) return false;
+  const bool inPlayer = inPlayerWindow(w);
+  if (!inPlayer && !inRelayWindow(w)) return false;
+
+  auto* key = static_cast<QKeyEvent*>(event);
+  const int code = windowsKeyCode(key);
+  if (code == 0) return false;
+  const int shift = modifierMask(key->modifiers());
+  const bool loopBox = w == m_player->mebLoop[0] || w == m_player->mebLoop[1];
+  // Keys that type or edit text stay with a text box; the hidden focus box only feeds the map.
+  if (isTextEntry(w) && w != m_player->Text1 && !loopBox) {
+    const bool command = (shift & (vk::CtrlMask | vk::AltMask)) || (code >= vk::F1 && code <= vk::F12);
+    if (!command) return false;
+  }
+  if (event->type() == QEvent::KeyRelease) {
+    if (key->isAutoRepeat()) return code == vk::Left || code == vk::Right;
+    return m_player->PlayerReleaseKey(code);
+  }
+  return m_player->playerKeyDown(code, shift);
+}
+
+// ---- The key map of the player window ----
+
+bool frmPlayer::playerKeyDown(int keyCode, int shift) {
+  if (shift == 0) return PlayerKey(keyCode, shift);
+  switch (keyCode) {
+    case vk::Shift: return false;
+    case 'T': sldTempo->setFocus(); return true;
+    case 'P': sldPitch->setFocus(); return true;
+    case 'V': sldVolume->setFocus(); return true;
+    case 'B': playlistServices().showBreakTimer(); return true;
+    case 'F':
+    case 'R': Text1->setFocus(); return true;
+    case 'Q':
+      if (playerNeighbours().raiseDocumentViewer) playerNeighbours().raiseDocumentViewer();
+      return true;
+    default: return PlayerKey(keyCode, shift);
+  }
+}
+
+bool frmPlayer::PlayerKey(int keyCode, int shift) {
+  QWidget* active = QApplication::focusWidget();
+  if (active == mebLoop[0] || active == mebLoop[1]) return false;
+  PlayerState& s = playerState();
+  const bool started = playlistState().gPLStarted;
+  const bool empty = s.gNoTrackLoaded && !started;
+  auto stepSlider = [&](QSlider* slider, int delta) {
+    if (!empty) slider->setValue(std::clamp(slider->value() + delta, slider->minimum(), slider->maximum()));
+  };
+  switch (keyCode) {
+    case vk::Space:
+    case vk::F2:
+      if (empty) return true;
+      if (started) {
+        if (s.gPaused) {
+          UnPause();
+        } else if (s.gPlaying) {
+          StopTrack(true);
+        } else if (playlistServices().FileQueued()) {
+          playlistServices().PLCont();
+        }
+      } else if (s.gPaused) {
+        UnPause();
+      } else if (!s.gPlaying) {
+        PlayLoadedTrack();
+      } else {
+        StopTrack(true);
+      }
+      return true;
+    case 'P':
+      if (s.gPaused) {
+        UnPause();
+      } else if (s.gPlaying) {
+        Pause();
+      }
+      return true;
+    case 'F': FadeSongOut(); return true;
+    case vk::Right:
+      if (!s.gFF) StartFF();
+      return true;
+    case vk::Left:
+      if (!s.gRew) StartRew();
+      return true;
+    case vk::Return: StopTheLoop(); return true;
+    case vk::Back:
+      if (s.gPlaying) {
+        const qint32 p = mp3play1->GetCurrentPos();
+        if (p > s.gLoopPts[0]) {
+          ++LoopNum;
+          LoopOffset += double(p - s.gLoopPts[1]);
+          mp3play1->SeekSound(s.gLoopPts[0]);
+        }
+      }
+      return true;
+    case vk::Home:
+      if (s.gPlaying) {
+        mp3play1->SeekSound(0);
+        LoopNum = 0;
+        LoopOffset = 0;
+      }
+      return true;
+    case vk::F3: stepSlider(sldTempo, -1); return true;
+    case vk::F4: stepSlider(sldTempo, +1); return true;
+    case vk::F5: stepSlider(sldPitch, -1); return true;
+    case vk::F6: stepSlider(sldPitch, +1); return true;
+    case 'E':
+      if (shift != vk::ShiftMask && !(shift & vk::CtrlMask)) return false;
+      [[fallthrough]];
+    case vk::F7:
+      if (!empty) chkUseLoop->setChecked(!chkUseLoop->isChecked());
+      return true;
+    case vk::F8:
+    case vk::F9:
+      if (!empty) {
+        const int index = keyCode == vk::F8 ? 0 : 1;
+        SetSld(index, loopPointFromPosition(s, index, mp3play1->GetCurrentPos()));
+      }
+      return true;
+    case vk::F1:
+      if (!empty && s.gPlaying) StopTrack(true);
+      return true;
+    case vk::F10: openAddSongMenu(QApplication::focusWidget()); return true;
+    case vk::F11:
+      cueSheetServices().ShowSheet(frameState().gInstructionsFile);
+      return true;
+    case vk::F12: playlistServices().showBreakTimer(); return true;
+    default: return false;
+  }
+}
+
+bool frmPlayer::PlayerReleaseKey(int keyCode) {
+  QWidget* active = QApplication::focusWidget();
+  if (active == mebLoop[0] || active == mebLoop[1]) return false;
+  const PlayerState& s = playerState();
+  if (keyCode == vk::Right) {
+    if (s.gFF) StopFF();
+    return true;
+  }
+  if (keyCode == vk::Left) {
+    if (s.gRew) StopRew();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace brv

@@ -1,0 +1,111 @@
+// The player window on the real audio engine, on its silent output: real decoding, real
+// time, real waits. Checks only what does not depend on the machine's speed.
+#include "interfaces/audio_fixtures.h"
+#include "support/scripted_message_box.h"
+#include "support/temp_program_folder.h"
+
+#include "frame/error_report.h"
+#include "interfaces/audio/audio_engine.h"
+#include "library/library_state.h"
+#include "player/frm_player.h"
+#include "player/player_state.h"
+#include "player/player_widgets.h"
+#include "playlists/playlist_state.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace brv::test {
+namespace {
+
+class PlayerRealEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    resetLibraryState();
+    resetPlaylistState();
+    setProgramEnder([](int) {});
+    QDir().mkpath(folder.file(QStringLiteral("\\config")));
+    setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+      audio::AudioEngineOptions options;
+      options.silentOnly = true;
+      return std::make_unique<audio::AudioEngine>(use, options);
+    });
+    tone = folder.file(QStringLiteral("\\tone.wav"));
+    std::vector<int16_t> samples(size_t(44100 * 3) * 2);
+    for (size_t i = 0; i < samples.size() / 2; ++i) {
+      const auto v = int16_t(8000 * std::sin(2 * 3.14159265 * 440 * double(i) / 44100));
+      samples[2 * i] = samples[2 * i + 1] = v;
+    }
+    ASSERT_TRUE(writeWav(tone, samples));
+    SongRecord song;
+    song.Title = QStringLiteral("Tone");
+    TrackRecord t;
+    t.FileName = tone;
+    t.LoopStart = 500;
+    t.LoopEnd = 1500;
+    t.UseLoop = -1;
+    song.Tracks = {t};
+    libraryState().gSongs = {song};
+    player = loadPlayerWindow(nullptr);
+  }
+  void TearDown() override {
+    unloadPlayerWindow();
+    setAudioPlayerFactory(nullptr);
+    setProgramEnder({});
+  }
+
+  void load(const QString& file) {
+    libraryState().gSongs[0].Tracks[0].FileName = file;
+    playerState().gCurSong = 0;
+    playerState().gCurTrack = 0;
+    playerState().gNoTrackLoaded = false;
+    player->LoadSongIntoPlayer(file, QStringLiteral("Tone - "));
+  }
+
+  TempProgramFolder folder;
+  ScriptedMessageBoxes boxes;
+  QString tone;
+  frmPlayer* player = nullptr;
+};
+
+TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
+  load(tone);
+  ASSERT_EQ(boxes.count(), 0);
+  EXPECT_EQ(playerState().gSongSecs, 3);
+  EXPECT_TRUE(player->chkUseLoop->isChecked());
+  qint32 heard = -1;
+  qint16 loops = 0;
+  QTimer::singleShot(2000 + 2600, player, [&] {
+    heard = player->audio()->GetCurrentPos();
+    loops = player->LoopNum;
+    player->StopTrack(true);
+  });
+  player->PlayLoadedTrack();  // returns when the timer stopped it
+  EXPECT_GE(loops, 1);         // 2.6 s of a 1 s loop from 0: at least one jump back
+  EXPECT_GE(heard, 400);
+  EXPECT_LE(heard, 1600);      // never far past the loop end
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_EQ(player->lblTime->text(), "0:00 ");
+  EXPECT_EQ(player->LoopNum, 0);
+}
+
+TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {
+  const QString bad = folder.file(QStringLiteral("\\bad.mp3"));
+  folder.write(QStringLiteral("\\bad.mp3"), QByteArray("this is not a song"));
+  load(bad);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+  EXPECT_EQ(boxes.shown()[0].title, "Player Error");
+  EXPECT_FALSE(playerState().gPlayerInUse);
+}
+
+}  // namespace
+}  // namespace brv::test

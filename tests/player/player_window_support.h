@@ -1,0 +1,199 @@
+#pragma once
+
+// A player window on the offscreen platform against the audio test double: a temporary
+// program folder, a fixed clock, scripted message boxes, a library of songs and a playlist
+// double. The waits of the player move the clocks instead of waiting, and a test's hook
+// runs at every wait, so a playback loop plays out in a few milliseconds.
+
+#include "support/fake_audio_player.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_message_box.h"
+#include "support/temp_program_folder.h"
+
+#include "frame/error_report.h"
+#include "library/library_state.h"
+#include "player/frm_player.h"
+#include "player/player_neighbours.h"
+#include "player/player_state.h"
+#include "player/player_waits.h"
+#include "playlists/playlist_services.h"
+#include "playlists/playlist_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brv::test {
+
+// The player's waits: each moves the fixed clock and the double's song time by the wait,
+// lets pending events run and then calls the test's hook with the time waited so far.
+class SteppedWaits final : public PlayerWaits {
+ public:
+  SteppedWaits(FixedClock& clock, std::function<FakeAudioPlayer*()> audio)
+      : m_clock(clock), m_audio(std::move(audio)) {
+    setPlayerWaits(this);
+  }
+  ~SteppedWaits() override { setPlayerWaits(nullptr); }
+
+  void wait(int ms) override {
+    waits.append(ms);
+    elapsed += ms;
+    m_clock.advanceMs(ms);
+    if (FakeAudioPlayer* a = m_audio()) a->advance(ms);
+    QCoreApplication::processEvents();
+    if (elapsed > limit) {
+      // A runaway loop ends the play rather than hang the test.
+      ADD_FAILURE() << "the playback loop ran past " << limit << " ms";
+      playerState().gPlaying = false;
+    }
+    if (hook) hook(elapsed);
+  }
+
+  QList<int> waits;
+  qint64 elapsed = 0;
+  qint64 limit = 30 * 60 * 1000;
+  std::function<void(qint64)> hook;
+
+ private:
+  FixedClock& m_clock;
+  std::function<FakeAudioPlayer*()> m_audio;
+};
+
+// The playlist as the player sees it: entries that keep their own settings, and the play
+// sequence's calls.
+class PlaylistDouble final : public PlaylistServices {
+ public:
+  PlaylistDouble() { setPlaylistServices(this); }
+  ~PlaylistDouble() override { setPlaylistServices(nullptr); }
+
+  struct Entry {
+    bool useLoop = false;
+    bool eqOn = false;
+    std::array<qint32, 11> eq{};
+    std::array<qint32, 2> loop{};
+  };
+  QMap<qint32, Entry> entries;
+  QStringList calls;
+  bool autoPlay = false;
+  bool queued = false;
+  std::function<void()> onPLCont;
+
+  void AdjustPlaylistsForRemoval(qint32, qint32) override {}
+  void RemapPlaylistTracks(qint32, const QList<qint16>&) override {}
+  void PLNew() override {}
+  void Add(qint32, qint32) override {}
+  qint32 count() const override { return qint32(entries.size()); }
+  void SaveIfNeeded() override {}
+  void LoadPLByID(const QString&) override {}
+  void DeleteMenu() override {}
+  void FillPlayListForm() override {}
+  void FillPLMenu() override {}
+  bool playlistWindowVisible() const override { return false; }
+  void minimizePlaylistWindow() override {}
+  void showPlaylistWindow() override {}
+  void closePlaylistWindow() override {}
+  void showBreakTimer() override { calls << QStringLiteral("showBreakTimer"); }
+
+  bool entryUseLoop(qint32 e) const override { return entries.value(e).useLoop; }
+  void setEntryUseLoop(qint32 e, bool on) override { entries[e].useLoop = on; }
+  void setEntryEQOn(qint32 e, bool on) override { entries[e].eqOn = on; }
+  void setEntryEQValue(qint32 e, int i, qint32 v) override { entries[e].eq[size_t(i)] = v; }
+  void setEntryLoopPoint(qint32 e, int i, qint32 ms) override { entries[e].loop[size_t(i)] = ms; }
+  bool AutoPlay() const override { return autoPlay; }
+  bool FileQueued() const override { return queued; }
+  void PLStart() override { calls << QStringLiteral("PLStart"); }
+  void PLQueueNext() override { calls << QStringLiteral("PLQueueNext"); }
+  void PLCont() override {
+    calls << QStringLiteral("PLCont");
+    if (onPLCont) onPLCont();
+  }
+  void setPlaylistExitLoopEnabled(bool on) override {
+    calls << QStringLiteral("exitLoop(%1)").arg(on ? 1 : 0);
+  }
+  void showPlaylistContinue() override {}
+  void focusPlaylistWindow() override {}
+};
+
+inline TrackRecord track(const QString& file) {
+  TrackRecord t;
+  t.FileName = file;
+  t.Description = QStringLiteral("Called");
+  return t;
+}
+
+class PlayerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    resetLibraryState();
+    resetPlaylistState();
+    setProgramEnder([](int) {});
+    QDir().mkpath(folder.file(QStringLiteral("\\config")));
+    playerNeighbours() = PlayerNeighbours{};
+    SongRecord song;
+    song.Title = QStringLiteral("Hey Good Lookin");
+    song.Tracks = {track(QStringLiteral("/music/a.mp3")), track(QStringLiteral("/music/b.mp3"))};
+    SongRecord other;
+    other.Title = QStringLiteral("Other Song");
+    other.Tracks = {track(QStringLiteral("/music/c.mp3"))};
+    libraryState().gSongs = {song, other};
+    libraryState().gLibraryEmpty = false;
+  }
+
+  void TearDown() override {
+    unloadPlayerWindow();
+    setProgramEnder({});
+    playerNeighbours() = PlayerNeighbours{};
+  }
+
+  // Start-up's load of the player window.
+  frmPlayer* loadWindow() {
+    player = loadPlayerWindow(nullptr);
+    audio = players.last(AudioUse::Player);
+    return player;
+  }
+
+  // What the library window does to load a track: stop a running loop, set the current
+  // track and hand it to the loader.
+  void loadTrack(qint32 song, qint32 trackIndex, qint32 lengthMs = 180000) {
+    const QString file = libraryState().gSongs[size_t(song)].Tracks[size_t(trackIndex)].FileName;
+    audio->setDuration(file, lengthMs);
+    playerState().gPlaying = false;
+    playerState().gCurSong = song;
+    playerState().gCurTrack = trackIndex;
+    playerState().gNoTrackLoaded = false;
+    player->LoadSongIntoPlayer(file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - "));
+  }
+
+  // Keys reach the focused widget of the active window, as on a desktop.
+  void focusPlayer() {
+    player->frameWindow()->show();
+    QApplication::setActiveWindow(player->frameWindow());
+    player->Text1->setFocus();
+  }
+
+  TrackRecord& libraryTrack(qint32 song, qint32 t) { return libraryState().gSongs[size_t(song)].Tracks[size_t(t)]; }
+
+  // Runs the hook at every wait; once it returns true the player is stopped.
+  void stopWhen(std::function<bool(qint64)> done) {
+    waits.hook = [this, done](qint64 t) {
+      if (playerState().gPlaying && done(t)) player->StopTrack(true);
+    };
+  }
+
+  TempProgramFolder folder;
+  FixedClock clock;
+  ScriptedMessageBoxes boxes;
+  FakeAudioPlayers players;
+  PlaylistDouble playlists;
+  FakeAudioPlayer* audio = nullptr;
+  SteppedWaits waits{clock, [this] { return audio; }};
+  frmPlayer* player = nullptr;
+};
+
+}  // namespace brv::test

@@ -1,0 +1,294 @@
+#include "player_window_support.h"
+
+#include "player/player_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+namespace brv::test {
+namespace {
+
+using PlayerLoad_ = PlayerWindowTest;
+
+TEST_F(PlayerLoad_, AppliesTheTracksStoredSettings) {
+  loadWindow();
+  playerState().gDefaultVolume = 80;
+  TrackRecord& t = libraryTrack(0, 1);
+  t.EQOn = -1;
+  t.EQ = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 40};
+  t.LoopStart = 10000;
+  t.LoopEnd = 20000;
+  t.UseLoop = -1;
+  t.Tempo = 5;
+  t.Pitch = -2;
+  t.Volume = 0;  // the default volume
+  audio->calls.clear();
+  loadTrack(0, 1);
+
+  EXPECT_EQ(audio->loadedPath(), "/music/b.mp3");
+  EXPECT_EQ(player->sldTempo->value(), 5);
+  EXPECT_EQ(audio->tempo(), 5.0f);
+  EXPECT_EQ(player->sldPitch->value(), -2);
+  EXPECT_EQ(audio->pitch(), -2);
+  EXPECT_EQ(player->sldVolume->value(), 80);
+  EXPECT_EQ(audio->GetPlayerVolume(), 80);
+  EXPECT_EQ(t.Volume, 80);  // the default volume is now the track's own
+  EXPECT_TRUE(player->chkEQ->isChecked());
+  for (int band = 0; band < 10; ++band) {
+    EXPECT_TRUE(audio->bandPlaced(band));
+    EXPECT_EQ(audio->bandGain(band), -(band + 1));
+  }
+  EXPECT_EQ(player->sldEQ[10]->value(), 40);
+  EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("SetEqualizerBandGain(10,")).isEmpty());
+  EXPECT_TRUE(player->chkUseLoop->isChecked());
+  EXPECT_EQ(player->mebLoop[0]->text(), "00:10.000");
+  EXPECT_EQ(player->mebLoop[1]->text(), "00:20.000");
+  EXPECT_EQ(playerState().gSongSecs, 180);
+  EXPECT_EQ(playerState().gMaxLoopEnd, 180000);
+  EXPECT_EQ(player->pbarTime->maximum(), 360);
+  EXPECT_EQ(player->pctbarTime->scaleWidth(), 360.0);
+  EXPECT_EQ(player->windowTitle(), "Hey Good Lookin - ");
+  EXPECT_TRUE(player->isVisible());
+  EXPECT_TRUE(playerState().gPlayerInUse);
+  EXPECT_FALSE(playerState().gPlaying);  // loading never plays
+  EXPECT_FALSE(audio->playing());
+  EXPECT_EQ(lastUsedToDateTime(libraryState().gSongs[0].LastUsed).date(), clock.now().date());
+}
+
+TEST_F(PlayerLoad_, GivesATrackWithoutLoopPointsTheSecondToSixthSeventh) {
+  loadWindow();
+  loadTrack(0, 0, 180000);
+  EXPECT_EQ(libraryTrack(0, 0).LoopStart, 25714);
+  EXPECT_EQ(libraryTrack(0, 0).LoopEnd, 154285);
+  // The thumbs sit over the bar's positions of the points.
+  EXPECT_EQ(player->ThumbRect[0].left(), qRound(4095.0 * 25714 / 180000));
+  // Half-second lengths round to the even second.
+  loadTrack(1, 0, 2500);
+  EXPECT_EQ(playerState().gSongSecs, 2);
+  EXPECT_EQ(playerState().gMaxLoopEnd, 2000);
+  loadTrack(1, 0, 3500);
+  EXPECT_EQ(playerState().gMaxLoopEnd, 4000);
+}
+
+TEST_F(PlayerLoad_, ABadFileSaysSoAndKeepsTheControls) {
+  loadWindow();
+  loadTrack(0, 0);
+  player->sldTempo->setValue(7);
+  const QString caption = player->windowTitle();
+  playerState().gPlayerInUse = false;
+  boxes.clear();
+  audio->failLoad(QStringLiteral("/music/c.mp3"), AudioUndecodable);
+  loadTrack(1, 0, 300);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+  EXPECT_EQ(boxes.shown()[0].title, "Player Error");
+  EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::OkCancel);
+  EXPECT_TRUE(player->isVisible());
+  EXPECT_EQ(player->windowTitle(), caption);
+  EXPECT_EQ(player->sldTempo->value(), 7);
+  EXPECT_FALSE(playerState().gPlayerInUse);
+  // A 300 ms file that does load gives the same message.
+  boxes.clear();
+  libraryState().gSongs[1].Tracks[0].FileName = QStringLiteral("/music/short.mp3");
+  loadTrack(1, 0, 300);
+  EXPECT_EQ(boxes.count(), 1);
+}
+
+using PlayerTransport = PlayerWindowTest;
+
+TEST_F(PlayerTransport, PlaysAfterTheWaitAndStopResets) {
+  loadWindow();
+  loadTrack(0, 0);
+  QString shownAt5s;
+  bool playingDuringWait = true;
+  waits.hook = [&](qint64 t) {
+    if (t == 2000) playingDuringWait = audio->playing();
+    if (t == 7010) shownAt5s = player->lblTime->text();
+    if (t >= 8000 && playerState().gPlaying) QTest::mouseClick(player->picStop, Qt::LeftButton);
+  };
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  ASSERT_FALSE(waits.waits.isEmpty());
+  EXPECT_EQ(waits.waits[0], 2000);
+  EXPECT_FALSE(playingDuringWait);
+  EXPECT_EQ(waits.waits[1], 10);  // one pass of the loop
+  EXPECT_EQ(shownAt5s, "0:05 ");
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_FALSE(audio->playing());
+  EXPECT_EQ(audio->GetCurrentPos(), 0);
+  EXPECT_EQ(player->lblTime->text(), "0:00 ");
+  EXPECT_EQ(player->pbarTime->value(), 0);
+  EXPECT_EQ(player->LoopNum, 0);
+}
+
+TEST_F(PlayerTransport, AStopDuringTheWaitNeverStartsTheSound) {
+  loadWindow();
+  loadTrack(0, 0);
+  waits.hook = [&](qint64 t) {
+    if (t == 2000) player->StopTrack(true);
+  };
+  player->PlayLoadedTrack();
+  EXPECT_FALSE(audio->playing());
+  EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("PlaySound")).isEmpty());
+}
+
+TEST_F(PlayerTransport, PauseHoldsThePositionAndResumes) {
+  loadWindow();
+  loadTrack(0, 0);
+  qint32 heldAt = -1;
+  qint32 afterHold = -1;
+  waits.hook = [&](qint64 t) {
+    if (t == 5000) {
+      QTest::mouseClick(player->picPause, Qt::LeftButton);
+      heldAt = audio->GetCurrentPos();
+    }
+    if (t == 9000) {
+      afterHold = audio->GetCurrentPos();
+      EXPECT_TRUE(playerState().gPlaying && playerState().gPaused);
+      QTest::mouseClick(player->picPause, Qt::LeftButton);
+    }
+    if (t >= 10000) player->StopTrack(true);
+  };
+  player->PlayLoadedTrack();
+  EXPECT_EQ(heldAt, 3000);
+  EXPECT_EQ(afterHold, 3000);
+  EXPECT_FALSE(playerState().gPaused);
+}
+
+TEST_F(PlayerTransport, FadeStepsTheVolumeDownThenRestoresIt) {
+  loadWindow();
+  loadTrack(0, 0);
+  player->sldVolume->setValue(95);
+  QStringList volumes;
+  waits.hook = [&](qint64 t) {
+    if (t == 3000) {
+      audio->calls.clear();
+      const int before = int(waits.waits.size());
+      player->FadeSongOut();
+      for (int i = before; i < waits.waits.size(); ++i) EXPECT_EQ(waits.waits[i], 500);
+      volumes = audio->callsStartingWith(QStringLiteral("SetPlayerVolume("));
+    }
+  };
+  player->PlayLoadedTrack();
+  const QStringList expected{"SetPlayerVolume(85)", "SetPlayerVolume(75)", "SetPlayerVolume(65)",
+                             "SetPlayerVolume(55)", "SetPlayerVolume(45)", "SetPlayerVolume(35)",
+                             "SetPlayerVolume(25)", "SetPlayerVolume(15)", "SetPlayerVolume(5)",
+                             "SetPlayerVolume(-5)", "SetPlayerVolume(95)"};
+  EXPECT_EQ(volumes, expected);
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_FALSE(audio->playing());
+  EXPECT_EQ(audio->GetPlayerVolume(), 95);
+}
+
+TEST_F(PlayerTransport, FastForwardFromStoppedStepsBySecondsAndEndsPaused) {
+  loadWindow();
+  loadTrack(0, 0, 60000);
+  qint32 atStop = -1;
+  waits.hook = [&](qint64 t) {
+    if (t == 1000) {
+      player->StopFF();
+      atStop = audio->GetCurrentPos();
+    }
+    if (t == 1500) {
+      // Left paused at the new position with the loop still running.
+      EXPECT_TRUE(playerState().gPlaying);
+      EXPECT_TRUE(playerState().gPaused);
+      EXPECT_EQ(audio->GetCurrentPos(), atStop);
+      EXPECT_FALSE(audio->playing());
+      player->StopTrack(true);
+    }
+  };
+  player->StartFF();  // returns when the loop ends
+  // One 1000 ms step per tenth of a second of the counter, whatever the pass rate.
+  EXPECT_EQ(atStop % 1000, 0);
+  EXPECT_GE(atStop, 9000);
+  EXPECT_LE(atStop, 10000);
+  EXPECT_EQ(audio->callsStartingWith(QStringLiteral("SeekSound(")).size(), atStop / 1000);
+}
+
+TEST_F(PlayerTransport, WindingStopsAtTheEndsAndResumesPlay) {
+  loadWindow();
+  loadTrack(0, 0, 60000);
+  struct Case {
+    bool forward;
+    qint32 from;
+    qint32 end;
+  };
+  for (const Case c : {Case{true, 58500, 60000}, Case{false, 1500, 0}}) {
+    waits.hook = [&](qint64 t) {
+      if (t == 2100) {
+        audio->SeekSound(c.from);
+        c.forward ? player->StartFF() : player->StartRew();
+      }
+      if (t == 3500) {
+        EXPECT_EQ(audio->GetCurrentPos(), c.end);
+        c.forward ? player->StopFF() : player->StopRew();
+        EXPECT_FALSE(playerState().gPaused);  // a scrub from playing plays on
+        EXPECT_TRUE(audio->playing() || c.forward);
+        player->StopTrack(true);
+      }
+    };
+    waits.elapsed = 0;
+    player->PlayLoadedTrack();
+  }
+}
+
+TEST_F(PlayerTransport, ASongEndWithAutoPlayButNoPlaylistStopsThePlayer) {
+  loadWindow();
+  loadTrack(0, 0, 10000);
+  playlists.autoPlay = true;
+  player->PlayLoadedTrack();  // the double ends the song after 10 s and raises SoundDone
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_EQ(player->lblTime->text(), "0:00 ");
+  EXPECT_FALSE(playlists.calls.contains("PLCont"));
+  EXPECT_LT(waits.elapsed, 13000);
+}
+
+TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryNested) {
+  loadWindow();
+  loadTrack(0, 0, 10000);
+  playlists.autoPlay = true;
+  playlistState().gPLStarted = true;
+  int levels = 0;
+  playlists.onPLCont = [&] {
+    // The next entry plays inside the ending song's loop; the third song is stopped by hand.
+    ++levels;
+    audio->SeekSound(0);
+    if (levels == 2) {
+      waits.hook = [&](qint64) {
+        if (audio->GetCurrentPos() >= 4000) player->StopTrack(true);
+      };
+    }
+    player->PlayLoadedTrack();
+  };
+  player->PlayLoadedTrack();
+  EXPECT_EQ(levels, 2);
+  EXPECT_FALSE(playerState().gPlaying);
+  // Each end queued the next entry, and the stop queued one more.
+  EXPECT_EQ(playlists.calls.count("PLQueueNext"), 3);
+}
+
+TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {
+  loadWindow();
+  loadTrack(0, 0);
+  waits.hook = [&](qint64 t) {
+    if (t == 4000) player->closeRequest();
+  };
+  player->PlayLoadedTrack();
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_FALSE(player->isVisible());
+  EXPECT_FALSE(playerState().gPlayerInUse);
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\player.cfg")));
+  EXPECT_EQ(folder.read(QStringLiteral("\\config\\player.cfg")).left(5), "v.1.3");
+  EXPECT_EQ(playerWindow(), player);  // only hidden
+}
+
+}  // namespace
+}  // namespace brv::test
