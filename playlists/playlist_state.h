@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace brv {
+
+class colPlayList;
 
 // The playlists' program-wide values that other subsystems read.
 struct PlaylistState {
@@ -13,6 +17,9 @@ struct PlaylistState {
   QStringList gPLNames;    // saved playlist names behind the playlist menu (from 1: index 0 unused)
   qint32 gBreakMinutes = 0;
   bool gBreakRunning = false;
+  bool gFillingPL = false; // the grid fill is setting the auto-play box
+  // The one playlist object; made on first use, replaced when an own-data file is read.
+  std::shared_ptr<colPlayList> gPlayList;
 };
 
 PlaylistState& playlistState();
