@@ -80,6 +80,9 @@ class colPlayList {
   void PLStop();
   void PLHighLight();
   void FillPlayListForm();
+  // A click on the grid row of an entry: it becomes the next one, loaded at once while the
+  // player is silent.
+  void gridClicked(qint32 position);
 
   // The playlist files.
   void LoadPLByID(const QString& name);

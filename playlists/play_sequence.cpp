@@ -96,6 +96,14 @@ void colPlayList::PLStop() {
   view.focusWindow();
 }
 
+void colPlayList::gridClicked(qint32 position) {
+  if (position != mNextIndex) {
+    mNextIndex = position;
+    if (!playlistLinks().playing()) PLQueueNext();
+  }
+  PLHighLight();
+}
+
 void colPlayList::PLHighLight() {
   // The grid shows the current playlist; a list of playlist maintenance has no rows there.
   if (this != &brv::gPlayList()) return;
