@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -93,9 +95,17 @@ SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
   setDragEnabled(false);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
+}
+
+void SongGridView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  // Rows as high as the body font needs, so that a page shows as many songs as it can.
+  if (event->type() == QEvent::FontChange)
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void SongGridView::keyPressEvent(QKeyEvent* event) {
@@ -104,8 +114,25 @@ void SongGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SongGridView::mousePressEvent(QMouseEvent* event) {
+  m_pressAt = event->position().toPoint();
+  const QModelIndex pressed = indexAt(m_pressAt);
+  m_pressRow = event->button() == Qt::LeftButton && pressed.isValid() ? pressed.row() : -1;
   QTableView::mousePressEvent(event);
   if (afterPress) afterPress(event);
+}
+
+void SongGridView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || m_pressRow < 0 || !dragText ||
+      (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+    return;
+  const QString text = dragText(m_pressRow + 1);
+  m_pressRow = -1;
+  if (text.isEmpty()) return;
+  auto* mime = new QMimeData;
+  mime->setData(kGridSongMimeType, text.toLatin1());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
 }
 
 void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -147,6 +174,7 @@ void frmSongGrid::buildControls() {
   Grid->onKey = [this](QKeyEvent* e) { return onGridKey(e); };
   Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
   Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
+  Grid->dragText = [this](int row) { return m_model->songIndex(row - 1) >= 0 ? indexText(row) : QString(); };
   Grid->viewport()->installEventFilter(this);
   Grid->verticalScrollBar()->installEventFilter(this);
   Grid->horizontalHeader()->viewport()->installEventFilter(this);
@@ -188,6 +216,7 @@ void frmSongGrid::buildControls() {
   songLayout->setSpacing(3);
   listTracks = new QListWidget(fmeSong);
   listTracks->setObjectName(QStringLiteral("listTracks"));
+  listTracks->setMinimumWidth(100);
   cmdLoadTrack = new QPushButton(QStringLiteral("&Load Selected Track"), fmeSong);
   cmdLoadTrack->setObjectName(QStringLiteral("cmdLoadTrack"));
   cmdAddTrackToPList = new QPushButton(QStringLiteral("&Add Track to Playlist"), fmeSong);
@@ -271,8 +300,8 @@ void frmSongGrid::buildControls() {
   f12->setContext(Qt::WidgetWithChildrenShortcut);
   connect(f12, &QShortcut::activated, this, [] { playlistServices().showBreakTimer(); });
 
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(kMinWidth, kMinHeight);
+  setMinimumSize(smallestSize());
+  resize(minimumSize());
 }
 
 QWidget* frmSongGrid::frameWindow() const {
@@ -374,7 +403,8 @@ void frmSongGrid::InitGrid() {
   }
   RowDarken(1);
   d->gridReady = true;
-  ScaleControls();
+  // The controls find their places; the columns keep the widths just read.
+  ScaleControls(false);
 }
 
 void frmSongGrid::RefreshGrid() {
@@ -814,6 +844,8 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
   }
   for (int k = 1; k <= kGridColumns; ++k)
     Grid->setColumnWidth(k, twipsToPixels(s.columnWidths[static_cast<size_t>(k - 1)]));
+  // The stored grid width is what the column widths are shares of at the next layout.
+  if (s.gridWidth > 0) Grid->resize(twipsToPixels(s.gridWidth), Grid->height());
   applyGridWindowGeometry(frameWindow(), s);
   Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
   Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
@@ -855,7 +887,29 @@ void frmSongGrid::resizeEvent(QResizeEvent* event) {
   ScaleControls();
 }
 
-void frmSongGrid::ScaleControls() {
+frmSongGrid::PanelLayout frmSongGrid::panelLayout() const {
+  PanelLayout p;
+  p.filter = fmeFilter->sizeHint();
+  p.songWidth = std::max(260, fmeSong->minimumSizeHint().width() + 20);
+  p.buttonWidth = std::max({cmdPrint->sizeHint().width(), RunBPMDetection->sizeHint().width(),
+                            lblWhat->sizeHint().width()});
+  p.buttonHeight = cmdPrint->sizeHint().height();
+  p.labelHeight = lblSongCountLabel->sizeHint().height();
+  const int left = p.filter.height() + 3 + 3 * (p.labelHeight + 1);
+  p.height = std::max({left, fmeSong->sizeHint().height(), 2 * p.buttonHeight + 8 + p.labelHeight});
+  return p;
+}
+
+QSize frmSongGrid::smallestSize() const {
+  const PanelLayout p = panelLayout();
+  // The smallest window the program has always had, or what the controls need with this
+  // system's fonts, whichever is larger.
+  const int width = 4 + p.filter.width() + 8 + p.buttonWidth + 4 + p.songWidth + 16;
+  const int height = 8 + 100 + 8 + p.height + 12;
+  return {std::max(kMinWidth, width), std::max(kMinHeight, height)};
+}
+
+void frmSongGrid::ScaleControls(bool columns) {
   if (!d->gridReady) return;
   const int w = width();
   const int h = height();
@@ -869,30 +923,30 @@ void frmSongGrid::ScaleControls() {
     sum += Grid->columnWidth(k);
   }
 
+  const PanelLayout panel = panelLayout();
   const int gridWidth = std::max(1, w - 16);
-  const int gridHeight = std::max(1, h - 168);
+  const int gridHeight = std::max(1, h - 8 - panel.height - 12);
   Grid->setGeometry(8, 8, gridWidth, gridHeight);
 
+  // Under the grid: the filter and the counters on the left, the song's tracks on the right
+  // and the print and BPM buttons one above the other between them.
   const int panelTop = 8 + gridHeight + 8;
-  const int panelHeight = std::max(1, h - panelTop - 4);
-  const int songWidth = 280;
-  fmeSong->setGeometry(w - 16 - songWidth, panelTop, songWidth, panelHeight);
-  fmeFilter->setGeometry(4, panelTop, 190, 86);
+  fmeSong->setGeometry(w - 16 - panel.songWidth, panelTop, panel.songWidth, panel.height);
+  fmeFilter->setGeometry(4, panelTop, panel.filter.width(), panel.filter.height());
+  const int buttonLeft = fmeSong->x() - 4 - panel.buttonWidth;
+  cmdPrint->setGeometry(buttonLeft, panelTop, panel.buttonWidth, panel.buttonHeight);
+  RunBPMDetection->setGeometry(buttonLeft, panelTop + panel.buttonHeight + 4, panel.buttonWidth,
+                               panel.buttonHeight);
+  lblWhat->setGeometry(buttonLeft, panelTop + 2 * panel.buttonHeight + 8, panel.buttonWidth,
+                       panel.labelHeight);
   int y = fmeFilter->geometry().bottom() + 3;
   for (QLabel* label : {lblSongCountLabel, lblFilteredSongsLabel, lblTotalCueSheets}) {
-    label->setGeometry(4, y, fmeSong->x() - 8, 16);
-    y += 17;
+    label->setGeometry(4, y, std::max(1, fmeSong->x() - 8), panel.labelHeight);
+    y += panel.labelHeight + 1;
   }
-  // Print and BPM buttons stand one above the other between the two frames, so that the
-  // narrowest window still shows both frames whole.
-  const int buttonWidth = 120;
-  const int buttonLeft = std::max(fmeFilter->geometry().right() + 4, fmeSong->x() - 2 - buttonWidth);
-  cmdPrint->setGeometry(buttonLeft, panelTop + 6, buttonWidth, 26);
-  RunBPMDetection->setGeometry(buttonLeft, panelTop + 36, buttonWidth, 26);
-  lblWhat->setGeometry(buttonLeft, panelTop + 64, buttonWidth, 18);
 
   const bool widerWithOverflow = w > d->lastLayoutWidth && sum > gridWidth;
-  if (!widerWithOverflow) {
+  if (columns && !widerWithOverflow) {
     int used = 0;
     for (int k = 1; k < kGridColumns; ++k) {
       const int width = static_cast<int>(std::lround(shares[static_cast<size_t>(k - 1)] * gridWidth));

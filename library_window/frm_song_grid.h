@@ -20,6 +20,10 @@ namespace brv {
 
 class SongGridModel;
 
+// What a song dragged out of the grid carries: its index into gSongs as text. A playlist
+// window that takes the drop adds the grid's selected song and track (ClickAddtoPlayList).
+inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-grid-song");
+
 // The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
 // replaced by the window's; Left and Right move the active column.
 class SongGridView : public QTableView {
@@ -33,11 +37,19 @@ class SongGridView : public QTableView {
   std::function<bool(QKeyEvent*)> onKey;          // true: the key was handled
   std::function<void(QMouseEvent*)> afterPress;   // after the view moved its current cell
   std::function<void(QMouseEvent*)> onDoubleClick;
+  // The song index text of the row a drag starts on; empty when it holds no song.
+  std::function<QString(int row)> dragText;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QPoint m_pressAt;
+  int m_pressRow = -1;
 };
 
 // The library window: the song grid with its type filter, the side panel of the selected
@@ -145,7 +157,17 @@ class frmSongGrid : public QWidget {
   void onWheel(QWheelEvent* event);
   void LoadSelectedSong(qint32 index, bool fromTrackList = false);
   void showSheet(const QString& file);
-  void ScaleControls();
+  void ScaleControls(bool columns = true);
+  struct PanelLayout {
+    QSize filter;
+    int songWidth = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int labelHeight = 0;
+    int height = 0;
+  };
+  PanelLayout panelLayout() const;
+  QSize smallestSize() const;
   void setFilterBoxesEnabled(bool enabled);
   QString filterKey(const QCheckBox* box) const;
 

@@ -86,6 +86,8 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
 }
 
 frmPlayer::~frmPlayer() {
+  // Closed at the program's end (its frame deletes it): nothing may reach it afterwards.
+  if (&playerServices() == this) setPlayerServices(nullptr);
   PlayerHotKeys::instance().setPlayer(nullptr);
   if (gPlayerWindow == this) gPlayerWindow = nullptr;
 }
@@ -110,7 +112,7 @@ void frmPlayer::buildControls() {
   Label12 = new ClickLabel(QStringLiteral("0"), this);
   Label12->setGeometry(165, 79, 20, 14);
   Label12->setAlignment(Qt::AlignHCenter);
-  label(this, QStringLiteral("+25%"), QRect(262, 79, 32, 14));
+  label(this, QStringLiteral("+25%"), QRect(248, 79, 44, 14))->setAlignment(Qt::AlignRight);
 
   label(this, QStringLiteral("Pitch"), QRect(8, 98, 50, 18))->setObjectName(QStringLiteral("lblPitch"));
   sldPitch = hSlider(this, -10, 10, 1, 5, true, QRect(58, 96, 234, 24));
@@ -118,7 +120,7 @@ void frmPlayer::buildControls() {
   Label13 = new ClickLabel(QStringLiteral("0"), this);
   Label13->setGeometry(165, 119, 20, 14);
   Label13->setAlignment(Qt::AlignHCenter);
-  label(this, QStringLiteral("+12%"), QRect(262, 119, 32, 14));
+  label(this, QStringLiteral("+12%"), QRect(248, 119, 44, 14))->setAlignment(Qt::AlignRight);
   for (ClickLabel* zero : {Label12, Label13}) {
     zero->setCursor(Qt::PointingHandCursor);
     zero->setToolTip(QStringLiteral("Back to 0"));
@@ -464,16 +466,13 @@ void frmPlayer::onLoopGuard() {
 void frmPlayer::drawPass(qint32 pos, qint32 songMs) {
   const PlayerState& s = playerState();
   const qint32 x = timeBarUnits(pos, s.gSongSecs);
-  pctbarTime->clear();
-  TimeBarColorboxes();
-  pctbarTime->drawPlayed(x);
-  TimeBarLabels();
+  pctbarTime->drawPass(x);
   pbarTime->setValue(std::min(x, pbarTime->maximum()));
   Q_UNUSED(songMs);
   const bool remaining = optRemain->isChecked();
   const TimeDisplay shown = timeDisplayFor(pos, s.gSongSecs, remaining, s.gLoopPts[0], s.gLoopPts[1], LoopNum,
                                            LoopOffset, s.gTipMs, m_flash);
-  if (shown.colourChanged) {
+  if (shown.colourChanged && lblTime->palette().color(QPalette::WindowText) != shown.colour) {
     QPalette p = lblTime->palette();
     p.setColor(QPalette::WindowText, shown.colour);
     lblTime->setPalette(p);
@@ -671,8 +670,9 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   gPlayerWindow = player;
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(player);
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                         Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    sub->adjustSize();  // the frame takes the window's size before its place is checked
     sub->hide();
   }
   player->load();

@@ -156,6 +156,13 @@ void TimeBar::drawLabels() {
   update();
 }
 
+void TimeBar::drawPass(double x) {
+  if (m_boxes && m_labels && m_played == x) return;
+  m_boxes = m_labels = true;
+  m_played = x;
+  update();
+}
+
 void TimeBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double sx = width() / m_scaleWidth;

@@ -74,6 +74,9 @@ class TimeBar : public QWidget {
   void drawColorBoxes();
   void drawPlayed(double x);
   void drawLabels();
+  // One pass of the playback loop: cleared, boxes, the played part, labels. The bar is drawn
+  // again only when that differs from what it shows.
+  void drawPass(double x);
 
   bool boxesDrawn() const { return m_boxes; }
   bool labelsDrawn() const { return m_labels; }

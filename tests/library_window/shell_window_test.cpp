@@ -20,7 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -396,7 +396,7 @@ TEST_F(ShellWindowTest, ActivationWritesShellCfgOrMakesItAgainWhenItWasDeleted) 
   EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep) {
+TEST(ShellStandIns, TheGridShowsTheHeadingsAndKeepsTheSongItemsInStep) {
   test::TempProgramFolder folder;
   test::ScriptedMessageBoxes boxes;
   resetStartupState();
@@ -406,10 +406,10 @@ TEST(ShellStandIns, ThePlaceholderGridShowsTheHeadingsAndKeepsTheSongItemsInStep
   frmShell shell;
   songGridServices().load(shell.mdiArea());
   songGridServices().InitGrid();
-  auto* grid = shell.findChild<QTableWidget*>(QStringLiteral("Grid"));
+  auto* grid = shell.findChild<QTableView*>(QStringLiteral("Grid"));
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(grid->columnCount(), 10);
-  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("TITLE"));
+  EXPECT_EQ(grid->model()->columnCount(), 10);
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("[TITLE]"));
   EXPECT_TRUE(grid->isColumnHidden(0));
   // An empty library leaves "Edit Song" and "Remove Song" off; songs turn them on.
   QEvent activate(QEvent::WindowActivate);

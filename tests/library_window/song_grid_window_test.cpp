@@ -1,6 +1,7 @@
 #include "song_grid_test_support.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -381,6 +382,50 @@ TEST_F(GridHighlight, MovingTheSelectionRedrawsOnlyTheOldAndTheNewRow) {
   EXPECT_EQ(grid->model()->activeColumn(), kColArtist);
   EXPECT_EQ(grid->currentColumn(), kColTitle);
   EXPECT_EQ(songGridState().gDarkRow, 3);
+}
+
+using GridLayout = SongGridTest;
+
+TEST_F(GridLayout, TheWindowKeepsItsSmallestSizeAndColumnsKeepTheirShares) {
+  open({gridSong(QStringLiteral("A"))});
+  grid->resize(100, 100);
+  EXPECT_EQ(grid->size(), grid->minimumSize());
+  EXPECT_GE(grid->width(), 500);  // 7500 by 6000 twips at the least
+  EXPECT_GE(grid->height(), 400);
+
+  grid->resize(grid->minimumWidth() + 50, 450);
+  QApplication::processEvents();
+  const int before = grid->Grid->columnWidth(kColTitle);
+  const int total = grid->Grid->width();
+  grid->resize(grid->minimumWidth() + 350, 450);
+  QApplication::processEvents();
+  EXPECT_GT(grid->Grid->width(), total);
+  EXPECT_NEAR(grid->Grid->columnWidth(kColTitle) / double(grid->Grid->width()),
+              before / double(total), 0.01);
+  // The panel under the grid follows the window's bottom and right edges.
+  EXPECT_GT(grid->fmeSong->y(), grid->Grid->geometry().bottom());
+  EXPECT_EQ(grid->fmeSong->geometry().right(), grid->width() - 17);
+}
+
+TEST_F(GridLayout, RightClickAndTheHelpPanel) {
+  open({gridSong(QStringLiteral("A")), gridSong(QStringLiteral("B"))});
+  QSignalSpy menu(grid.get(), &frmSongGrid::contextMenuRequested);
+  QTest::mouseClick(grid->Grid->viewport(), Qt::RightButton, {}, cellCentre(2, kColTitle));
+  EXPECT_EQ(menu.count(), 1);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(songGridState().gDarkRow, 2);
+
+  EXPECT_FALSE(grid->pctInfo->isVisible());
+  emit grid->lblWhat->linkActivated(QStringLiteral("#"));
+  EXPECT_TRUE(grid->pctInfo->isVisible());
+  emit grid->Label2->linkActivated(QStringLiteral("#"));
+  EXPECT_FALSE(grid->pctInfo->isVisible());
+
+  // No pop-up over the placeholder row.
+  QTest::mouseClick(grid->chkShowAll, Qt::LeftButton);
+  QTest::mouseClick(grid->chkSC, Qt::LeftButton);
+  QTest::mouseClick(grid->Grid->viewport(), Qt::RightButton, {}, cellCentre(1, kColTitle));
+  EXPECT_EQ(menu.count(), 1);
 }
 
 }  // namespace

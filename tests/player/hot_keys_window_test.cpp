@@ -1,11 +1,15 @@
 #include "player_window_support.h"
 
 #include "frame/player_settings.h"
+#include "support/service_doubles.h"
 #include "frame/frame_state.h"
 #include "player/player_hot_keys.h"
 #include "player/player_widgets.h"
 
 #include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -22,11 +26,7 @@ namespace {
 using PlayerHotKeysTest = PlayerWindowTest;
 
 TEST_F(PlayerHotKeysTest, EachKeyOfTheMapWhileStopped) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  loadTrack(0, 0, 60000);
+  TrackRecord& t = loadLooped(false);
   focusPlayer();
   struct Case {
     Qt::Key key;
@@ -93,11 +93,7 @@ TEST_F(PlayerHotKeysTest, EmptyPlayerIgnoresThePlayKeys) {
 }
 
 TEST_F(PlayerHotKeysTest, PlayingKeys) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  loadTrack(0, 0, 60000);
+  loadLooped(false);
   focusPlayer();
   QStringList seen;
   waits.hook = [&](qint64 ms) {
@@ -261,6 +257,68 @@ TEST_F(PlayerStartUp, PlaysOnTheSoundCardKeptInPlayerCfg) {
   EXPECT_EQ(player->cmbTipTimer->count(), 21);
   EXPECT_EQ(player->picPlay->image(), 7);  // nothing to play yet
   EXPECT_FALSE(player->isVisible());
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+using PlayerHotKeysOutside = PlayerWindowTest;
+
+TEST_F(PlayerHotKeysOutside, KeysThatReachOtherWindows) {
+  CallLog log;
+  CueSheetsDouble sheets(log);
+  QMainWindow main;
+  QMenu* addSong = main.menuBar()->addMenu(QStringLiteral("&Add Song"));
+  addSong->addAction(QStringLiteral("Manual Entry"));
+  main.show();
+  int raised = 0;
+  playerNeighbours().raiseDocumentViewer = [&] {
+    ++raised;
+    return true;
+  };
+  loadWindow();
+  loadTrack(0, 0);
+  focusPlayer();
+  QTest::keyClick(player->Text1, Qt::Key_F11);
+  EXPECT_EQ(log.calls(), QStringList{"ShowSheet(" + frameState().gInstructionsFile + ")"});
+  QTest::keyClick(player->Text1, Qt::Key_Q, Qt::ShiftModifier);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(QApplication::focusWidget(), player->Text1);  // the focus does not move
+  // F2 plays like Space; F fades and stops.
+  focusPlayer();
+  waits.hook = [&](qint64 ms) {
+    if (ms == 4000) QTest::keyClick(player->Text1, Qt::Key_F);
+  };
+  QTest::keyClick(player->Text1, Qt::Key_F2);
+  EXPECT_EQ(waits.waits.count(500), 10);
+  EXPECT_FALSE(playerState().gPlaying);
+  // F10 opens the main window's "&Add Song" menu, as Alt+A does.
+  player->Text1->setFocus();
+  QTest::keyClick(player->Text1, Qt::Key_F10);
+  EXPECT_EQ(main.menuBar()->activeAction(), addSong->menuAction());
+  addSong->close();
+}
+
+TEST_F(PlayerHotKeysOutside, ARelayWindowPassesItsKeysToThePlayer) {
+  loadWindow();
+  loadTrack(0, 0);
+  QWidget relay;
+  auto* list = new QLineEdit(&relay);  // a text box there keeps its text
+  auto* button = new QPushButton(QStringLiteral("Go"), &relay);
+  relay.show();
+  PlayerHotKeys::instance().addRelayWindow(&relay);
+  QApplication::setActiveWindow(&relay);
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_F4);
+  EXPECT_EQ(player->sldTempo->value(), 1);
+  list->setFocus();
+  QTest::keyClicks(list, QStringLiteral("E7"));
+  EXPECT_EQ(list->text(), "E7");
+  QTest::keyClick(list, Qt::Key_F4);  // function keys still reach the player
+  EXPECT_EQ(player->sldTempo->value(), 2);
 }
 
 }  // namespace

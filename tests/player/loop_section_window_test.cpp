@@ -21,12 +21,7 @@ namespace {
 using PlayerLoop = PlayerWindowTest;
 
 TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  t.UseLoop = -1;
-  loadTrack(0, 0, 60000);
+  loadLooped(true);
   QStringList shown;
   waits.hook = [&](qint64 ms) {
     const qint32 pos = audio->GetCurrentPos();
@@ -49,12 +44,7 @@ TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
 }
 
 TEST_F(PlayerLoop, AJumpWhileWindingStaysSilent) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  t.UseLoop = -1;
-  loadTrack(0, 0, 60000);
+  loadLooped(true);
   waits.hook = [&](qint64 ms) {
     if (ms == 2100) {
       audio->SeekSound(18000);
@@ -91,12 +81,7 @@ TEST_F(PlayerLoop, RewindDoubleClickWhilePausedStaysSilent) {
 }
 
 TEST_F(PlayerLoop, TheLoopEndIsKeptWhileTheWindowIsBusyElsewhere) {
-  loadWindow();
-  TrackRecord& t = libraryTrack(0, 0);
-  t.LoopStart = 10000;
-  t.LoopEnd = 20000;
-  t.UseLoop = -1;
-  loadTrack(0, 0, 60000);
+  loadLooped(true);
   bool jumpedInside = false;
   waits.hook = [&](qint64) {
     if (audio->GetCurrentPos() >= 19990 && audio->GetCurrentPos() < 20000 && !jumpedInside) {

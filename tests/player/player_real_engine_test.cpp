@@ -1,8 +1,7 @@
 // The player window on the real audio engine, on its silent output: real decoding, real
 // time, real waits. Checks only what does not depend on the machine's speed.
 #include "interfaces/audio_fixtures.h"
-#include "support/scripted_message_box.h"
-#include "support/temp_program_folder.h"
+#include "player_window_support.h"
 
 #include "frame/error_report.h"
 #include "interfaces/audio/audio_engine.h"
@@ -28,11 +27,7 @@ namespace {
 class PlayerRealEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    resetLibraryState();
-    resetPlaylistState();
-    setProgramEnder([](int) {});
-    QDir().mkpath(folder.file(QStringLiteral("\\config")));
+    resetPlayerWorld(folder);
     setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
       audio::AudioEngineOptions options;
       options.silentOnly = true;

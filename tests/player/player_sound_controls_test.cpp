@@ -1,8 +1,10 @@
 #include "player_window_support.h"
 
+#include "library_window/frm_shell.h"
 #include "player/player_widgets.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -91,6 +93,55 @@ TEST_F(PlayerSoundControls, VolumeFailureIsTracedAndNotStored) {
   QTest::mouseClick(player->Label13, Qt::LeftButton);
   EXPECT_EQ(libraryTrack(0, 0).Tempo, 0);
   EXPECT_EQ(libraryTrack(0, 0).Pitch, 0);
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+// With BRV_PLAYER_SCREENSHOT set to a file name, draws the player with a loaded song, the
+// equalizer shown and the playback a minute in, and saves the picture there.
+TEST_F(PlayerSoundControls, Screenshot) {
+  const QString path = qEnvironmentVariable("BRV_PLAYER_SCREENSHOT");
+  if (path.isEmpty()) GTEST_SKIP() << "set BRV_PLAYER_SCREENSHOT to a PNG path";
+  loadWindow();
+  TrackRecord& t = libraryTrack(0, 0);
+  t.EQOn = -1;
+  t.EQ = {3, 2, 1, 0, -1, -2, -1, 0, 2, 4, 32};
+  t.UseLoop = -1;
+  t.Tempo = 3;
+  t.Volume = 85;
+  loadTrack(0, 0, 200000);
+  playerState().gEQShown = true;
+  QTest::mouseClick(player->cmdEQ, Qt::LeftButton);
+  QTest::mouseClick(player->cmdEQ, Qt::LeftButton);
+  player->cmbTipTimer->setEditText(QStringLiteral("5"));
+  player->txtBPM->setText(QStringLiteral("128"));
+  waits.hook = [&](qint64 ms) {
+    if (ms >= 2000 + 62000) {
+      player->frameWindow()->show();
+      QTest::qWait(200);
+      player->grab().save(path);
+      player->StopTrack(true);
+    }
+  };
+  player->PlayLoadedTrack();
+  unloadPlayerWindow();
+
+  // The same player as a child window of the main window, beside nothing else.
+  frmShell shell;
+  shell.resize(900, 760);
+  shell.show();
+  player = loadPlayerWindow(shell.mdiArea());
+  audio = players.last(AudioUse::Player);
+  loadTrack(0, 0, 200000);
+  QTest::qWait(300);
+  QString shellPath = path;
+  shellPath.replace(QStringLiteral(".png"), QStringLiteral("-shell.png"));
+  shell.grab().save(shellPath);
+  unloadPlayerWindow();
 }
 
 }  // namespace

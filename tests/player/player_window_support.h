@@ -126,14 +126,20 @@ inline TrackRecord track(const QString& file) {
   return t;
 }
 
+// A fresh player, library and playlist state in the program folder; the program's end only
+// returns.
+inline void resetPlayerWorld(const TempProgramFolder& folder) {
+  resetPlayerState();
+  resetLibraryState();
+  resetPlaylistState();
+  setProgramEnder([](int) {});
+  QDir().mkpath(folder.file(QStringLiteral("\\config")));
+}
+
 class PlayerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    resetLibraryState();
-    resetPlaylistState();
-    setProgramEnder([](int) {});
-    QDir().mkpath(folder.file(QStringLiteral("\\config")));
+    resetPlayerWorld(folder);
     playerNeighbours() = PlayerNeighbours{};
     SongRecord song;
     song.Title = QStringLiteral("Hey Good Lookin");
@@ -168,6 +174,17 @@ class PlayerWindowTest : public ::testing::Test {
     playerState().gCurTrack = trackIndex;
     playerState().gNoTrackLoaded = false;
     player->LoadSongIntoPlayer(file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - "));
+  }
+
+  // Loads the song's first track, 60 s long, with a loop section from 10 s to 20 s.
+  TrackRecord& loadLooped(bool useLoop) {
+    loadWindow();
+    TrackRecord& t = libraryTrack(0, 0);
+    t.LoopStart = 10000;
+    t.LoopEnd = 20000;
+    t.UseLoop = useLoop ? -1 : 0;
+    loadTrack(0, 0, 60000);
+    return t;
   }
 
   // Keys reach the focused widget of the active window, as on a desktop.

@@ -1,6 +1,7 @@
 #include "player_window_support.h"
 
 #include "player/player_widgets.h"
+#include "support/service_doubles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,7 +276,24 @@ TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryNested) {
   EXPECT_EQ(playlists.calls.count("PLQueueNext"), 3);
 }
 
+TEST_F(PlayerTransport, PlayAfterAPlaylistEndedPlaysTheLeftTrackThenStartsTheList) {
+  loadWindow();
+  loadTrack(0, 0);
+  playerState().gNoTrackLoaded = true;  // the playlist loaded the track and has ended
+  waits.hook = [&](qint64 ms) {
+    if (ms == 3000) {
+      EXPECT_TRUE(playlists.calls.isEmpty());
+      player->StopTrack(true);
+    }
+  };
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  EXPECT_EQ(waits.waits.value(0), 2000);
+  EXPECT_EQ(playlists.calls.last(), "PLStart");
+}
+
 TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {
+  CallLog log;
+  CueSheetsDouble sheets(log);
   loadWindow();
   loadTrack(0, 0);
   waits.hook = [&](qint64 t) {
@@ -288,6 +306,7 @@ TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {
   EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\player.cfg")));
   EXPECT_EQ(folder.read(QStringLiteral("\\config\\player.cfg")).left(5), "v.1.3");
   EXPECT_EQ(playerWindow(), player);  // only hidden
+  EXPECT_EQ(log.calls(), QStringList{"CloseSheets"});
 }
 
 }  // namespace

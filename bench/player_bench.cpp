@@ -1,0 +1,100 @@
+// Times one pass of the player's playback loop on the real window: the position read, the
+// time bar and time display redrawn and pending events run. The loop's own 10 ms waits are
+// left out, so the figure is what each pass costs the user-interface thread.
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "interfaces/audio/audio_engine.h"
+#include "library/library_state.h"
+#include "player/frm_player.h"
+#include "player/player_state.h"
+#include "player/player_waits.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace brv;
+
+// Counts the passes and ends playback after the last one.
+class CountingWaits final : public PlayerWaits {
+ public:
+  explicit CountingWaits(int passes) : m_left(passes) {}
+  void wait(int) override {
+    ++count;
+    if (--m_left == 0) playerState().gPlaying = false;
+  }
+  int count = 0;
+
+ private:
+  int m_left;
+};
+
+bool writeTone(const QString& path, double seconds) {
+  const int rate = 44100;
+  std::vector<qint16> samples(size_t(seconds * rate) * 2);
+  for (size_t i = 0; i < samples.size() / 2; ++i)
+    samples[2 * i] = samples[2 * i + 1] = qint16(8000 * std::sin(2 * M_PI * 440 * double(i) / rate));
+  QByteArray b("RIFF");
+  auto u32 = [&](quint32 v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](quint16 v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+  const quint32 data = quint32(samples.size() * 2);
+  u32(36 + data);
+  b.append("WAVEfmt ");
+  u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
+  b.append("data");
+  u32(data);
+  b.append(reinterpret_cast<const char*>(samples.data()), qsizetype(data));
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  resetFrameState(dir.path());
+  QDir().mkpath(dir.path() + QStringLiteral("/config"));
+  setProgramEnder([](int) {});
+  setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+    audio::AudioEngineOptions options;
+    options.silentOnly = true;
+    return std::make_unique<audio::AudioEngine>(use, options);
+  });
+  const QString tone = dir.path() + QStringLiteral("/tone.wav");
+  if (!writeTone(tone, 240)) return 1;
+  SongRecord song;
+  song.Title = QStringLiteral("Tone");
+  TrackRecord track;
+  track.FileName = tone;
+  song.Tracks = {track};
+  libraryState().gSongs = {song};
+
+  frmPlayer* player = loadPlayerWindow(nullptr);
+  playerState().gNoTrackLoaded = false;
+  player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
+  player->show();
+  for (int passes : {2000, 20000}) {
+    CountingWaits waits(passes + 1);  // the first wait is the one before playback
+    setPlayerWaits(&waits);
+    QElapsedTimer t;
+    t.start();
+    player->PlayLoadedTrack();
+    const double us = double(t.nsecsElapsed()) / 1000.0 / passes;
+    std::printf("playback loop: %d passes, %.1f us per pass (%.2f%% of the 10 ms wait)\n", passes, us,
+                us / 100.0);
+    player->StopTrack(true);
+    setPlayerWaits(nullptr);
+  }
+  unloadPlayerWindow();
+  return 0;
+}
