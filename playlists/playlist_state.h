@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ struct PlaylistState {
   QStringList gPLNames;    // saved playlist names behind the playlist menu (from 1: index 0 unused)
   qint32 gBreakMinutes = 0;
   bool gBreakRunning = false;
+  // The running break: its length in seconds (0 after the End button), the clock time of
+  // its first tick (null: not yet started) and the seconds since then at the last tick.
+  double gBreakLength = 0;
+  QDateTime gBreakStart;
+  qint64 gBreakElapsed = 0;
   bool gFillingPL = false; // the grid fill is setting the auto-play box
   // The one playlist object; made on first use, replaced when an own-data file is read.
   std::shared_ptr<colPlayList> gPlayList;

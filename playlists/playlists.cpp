@@ -1,6 +1,9 @@
 #include "playlists/playlists.h"
 
-#include "interfaces/message_box.h"
+#include "playlists/frm_break_timer.h"
+#include "playlists/frm_play_list.h"
+
+#include <QTableWidget>
 #include "playlists/pl_adjustments.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_dialogs.h"
@@ -72,13 +75,36 @@ void Playlists::minimizePlaylistWindow() { playlistView().minimizeWindow(); }
 void Playlists::showPlaylistWindow() { playlistView().showWindow(); }
 
 void Playlists::closePlaylistWindow() {
+  if (frmPlayList* window = playlistWindow()) {
+    window->closeRequest();
+    return;
+  }
   PlaylistState& st = playlistState();
   if (st.gPLStarted) gPlayList().PLStop();
-  gPlayList().SaveIfNeeded();
-  playlistView().unloadWindow();
+  if (gPlayList().count() > 0) gPlayList().SaveIfNeeded();
+  st.gPLName.clear();
+  gPlayList().NeedsSave = false;
+  st.gPLNew = false;
 }
 
-void Playlists::showBreakTimer() { msgBox(kPlaylistsNotAvailable); }
+void Playlists::showBreakTimer() { showBreakTimerWindow(); }
+
+void Playlists::setPlaylistWindowKind(bool onTop) {
+  setPlaylistWindow(onTop ? frmPlayList::Kind::Top : frmPlayList::Kind::Child);
+}
+
+void Playlists::loadPlaylistWindow() {
+  if (frmPlayList* window = playlistWindow()) window->load();
+}
+
+QFont Playlists::playlistFont() const {
+  frmPlayList* window = playlistWindow();
+  return window ? window->Grid->font() : QFont();
+}
+
+void Playlists::setPlaylistFont(const QFont& font) {
+  if (frmPlayList* window = playlistWindow()) window->Grid->setFont(font);
+}
 
 void Playlists::createPlayList() { replacePlayList(); }
 void Playlists::loadPlaylistFileDialog() { playlistFileDialog(); }

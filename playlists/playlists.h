@@ -41,6 +41,10 @@ class Playlists : public PlaylistServices {
   void closePlaylistWindow() override;
   void showBreakTimer() override;
 
+  void setPlaylistWindowKind(bool onTop) override;
+  void loadPlaylistWindow() override;
+  QFont playlistFont() const override;
+  void setPlaylistFont(const QFont& font) override;
   void createPlayList() override;
   void loadPlaylistFileDialog() override;
 };

@@ -96,6 +96,7 @@ class PlaylistFixture : public ::testing::Test {
  protected:
   PlaylistFixture() {
     QDir().mkpath(folder.file(QStringLiteral("\\Playlists")));
+    QDir().mkpath(folder.file(QStringLiteral("\\config")));
     resetPlaylistState();
     resetLibraryState();
     resetPlayerState();
