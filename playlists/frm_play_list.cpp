@@ -16,7 +16,9 @@
 #include "playlists/play_list.h"
 #include "playlists/playlist_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -44,6 +46,32 @@ QRect tw(int left, int top, int width, int height) {
 const QColor kPlaying(127, 255, 127);
 const QColor kNext(255, 255, 127);
 const QColor kDragged(25, 25, 113);
+
+// Every key pressed while the focus is in the window reaches its relay before the focused
+// control sees it; keys typed into the minutes box stay text.
+class KeyRelay final : public QObject {
+ public:
+  explicit KeyRelay(frmPlayList* window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w != QApplication::focusWidget()) return false;
+    if (w != m_window && !m_window->isAncestorOf(w)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key() == Qt::Key_Delete ? 46 : windowsKeyCode(key);
+    if (code == 0) return false;
+    const int shift = modifierMask(key->modifiers());
+    if (isTextEntry(w) && !(shift & (vk::CtrlMask | vk::AltMask)) && !(code >= vk::F1 && code <= vk::F12))
+      return false;
+    if (event->type() == QEvent::KeyRelease) return !key->isAutoRepeat() && m_window->RelayReleaseKey(code);
+    return m_window->PLPlayerKey(code, shift);
+  }
+
+ private:
+  frmPlayList* m_window;
+};
 
 QColor colourOf(RowColour c) {
   switch (c) {
@@ -89,7 +117,7 @@ frmPlayList::frmPlayList(Kind kind, QMdiArea* area) : m_kind(kind) {
   } else {
     m_frame = this;
   }
-  PlayerHotKeys::instance().addRelayWindow(this);
+  m_keys = new KeyRelay(this);
   setPlaylistView(this);
 }
 
@@ -486,6 +514,48 @@ bool frmPlayList::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// ---- Keys ----
+
+bool frmPlayList::PLPlayerKey(int keyCode, int shift) {
+  colPlayList& list = gPlayList();
+  PlaylistState& st = playlistState();
+  switch (keyCode) {
+    case vk::Space:
+      if (!st.gPLStarted) {
+        list.PLStart();
+      } else if (list.FileQueued) {
+        list.PLCont();
+      } else {
+        playlistLinks().StopTrack(true);
+      }
+      return true;
+    case 46: {
+      // The list is not shortened while it plays, as with the remove button.
+      const qint32 next = list.NextIndex();
+      if (!st.gPLStarted && next >= 1 && next <= list.count()) {
+        list.Remove(next);
+        list.FillPlayListForm();
+      }
+      return true;
+    }
+    case vk::F2:
+    case 'E':
+      return true;
+    case 'Q':
+      if (shift != 0) return true;
+      break;
+    default:
+      break;
+  }
+  frmPlayer* player = playerWindow();
+  return player && player->playerKeyDown(keyCode, shift);
+}
+
+bool frmPlayList::RelayReleaseKey(int keyCode) {
+  frmPlayer* player = playerWindow();
+  return player && player->PlayerReleaseKey(keyCode);
 }
 
 // ---- The current window slot ----

@@ -81,6 +81,10 @@ class frmPlayList : public QWidget, public PlaylistView {
   void gridMove(const QPoint& pos);
   void gridRelease();
   bool holdPending() const { return mHoldPending; }
+  // The window's key relay: the player's hot keys, with the playlist's own Space and Delete.
+  // True when the key was used.
+  bool PLPlayerKey(int keyCode, int shift);
+  bool RelayReleaseKey(int keyCode);
   QMenu* trackInfoMenu() const { return m_trackInfo; }
 
  protected:
@@ -105,6 +109,7 @@ class frmPlayList : public QWidget, public PlaylistView {
   qint32 mDragY = 0;
   int m_pressRow = -1;
   QPointer<QMenu> m_trackInfo;
+  QObject* m_keys = nullptr;
 };
 
 // The current playlist window (gPLForm), or nullptr before start-up made one.

@@ -142,3 +142,40 @@ TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
 
 }  // namespace
 }  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+TEST_F(PlaylistWindowTest, SpaceAndDeleteActOnThePlaylistFromTheWindowsKeys) {
+  QApplication::setActiveWindow(&window);
+  window.Text1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window.Text1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // starts the playlist
+  EXPECT_TRUE(playlistState().gPLStarted);
+  EXPECT_EQ(gPlayList().CurrIndex(), 1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // stops the entry, queues the next
+  EXPECT_TRUE(gPlayList().FileQueued);
+  EXPECT_EQ(links.log.count("play"), 1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // plays it
+  EXPECT_EQ(links.log.count("play"), 2);
+  EXPECT_EQ(gPlayList().CurrIndex(), 2);
+  // Delete leaves a running list whole.
+  QTest::keyClick(window.Text1, Qt::Key_Delete);
+  EXPECT_EQ(gPlayList().count(), 3);
+
+  gPlayList().PLStop();
+  gPlayList().setNextIndex(2);
+  QTest::keyClick(window.Text1, Qt::Key_Delete);
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{0, 0}, {2, 0}}));
+  EXPECT_EQ(window.Grid->rowCount(), 2);
+
+  // Keys typed into the minutes box are text.
+  window.cmbBreakTimer->setFocus();
+  window.cmbBreakTimer->setEditText(QString());
+  QTest::keyClicks(window.cmbBreakTimer, QStringLiteral("1 "));
+  EXPECT_EQ(window.cmbBreakTimer->currentText(), QStringLiteral("1 "));
+  EXPECT_FALSE(playlistState().gPLStarted);
+}
+
+}  // namespace
+}  // namespace brv::test
