@@ -29,6 +29,19 @@ QString breakTimeText(qint64 remainingSeconds) {
          (s < 10 ? QStringLiteral("0") : QString()) + QString::number(s);
 }
 
+void styleBreakDisplay(QLabel* display, double pointSize) {
+  display->setAlignment(Qt::AlignCenter);
+  QFont font(QStringLiteral("Small Fonts"));
+  font.setPointSizeF(pointSize);
+  font.setBold(true);
+  display->setFont(font);
+  QPalette p = display->palette();
+  p.setColor(QPalette::Window, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::red);
+  display->setPalette(p);
+  display->setAutoFillBackground(true);
+}
+
 BreakTimer::BreakTimer(QComboBox* minutes, QPushButton* button, QLabel* display, QObject* parent)
     : QObject(parent), m_minutes(minutes), m_button(button), m_display(display), m_timer(new QTimer(this)) {
   m_timer->setInterval(1000);

@@ -16,6 +16,9 @@ namespace brv {
 // ("4:05", "0:59", "75:00").
 QString breakTimeText(qint64 remainingSeconds);
 
+// The countdown display's look: red bold figures on black, centred.
+void styleBreakDisplay(QLabel* display, double pointSize);
+
 // The break timer of one window over the window's own controls: the minutes list, the
 // Start/End button and the countdown display. The three windows that carry one share the
 // break state of the playlists.

@@ -29,15 +29,7 @@ frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Window) {
   Label3->setGeometry(1275 / 15, 120 / 15, 360 / 15, 195 / 15);
   lblTime = new QLabel(QStringLiteral("0:00"), this);
   lblTime->setGeometry(120 / 15, 510 / 15, 2055 / 15, 750 / 15);
-  lblTime->setAlignment(Qt::AlignCenter);
-  QFont font(QStringLiteral("Small Fonts"), 24);
-  font.setBold(true);
-  lblTime->setFont(font);
-  QPalette p = lblTime->palette();
-  p.setColor(QPalette::Window, Qt::black);
-  p.setColor(QPalette::WindowText, Qt::red);
-  lblTime->setPalette(p);
-  lblTime->setAutoFillBackground(true);
+  styleBreakDisplay(lblTime, 24);
   cmdBreak = new QPushButton(QStringLiteral("Start Break Timer"), this);
   cmdBreak->setGeometry(360 / 15, 1440 / 15, 1575 / 15, 375 / 15);
 

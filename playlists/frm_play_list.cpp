@@ -92,6 +92,13 @@ void paintRow(QTableWidget* grid, int row, const QColor& back, const QColor& tex
   }
 }
 
+QPushButton* panelButton(const QString& text, QWidget* parent, const QRect& place) {
+  auto* b = new QPushButton(text, parent);
+  b->setGeometry(place);
+  b->setAutoDefault(false);
+  return b;
+}
+
 void setPanelColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, c);
@@ -160,43 +167,25 @@ void frmPlayList::buildControls() {
   Frame1 = new QFrame(this);
   Frame1->setGeometry(tw(90, 1755, 4335, 2055));
   setPanelColour(Frame1, QColor(144, 144, 144));
-  cmdPLCont = new QPushButton(QStringLiteral("Play Next Track"), Frame1);
-  cmdPLCont->setGeometry(tw(15, 0, 1335, 615));
-  cmdExitLoop = new QPushButton(QStringLiteral("Exit Looping"), Frame1);
-  cmdExitLoop->setGeometry(tw(1455, 0, 1560, 615));
-  cmdPLStop = new QPushButton(QStringLiteral("Stop Playlist"), Frame1);
-  cmdPLStop->setGeometry(tw(3120, 0, 1215, 615));
-  cmdSave = new QPushButton(QStringLiteral("Save..."), Frame1);
-  cmdSave->setGeometry(tw(3120, 720, 1215, 375));
+  cmdPLCont = panelButton(QStringLiteral("Play Next Track"), Frame1, tw(15, 0, 1335, 615));
+  cmdExitLoop = panelButton(QStringLiteral("Exit Looping"), Frame1, tw(1455, 0, 1560, 615));
+  cmdPLStop = panelButton(QStringLiteral("Stop Playlist"), Frame1, tw(3120, 0, 1215, 615));
+  cmdSave = panelButton(QStringLiteral("Save..."), Frame1, tw(3120, 720, 1215, 375));
   chkAutoPlay = new QCheckBox(QStringLiteral("Auto Play"), Frame1);
   chkAutoPlay->setGeometry(tw(15, 765, 1455, 255));
-  cmdBreak = new QPushButton(QStringLiteral("Start Break Timer"), Frame1);
-  cmdBreak->setGeometry(tw(1425, 750, 1575, 375));
-  cmdPrint = new QPushButton(QStringLiteral("Print Playlist"), Frame1);
-  cmdPrint->setGeometry(tw(0, 1200, 855, 855));
+  cmdBreak = panelButton(QStringLiteral("Start Break Timer"), Frame1, tw(1425, 750, 1575, 375));
+  cmdPrint = panelButton(QStringLiteral("Print Playlist"), Frame1, tw(0, 1200, 855, 855));
   cmbBreakTimer = new QComboBox(Frame1);
   cmbBreakTimer->setEditable(true);
   cmbBreakTimer->setInsertPolicy(QComboBox::NoInsert);
   cmbBreakTimer->setGeometry(tw(1545, 1170, 735, 315));
   Label3 = new QLabel(QStringLiteral("mins."), Frame1);
   Label3->setGeometry(tw(2340, 1230, 360, 195));
-  cmdSaveAs = new QPushButton(QStringLiteral("Save As..."), Frame1);
-  cmdSaveAs->setGeometry(tw(3120, 1200, 1215, 375));
+  cmdSaveAs = panelButton(QStringLiteral("Save As..."), Frame1, tw(3120, 1200, 1215, 375));
   lblTime = new QLabel(QStringLiteral("0:00"), Frame1);
   lblTime->setGeometry(tw(1545, 1620, 1335, 390));
-  lblTime->setAlignment(Qt::AlignCenter);
-  QFont timeFont(QStringLiteral("Small Fonts"), 15);
-  timeFont.setBold(true);
-  lblTime->setFont(timeFont);
-  QPalette tp = lblTime->palette();
-  tp.setColor(QPalette::Window, Qt::black);
-  tp.setColor(QPalette::WindowText, Qt::red);
-  lblTime->setPalette(tp);
-  lblTime->setAutoFillBackground(true);
-  cmdRemove = new QPushButton(QStringLiteral("Remove Track"), Frame1);
-  cmdRemove->setGeometry(tw(3120, 1680, 1215, 375));
-  for (QPushButton* b : {cmdPLCont, cmdExitLoop, cmdPLStop, cmdSave, cmdBreak, cmdPrint, cmdSaveAs, cmdRemove})
-    b->setAutoDefault(false);
+  styleBreakDisplay(lblTime, 15.75);
+  cmdRemove = panelButton(QStringLiteral("Remove Track"), Frame1, tw(3120, 1680, 1215, 375));
   cmdPLCont->setEnabled(false);
   cmdPLStop->setEnabled(false);
   cmdSave->setEnabled(false);
@@ -366,6 +355,8 @@ bool frmPlayList::isShown() const {
 
 void frmPlayList::showWindow() {
   QWidget* frame = frameWindow();
+  // A message box may have minimised it; it comes back as it was.
+  if (frame->isMinimized()) frame->showNormal();
   frame->show();
   show();
   frame->raise();

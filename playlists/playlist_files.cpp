@@ -270,12 +270,7 @@ void colPlayList::SaveIfNeeded() {
   if (msgBox(QStringLiteral("Save changes to this playlist?"), MsgButtons::YesNo, MsgIcon::None,
              QStringLiteral("Save Changes?")) != MsgResult::Yes)
     return;
-  const QString& name = playlistState().gPLName;
-  if (!name.isEmpty()) {
-    SavePLByID(name);
-  } else {
-    SaveAs();
-  }
+  Save();
 }
 
 void colPlayList::SavePLByID(const QString& name) {
