@@ -3,6 +3,7 @@
 #include "playlists/pl_adjustments.h"
 
 #include "frame/error_report.h"
+#include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "library/library_state.h"
 #include "playlists/play_list.h"
@@ -42,6 +43,14 @@ void addEntry(colPlayList& list, qint32 si, qint32 ti) {
   e.TIdx = ti;
 }
 
+// Writes the list over the named file; a file that would come out byte for byte as it is
+// stays untouched.
+void saveIfDifferent(colPlayList& list, const QString& name) {
+  QByteArray now;
+  if (readWholeFile(playlistPath(name), &now) && now == playlistBytes_1_2(list)) return;
+  list.SavePLByID(name);
+}
+
 void reportUnread(const QStringList& unread) {
   if (unread.isEmpty()) return;
   PrepareMsgBox();
@@ -73,6 +82,8 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
       colPlayList read;
       if (!readForMaintenance(read, name, version, unread)) continue;
       colPlayList adjusted;
+      // The playlist keeps its auto-play setting through the rewrite.
+      adjusted.setAutoPlay(read.AutoPlay() ? 1 : 0);
       for (qint32 k = 1; k <= read.count(); ++k) {
         const clsPlayList& e = *read.item(k);
         if (track == -1) {
@@ -88,7 +99,7 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
         }
       }
       if (adjusted.count() > 0) {
-        adjusted.SavePLByID(name);
+        saveIfDifferent(adjusted, name);
       } else {
         DeletePlaylistFile(name);
       }
@@ -114,7 +125,7 @@ void RemapPlaylistTracks(qint32 song, const QList<qint16>& newIndexOf) {
         // An index the table does not cover names no track of the song; it stays as it is.
         if (e.SIdx == song && e.TIdx >= 0 && e.TIdx < newIndexOf.size()) e.TIdx = newIndexOf.at(e.TIdx);
       }
-      list.SavePLByID(name);
+      saveIfDifferent(list, name);
     }
   }
   reportUnread(unread);

@@ -5,6 +5,8 @@
 
 #include "playlist_test_support.h"
 
+#include <QFileInfo>
+
 namespace brv::test {
 namespace {
 
@@ -17,7 +19,8 @@ TEST_F(PlAdjustmentsTest, RemovalRewritesEveryIndexPlaylist) {
     QByteArray before;
     QByteArray after;  // empty: the file is deleted
   } cases[] = {
-      {"song removed", 5, -1, v12Bytes(1, {{4, 0}, {5, 1}, {6, 0}}), v12Bytes(0, {{4, 0}, {5, 0}})},
+      {"song removed", 5, -1, v12Bytes(1, {{4, 0}, {5, 1}, {6, 0}}), v12Bytes(1, {{4, 0}, {5, 0}})},
+      {"auto-play kept off", 5, -1, v12Bytes(0, {{6, 1}}), v12Bytes(0, {{5, 1}})},
       {"lower songs stay", 5, -1, v12Bytes(0, {{0, 0}, {4, 1}}), v12Bytes(0, {{0, 0}, {4, 1}})},
       {"track removed", 3, 1, v12Bytes(0, {{3, 0}, {3, 1}, {3, 2}, {2, 1}}), v12Bytes(0, {{3, 0}, {3, 1}, {2, 1}})},
       {"old layout", 3, 1, v11Bytes({{3, 2}, {4, 0}}), v12Bytes(0, {{3, 1}, {4, 0}})},
@@ -30,7 +33,12 @@ TEST_F(PlAdjustmentsTest, RemovalRewritesEveryIndexPlaylist) {
     makeLibrary(c.track == -1 ? std::vector<int>{2, 2, 2, 2, 2, 2, 2} : std::vector<int>{2, 2, 2, 2, 2});
     writePlaylist(QStringLiteral("Dance"), c.before);
     FillPLMenu();
+    const QDateTime written = QFileInfo(folder.file(plFile(QStringLiteral("Dance")))).lastModified();
     AdjustPlaylistsForRemoval(c.song, c.track);
+    // A file whose entries do not change is not written at all.
+    if (c.after == c.before) {
+      EXPECT_EQ(QFileInfo(folder.file(plFile(QStringLiteral("Dance")))).lastModified(), written);
+    }
     if (c.after.isEmpty()) {
       EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Dance"))));
       EXPECT_TRUE(links.menu.isEmpty());
