@@ -179,3 +179,40 @@ TEST_F(PlaylistWindowTest, SpaceAndDeleteActOnThePlaylistFromTheWindowsKeys) {
 
 }  // namespace
 }  // namespace brv::test
+
+#include "playlists/playlists.h"
+
+namespace brv::test {
+namespace {
+
+TEST_F(PlaylistFixture, TheWindowSlotTakesEitherKindAndTheServicesReachIt) {
+  Playlists playlists;
+  setPlaylistServices(&playlists);
+  makeLibrary({1});
+  for (bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop ? "top" : "child");
+    playlistServices().setPlaylistWindowKind(onTop);
+    playlistServices().loadPlaylistWindow();
+    frmPlayList* window = playlistWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->kind(), onTop ? frmPlayList::Kind::Top : frmPlayList::Kind::Child);
+    EXPECT_EQ(window->cmbBreakTimer->count(), 20);
+    playlistServices().PLNew();
+    playlistServices().Add(0, 0);
+    playlistServices().FillPlayListForm();
+    playlistServices().showPlaylistWindow();
+    EXPECT_TRUE(playlistServices().playlistWindowVisible());
+    EXPECT_EQ(window->Grid->rowCount(), 1);
+    QFont f(QStringLiteral("Serif"), 14);
+    playlistServices().setPlaylistFont(f);
+    EXPECT_EQ(playlistServices().playlistFont().pointSize(), 14);
+    boxes.answer(MsgResult::No);
+    playlistServices().closePlaylistWindow();
+    EXPECT_FALSE(playlistServices().playlistWindowVisible());
+  }
+  unloadPlaylistWindow();
+  setPlaylistServices(nullptr);
+}
+
+}  // namespace
+}  // namespace brv::test
