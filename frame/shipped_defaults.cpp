@@ -24,7 +24,7 @@ GridSettings shippedGridSettings() {
   s.height = 8400;
   s.sheetCheck = 0;
   s.gridWidth = 11400;
-  s.columnWidths = {2400, 1300, 1500, 600, 1000, 1000, 500, 1400, 1400};
+  s.columnWidths = {2300, 1100, 1400, 1200, 1200, 900, 500, 1100, 1400};
   s.bodyFont = {QStringLiteral("DejaVu Sans"), 10, false, false};
   s.headingFont = {QStringLiteral("DejaVu Sans"), 10, true, false};
   s.eqShown = false;
