@@ -27,25 +27,28 @@ int ansiByte(char16_t c) {
 }  // namespace
 
 QByteArray toAnsi(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (QChar ch : text) {
-    const int b = ansiByte(ch.unicode());
-    out.append(b < 0 ? '?' : static_cast<char>(b));
+  QByteArray out(text.size(), Qt::Uninitialized);
+  char* d = out.data();
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = src[i];
+    if (c < 0x80) {
+      d[i] = static_cast<char>(c);
+      continue;
+    }
+    const int b = ansiByte(c);
+    d[i] = b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
 }
 
 QString fromAnsi(const char* data, qsizetype size) {
-  QString out;
-  out.reserve(size);
+  // Filled in place: the library and the lookup index turn hundreds of thousands of texts.
+  QString out(size, Qt::Uninitialized);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
   for (qsizetype i = 0; i < size; ++i) {
     const auto b = static_cast<unsigned char>(data[i]);
-    if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) {
-      out.append(QChar(kHigh[b - 0x80]));
-    } else {
-      out.append(QChar(b));
-    }
+    d[i] = (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) ? kHigh[b - 0x80] : char16_t(b);
   }
   return out;
 }
