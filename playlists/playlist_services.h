@@ -15,9 +15,9 @@ class PlaylistServices {
 
   // Playlist files hold song and track indices: after a song (track -1) or a track left the
   // library, every stored playlist is rewritten to match.
-  virtual void AdjustPlaylistsForRemoval(qint32 song, qint32 track) = 0;
+  virtual void AdjustPlaylistsForRemoval(qint32 /*song*/, qint32 /*track*/) {}
   // The song editor's reordering: table[old track index] = new track index.
-  virtual void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) = 0;
+  virtual void RemapPlaylistTracks(qint32 /*song*/, const QList<qint16>& /*table*/) {}
 
   // The player's settings of an own-data entry (gCurSong == OwnDataSong, the entry's index
   // in gCurTrack): the equalizer, the loop points and the use-loop flag live in the entry.
@@ -40,23 +40,23 @@ class PlaylistServices {
   virtual void focusPlaylistWindow() {}
 
   // The current playlist (gPlayList).
-  virtual void PLNew() = 0;
-  virtual void Add(qint32 song, qint32 track) = 0;
-  virtual qint32 count() const = 0;
-  virtual void SaveIfNeeded() = 0;
-  virtual void LoadPLByID(const QString& name) = 0;
-  virtual void DeleteMenu() = 0;
-  virtual void FillPlayListForm() = 0;
-  virtual void FillPLMenu() = 0;
+  virtual void PLNew() {}
+  virtual void Add(qint32 /*song*/, qint32 /*track*/) {}
+  virtual qint32 count() const { return 0; }
+  virtual void SaveIfNeeded() {}
+  virtual void LoadPLByID(const QString& /*name*/) {}
+  virtual void DeleteMenu() {}
+  virtual void FillPlayListForm() {}
+  virtual void FillPLMenu() {}
 
   // The current playlist window (gPLForm).
-  virtual bool playlistWindowVisible() const = 0;
-  virtual void minimizePlaylistWindow() = 0;
-  virtual void showPlaylistWindow() = 0;
+  virtual bool playlistWindowVisible() const { return false; }
+  virtual void minimizePlaylistWindow() {}
+  virtual void showPlaylistWindow() {}
   // Its close request: stops a running playlist and break, writes pl.cfg, asks to save, hides.
-  virtual void closePlaylistWindow() = 0;
+  virtual void closePlaylistWindow() {}
 
-  virtual void showBreakTimer() = 0;
+  virtual void showBreakTimer() {}
 
   // What start-up and the main window's commands ask besides; doubles that need none of it
   // keep these do-nothing bodies.

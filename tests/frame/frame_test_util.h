@@ -30,21 +30,8 @@ class FakePlaylists final : public PlaylistServices {
   bool visible = false;
   int minimized = 0;
 
-  void AdjustPlaylistsForRemoval(qint32, qint32) override {}
-  void RemapPlaylistTracks(qint32, const QList<qint16>&) override {}
-  void PLNew() override {}
-  void Add(qint32, qint32) override {}
-  qint32 count() const override { return 0; }
-  void SaveIfNeeded() override {}
-  void LoadPLByID(const QString&) override {}
-  void DeleteMenu() override {}
-  void FillPlayListForm() override {}
-  void FillPLMenu() override {}
   bool playlistWindowVisible() const override { return visible; }
   void minimizePlaylistWindow() override { ++minimized; }
-  void showPlaylistWindow() override {}
-  void closePlaylistWindow() override {}
-  void showBreakTimer() override {}
 };
 
 }  // namespace brv::test

@@ -96,20 +96,8 @@ class FakePlaylists final : public PlaylistServices {
   FakePlaylists() { setPlaylistServices(this); }
   ~FakePlaylists() override { setPlaylistServices(nullptr); }
   void AdjustPlaylistsForRemoval(qint32 song, qint32 track) override { removals.append({song, track}); }
-  void RemapPlaylistTracks(qint32, const QList<qint16>&) override {}
-  void PLNew() override {}
-  void Add(qint32, qint32) override {}
-  qint32 count() const override { return 0; }
-  void SaveIfNeeded() override {}
-  void LoadPLByID(const QString&) override {}
-  void DeleteMenu() override {}
-  void FillPlayListForm() override {}
-  void FillPLMenu() override {}
   bool playlistWindowVisible() const override { return windowVisible; }
   void minimizePlaylistWindow() override { ++minimized; }
-  void showPlaylistWindow() override {}
-  void closePlaylistWindow() override {}
-  void showBreakTimer() override {}
   QList<QPair<qint32, qint32>> removals;
   bool windowVisible = false;
   int minimized = 0;

@@ -50,19 +50,6 @@ class RecordingPlaylists final : public PlaylistServices {
     for (qint16 x : table) t.append(QString::number(x));
     calls.append(QStringLiteral("Remap(%1,[%2])").arg(song).arg(t.join(QLatin1Char(' '))));
   }
-  void PLNew() override {}
-  void Add(qint32, qint32) override {}
-  qint32 count() const override { return 0; }
-  void SaveIfNeeded() override {}
-  void LoadPLByID(const QString&) override {}
-  void DeleteMenu() override {}
-  void FillPlayListForm() override {}
-  void FillPLMenu() override {}
-  bool playlistWindowVisible() const override { return false; }
-  void minimizePlaylistWindow() override {}
-  void showPlaylistWindow() override {}
-  void closePlaylistWindow() override {}
-  void showBreakTimer() override {}
   QStringList calls;
 };
 
