@@ -7,6 +7,7 @@
 #include "cue_sheet_test_support.h"
 #include "frame/frame_state.h"
 #include "frame/startup_state.h"
+#include "frame/windows_services.h"
 #include "interfaces/office_converter.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
@@ -14,6 +15,7 @@
 #include "support/temp_program_folder.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfDocument>
@@ -329,6 +331,51 @@ TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {
   EXPECT_EQ(sheet()->frameWindow()->size(), QSize(500, 400));
   sheets.setViewerKind(false);
   EXPECT_EQ(sheet(), sheet());
+}
+
+class RecordingLauncher final : public ProgramLauncher {
+ public:
+  RecordingLauncher() { setProgramLauncher(this); }
+  ~RecordingLauncher() override { setProgramLauncher(nullptr); }
+  bool startDetached(const QString& program, const QStringList& arguments) override {
+    started << program + QLatin1Char(' ') + arguments.join(QLatin1Char('|'));
+    return ok;
+  }
+  QStringList started;
+  bool ok = true;
+};
+
+TEST_F(ShowSheetTest, PageThatCannotBeWrittenIsToldNotThrown) {
+  // A folder in the page file's place: the page cannot be written.
+  QDir().mkpath(folder.file(QStringLiteral("\\songlibrary.htm")));
+  const QString page = folder.file(QStringLiteral("\\songlibrary.htm"));
+  sheets.ShowSheet(page);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith("Cue Sheet File " + page + " could not be opened: "));
+  EXPECT_EQ(web(), nullptr);
+}
+
+TEST_F(ShowSheetTest, WordPerfectSheetsOpenInTheirOwnApplication) {
+  RecordingLauncher launcher;
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "x"));
+  const QString wpd = write(QStringLiteral("\\cuesheets\\old sheet.wpd"), "WPC");
+  sheets.ShowSheet(wpd);
+  EXPECT_EQ(launcher.started, QStringList{"xdg-open " + wpd});
+  EXPECT_EQ(sheet(), nullptr) << "the open sheet was closed first";
+  EXPECT_EQ(web(), nullptr);
+  launcher.ok = false;
+  sheets.ShowSheet(wpd);
+  EXPECT_EQ(boxes.texts(), QStringList{"No program was found to open " + wpd + "."});
+}
+
+TEST_F(ShowSheetTest, NewBlankSheetNeedsLibreOffice) {
+  NoOffice office;
+  EXPECT_FALSE(sheets.createNewDocument());
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  EXPECT_TRUE(office.opened.isEmpty());
+  startupState().gWordForced = true;
+  sheets.createNewDocument();
+  EXPECT_EQ(office.opened, QStringList{QString()});
 }
 
 TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThem) {
