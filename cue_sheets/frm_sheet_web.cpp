@@ -53,15 +53,6 @@ void frmSheetWeb::load() {
   layoutControls();
 }
 
-void frmSheetWeb::storeGeometry() {
-  const WindowGeometry g = geometryOf(frameWindow());
-  SheetSettings& s = sheetSettings();
-  s.gSheetHeight = g.height;
-  s.gSheetLeft = g.left;
-  s.gSheetTop = g.top;
-  s.gSheetWidth = g.width;
-}
-
 void frmSheetWeb::resizeEvent(QResizeEvent* event) {
   ViewerWindow::resizeEvent(event);
   layoutControls();
