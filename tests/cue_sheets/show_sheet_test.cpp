@@ -5,7 +5,9 @@
 #include "cue_sheets/frm_sheet_web.h"
 #include "cue_sheets/sheet_browser.h"
 #include "cue_sheet_test_support.h"
+#include "cue_sheets/cue_sheet_services.h"
 #include "frame/frame_state.h"
+#include "frame/window_geometry.h"
 #include "frame/startup_state.h"
 #include "frame/windows_services.h"
 #include "interfaces/office_converter.h"
@@ -378,6 +380,26 @@ TEST_F(ShowSheetTest, NewBlankSheetNeedsLibreOffice) {
   EXPECT_EQ(office.opened, QStringList{QString()});
 }
 
+TEST_F(ShowSheetTest, PrintButtonSitsUnderTheDocumentAndSmallWindowsKeepTheLastLayout) {
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "x"));
+  frmSheet* rich = sheet();
+  rich->resize(400, 300);
+  EXPECT_EQ(rich->rtbSheet->size(), QSize(400 - 24, 300 - ViewerWindow::kPrintHeight));
+  EXPECT_EQ(rich->cmdPrint->pos(), QPoint(8, 300 - ViewerWindow::kPrintHeight));
+  rich->resize(20, 30);
+  EXPECT_EQ(rich->rtbSheet->size(), QSize(400 - 24, 300 - ViewerWindow::kPrintHeight));
+  EXPECT_EQ(rich->cmdPrint->x(), 8);
+
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>x</body></html>"));
+  web()->resize(500, 400);
+  const int band = ViewerWindow::kPrintHeight + 8;
+  EXPECT_EQ(web()->brwSheet->size(), QSize(492, 400 - band));
+  EXPECT_EQ(web()->cmdPrint->pos(), QPoint(8, 400 - band));
+  web()->resize(300, band);
+  EXPECT_EQ(web()->brwSheet->size(), QSize(292, 400 - band));
+  EXPECT_EQ(web()->cmdPrint->pos(), QPoint(8, 400 - band));
+}
+
 TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThem) {
   frmShell shell;
   sheets.setViewerKind(false);
@@ -387,6 +409,14 @@ TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThe
   auto* sub = qobject_cast<QMdiSubWindow*>(sheet()->frameWindow());
   ASSERT_NE(sub, nullptr);
   EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  // Closing the web viewer's frame stores where it was for the next viewer.
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>x</body></html>"));
+  ASSERT_TRUE(web());
+  web()->frameWindow()->setGeometry(20, 30, 420, 380);
+  web()->frameWindow()->close();
+  EXPECT_EQ(sheetSettings().gSheetWidth, geometryOf(web()->frameWindow()).width);
+  EXPECT_EQ(sheetSettings().gSheetWidth, 420 * 15);
+  sheets.ShowSheet(txt);
   shell.item(QStringLiteral("mnuCueSheetTop"))->trigger();
   EXPECT_EQ(sheet(), nullptr);
   EXPECT_TRUE(sheets.viewersOnTop());
