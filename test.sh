@@ -6,4 +6,4 @@ cd "$(dirname "$0")"
 ./tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+ctest --output-on-failure --no-tests=error --timeout 300 -j "$(nproc)" "$@"

@@ -5,6 +5,7 @@
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
 #include "library_window/frm_shell.h"
+#include "playlists/playlists.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
   brv::resetFrameState(brv::locateProgramFolder(QCoreApplication::applicationDirPath()));
+  brv::installPlaylistServices();
 
   // A fatal data error is shown in the error-report window, logged, and ends the program.
   brv::setFatalReporter([](int number, const QString& description, const QString& source,

@@ -8,7 +8,10 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/message_box.h"
 #include "library/data_operations.h"
+#include "library/import_file.h"
+#include "library/import_state.h"
 #include "library/library_state.h"
+#include "library/music_folder.h"
 #include "library/record_operations.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_state.h"
@@ -21,7 +24,6 @@ namespace brv {
 namespace {
 
 RoomLinks* gInstalled = nullptr;
-QString gMusicFolderLink;
 
 void setMark(const char* name, bool checked) {
   if (frmShell* shell = shellWindow())
@@ -121,11 +123,11 @@ void RoomLinks::clearLastUsedDates() {
 }
 
 void RoomLinks::RemoveSong() { brv::RemoveSong(); }
-void RoomLinks::ReadImportFile() { msgBox(kImportNotAvailable); }
-void RoomLinks::PickMusicFolder() { msgBox(kMusicFolderNotAvailable); }
-void RoomLinks::LoadMusicFolder() {}
-QString RoomLinks::musicFolder() { return gMusicFolderLink; }
-void RoomLinks::setMusicFolder(const QString& folder) { gMusicFolderLink = folder; }
+void RoomLinks::ReadImportFile() { brv::ReadImportFile(); }
+void RoomLinks::PickMusicFolder() { brv::PickMusicFolder(); }
+void RoomLinks::LoadMusicFolder() { brv::LoadMusicFolder(); }
+QString RoomLinks::musicFolder() { return importState().gMusicFolder; }
+void RoomLinks::setMusicFolder(const QString& folder) { importState().gMusicFolder = folder; }
 
 RoomLinks& roomLinks() {
   static RoomLinks own;

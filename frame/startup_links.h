@@ -45,10 +45,4 @@ class RoomLinks {
 RoomLinks& roomLinks();
 void setRoomLinks(RoomLinks* links);  // nullptr puts the program's own links back
 
-// The answers of the import and music-folder commands until those parts are joined.
-inline const QString kImportNotAvailable =
-    QStringLiteral("Importing songs is not available in this version yet.");
-inline const QString kMusicFolderNotAvailable =
-    QStringLiteral("The default music folder cannot be chosen in this version yet.");
-
 }  // namespace brv

@@ -7,6 +7,7 @@
 #include "frame/window_geometry.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library_window/frm_manual_data.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
@@ -246,8 +247,8 @@ void frmShell::wireCommands() {
     Q_ASSERT(action);
     connect(action, &QAction::triggered, this, handler);
   };
-  on("mnuASMan", [] { songGridServices().ShowSongEditor(-1); });
-  on("RCManualData", [] { songGridServices().ShowSongEditor(-1); });
+  on("mnuASMan", [] { ShowSongEditor(-1); });
+  on("RCManualData", [] { ShowSongEditor(-1); });
   on("RCImportData", [] { roomLinks().ReadImportFile(); });
   on("RCEditSong", [] { EditSong(); });
   on("RCRemoveSong", [] { roomLinks().RemoveSong(); });

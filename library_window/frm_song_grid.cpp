@@ -11,6 +11,7 @@
 #include "interfaces/paths.h"
 #include "interfaces/twips.h"
 #include "library/library_state.h"
+#include "library_window/grid_bpm_scan.h"
 #include "library_window/song_grid_model.h"
 #include "library_window/song_grid_state.h"
 #include "player/player_services.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -93,6 +96,8 @@ SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
   setWordWrap(false);
   setTabKeyNavigation(false);
   setDragEnabled(false);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -135,6 +140,26 @@ void SongGridView::mouseMoveEvent(QMouseEvent* event) {
   drag->exec(Qt::CopyAction);
 }
 
+void SongGridView::dragEnterEvent(QDragEnterEvent* event) {
+  if (onDrop) event->acceptProposedAction();
+  else QTableView::dragEnterEvent(event);
+}
+
+void SongGridView::dragMoveEvent(QDragMoveEvent* event) {
+  if (onDrop) event->acceptProposedAction();
+  else QTableView::dragMoveEvent(event);
+}
+
+void SongGridView::dropEvent(QDropEvent* event) {
+  if (!onDrop || !event->mimeData()) {
+    QTableView::dropEvent(event);
+    return;
+  }
+  // The effect asked for is left as it came.
+  event->acceptProposedAction();
+  onDrop(*event->mimeData(), event->modifiers());
+}
+
 void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick(event);
@@ -153,7 +178,8 @@ struct frmSongGrid::Private {
 };
 
 frmSongGrid::frmSongGrid(QWidget* parent)
-    : QWidget(parent), m_model(new SongGridModel(this)), d(std::make_unique<Private>()) {
+    : QWidget(parent), m_model(new SongGridModel(this)), d(std::make_unique<Private>()),
+      m_scan(std::make_unique<BpmScanData>()) {
   setObjectName(QStringLiteral("frmSongGrid"));
   setWindowTitle(QStringLiteral("Song Library"));
   m_model->setHeadings(kDefaultHeadings);
@@ -175,6 +201,7 @@ void frmSongGrid::buildControls() {
   Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
   Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
   Grid->dragText = [this](int row) { return m_model->songIndex(row - 1) >= 0 ? indexText(row) : QString(); };
+  Grid->onDrop = [this](const QMimeData& dropped, Qt::KeyboardModifiers keys) { OLEDragDrop(dropped, keys); };
   Grid->viewport()->installEventFilter(this);
   Grid->verticalScrollBar()->installEventFilter(this);
   Grid->horizontalHeader()->viewport()->installEventFilter(this);
@@ -252,7 +279,7 @@ void frmSongGrid::buildControls() {
           [this] { showSheet(frameState().path(QStringLiteral("\\songlibrary.htm"))); });
   RunBPMDetection = new QPushButton(QStringLiteral("Run BPM Detection"), this);
   RunBPMDetection->setObjectName(QStringLiteral("RunBPMDetection"));
-  connect(RunBPMDetection, &QPushButton::clicked, this, &frmSongGrid::bpmDetectionRequested);
+  connect(RunBPMDetection, &QPushButton::clicked, this, &frmSongGrid::RunBpmScan);
   lblWhat = new QLabel(QStringLiteral("<a href=\"#\">What's this?</a>"), this);
   lblWhat->setObjectName(QStringLiteral("lblWhat"));
 
@@ -291,6 +318,7 @@ void frmSongGrid::buildControls() {
     pctInfo->show();
   });
   connect(Label2, &QLabel::linkActivated, pctInfo, &QWidget::hide);
+  buildBpmPanel();
 
   // The window's keys, whichever of its controls has the focus. F10 has never had a command.
   auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -759,7 +787,8 @@ bool frmSongGrid::eventFilter(QObject* watched, QEvent* event) {
       const int right = left + header->sectionSize(col);
       if (x - left <= 3 || right - x <= 3) return false;
     }
-    onHeaderPress(mouse);
+    // The second press of a double-click is no second heading click: one sort, as always.
+    if (event->type() == QEvent::MouseButtonPress) onHeaderPress(mouse);
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -855,6 +884,12 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
 }
 
 void frmSongGrid::closeEvent(QCloseEvent* event) {
+  // A close stops a running BPM scan before its next song; when the program closes, the wait
+  // for the song in progress ends too. What was measured stays in memory.
+  if (m_scan->scanning) {
+    m_scan->StopDetection = true;
+    m_scan->closing = frameState().gClosing;
+  }
   if (!frameState().gClosing) event->ignore();
   if (!SaveGridData_1_2(frameState().gGridFile, gridSettings())) {
     PrepareMsgBox();

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QFrame;
+class QMimeData;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -18,6 +19,9 @@ class QPushButton;
 
 namespace brv {
 
+class AudioPlayer;
+class BpmMeter;
+struct BpmScanData;
 class SongGridModel;
 
 // What a song dragged out of the grid carries: its index into gSongs as text. A playlist
@@ -39,6 +43,8 @@ class SongGridView : public QTableView {
   std::function<void(QMouseEvent*)> onDoubleClick;
   // The song index text of the row a drag starts on; empty when it holds no song.
   std::function<QString(int row)> dragText;
+  // Something dropped on the grid, with the modifier keys held at the drop.
+  std::function<void(const QMimeData& dropped, Qt::KeyboardModifiers keys)> onDrop;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -46,6 +52,9 @@ class SongGridView : public QTableView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QPoint m_pressAt;
@@ -82,6 +91,20 @@ class frmSongGrid : public QWidget {
   // from the user), and one notch moves the top row by a page of rows, at least 10.
   void MouseWheel(qint32 keys, qint32 rotation, qint32 x, qint32 y);
   void ClickAddtoPlayList();
+
+  // Something dropped on the grid: files without SHIFT are imported as new songs; with SHIFT
+  // one file (or an item of the cue-sheet library) is given to the current row's song.
+  void OLEDragDrop(const QMimeData& dropped, Qt::KeyboardModifiers keys);
+
+  // Measures the BPM of every song the grid lists, one after another, on the hidden audio
+  // control; returns when all are done or the scan was stopped.
+  void RunBpmScan();
+  // Cancel: the scan stops before its next song.
+  void cancelBpmScan();
+  bool bpmScanRunning() const;
+  // How long the scan waits for one song's result: passes of event processing, each waiting
+  // at most passMs for an event.
+  void setBpmWait(int passes, int passMs);
 
   // The grid's current cell (row 0: none) and top row, in grid rows.
   int currentRow() const;
@@ -127,13 +150,18 @@ class frmSongGrid : public QWidget {
   QLabel* lblTotalCueSheets;
   QFrame* pctInfo;
   QLabel* Label2;  // "Close" on the help panel
+  QFrame* pctDetection;        // the scan's progress panel
+  QLabel* lblDetectProgress;   // "Detecting song X of Y"
+  BpmMeter* pctMeter;          // the moving activity meter
+  QLabel* Label5;              // "Cancel"
+  // The hidden audio control that measures BPM; made with the window.
+  AudioPlayer* mp3SongGridLoader() const;
 
  signals:
   // The main window's "Add Song To Playlist" follows the grid's content.
   void addToPlaylistEnabled(bool enabled);
   // A right click on a song row asks for the main window's pop-up menu.
   void contextMenuRequested(const QPoint& globalPos);
-  void bpmDetectionRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +170,13 @@ class frmSongGrid : public QWidget {
 
  private:
   void buildControls();
+  void buildBpmPanel();
+  void DetectAllBPM();
+  bool waitForBpm(qint32 song);
+  void dropOnSong(const QMimeData& dropped);
+  void dropCueSheetItem(qint32 song, const QString& text);
+  void dropOneFile(qint32 song, const QStringList& files);
+  void attachCueSheet(qint32 song, const QString& path);
   QWidget* frameWindow() const;
   void setCurrentCell(int row, int col);
   bool rowVisible(int row) const;
@@ -174,6 +209,7 @@ class frmSongGrid : public QWidget {
   SongGridModel* m_model;
   struct Private;
   std::unique_ptr<Private> d;
+  std::unique_ptr<BpmScanData> m_scan;
 };
 
 // The one library window, or nullptr before start-up loaded it.

@@ -7,7 +7,9 @@
 #include "frame/windows_services.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library_window/frm_manual_data.h"
 #include "library_window/frm_shell.h"
+#include "library_window/frm_song_location.h"
 #include "library_window/song_grid_services.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
@@ -99,7 +101,7 @@ void EditSong() {
   bool ok = false;
   const int index = text.toInt(&ok);
   if (!ok || index < -32768 || index > 32767) return;
-  songGridServices().ShowSongEditor(static_cast<qint16>(index));
+  ShowSongEditor(static_cast<qint16>(index));
 }
 
 void setFontPicker(FontPicker picker) { gFontPicker = std::move(picker); }
@@ -169,7 +171,7 @@ void ShowToolbar(frmShell& shell) {
 void ChangeSongLocation() {
   roomLinks().LoadMusicFolder();
   if (roomLinks().musicFolder().isEmpty()) roomLinks().setMusicFolder(QStringLiteral("C:\\MP3\\"));
-  songGridServices().showSongLocation();
+  ShowSongLocation();
 }
 
 void ShowAbout(frmShell& shell) {

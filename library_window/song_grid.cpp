@@ -9,6 +9,7 @@
 #include "library_window/song_grid_model.h"
 #include "library_window/song_grid_services.h"
 #include "library_window/song_grid_state.h"
+#include "player/player_neighbours.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -68,6 +69,10 @@ class GridWindowServices final : public SongGridServices {
       if (frmShell* shell = shellWindow()) shell->gridMenu()->popup(at);
     });
     setLibraryView(&m_view);
+    // A BPM the player measured shows in the song's row; the record keeps its own.
+    playerNeighbours().showGridBpm = [](qint16 row, const QString& text) {
+      if (frmSongGrid* window = songGridWindow()) window->model()->setCellText(row - 1, kColBPM, text);
+    };
   }
 
   void InitGrid() override {
@@ -144,6 +149,11 @@ void RowDarken(int row) {
 int gridCurrentRow() {
   frmSongGrid* grid = songGridWindow();
   return grid ? grid->currentRow() : 0;
+}
+
+QList<QStringList> gridVisibleRows() {
+  frmSongGrid* grid = songGridWindow();
+  return grid ? grid->visibleRows() : QList<QStringList>();
 }
 
 SongGridServices& programSongGridServices() {

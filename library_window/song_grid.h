@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
+#include <QStringList>
 
 namespace brv {
 
@@ -23,6 +24,8 @@ void RedrawGridSong(qint32 song);
 void RowDarken(int row);
 // The grid's current row, 0 when none.
 int gridCurrentRow();
+// The nine visible cells of every grid row in grid order (the printed library page).
+QList<QStringList> gridVisibleRows();
 
 // The grid window behind the start-up's and the main window's interface.
 SongGridServices& programSongGridServices();

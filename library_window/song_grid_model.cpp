@@ -36,6 +36,10 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const {
         if (column == kColIndex) return QStringLiteral("-1");
         return column == kColTitle ? kAllSongsFiltered : QString();
       }
+      if (!m_cellTexts.isEmpty()) {
+        const auto shown = m_cellTexts.constFind(qint64(row) * kGridColumnCount + column);
+        if (shown != m_cellTexts.constEnd()) return *shown;
+      }
       const qint32 song = songIndex(row);
       const SongRecord* record = librarySong(song);
       return record ? gridCellText(*record, song, column) : QString();
@@ -89,6 +93,7 @@ void SongGridModel::setContent(GridContent content, std::vector<qint32> rows, in
   m_content = content;
   m_rows = content == GridContent::Songs ? std::move(rows) : std::vector<qint32>{};
   m_highlight = -1;
+  m_cellTexts.clear();
   m_foldedColumn = 0;
   m_folded.clear();
   if (foldedColumn > 0 && folded.size() == m_rows.size()) {
@@ -129,8 +134,18 @@ void SongGridModel::setHighlightRow(int row) {
   emitRowChanged(row);
 }
 
+void SongGridModel::setCellText(int row, int column, const QString& text) {
+  if (m_content != GridContent::Songs || row < 0 || row >= rowCount() || column < kColTitle ||
+      column >= kGridColumnCount)
+    return;
+  m_cellTexts.insert(qint64(row) * kGridColumnCount + column, text);
+  emit dataChanged(index(row, column), index(row, column));
+}
+
 void SongGridModel::songChanged(qint32 song) {
   const int row = rowOfSong(song);
+  for (int column = kColTitle; column < kGridColumnCount; ++column)
+    m_cellTexts.remove(qint64(row) * kGridColumnCount + column);
   if (m_foldedColumn > 0 && row >= 0) {
     if (const SongRecord* record = librarySong(song))
       m_folded[static_cast<size_t>(row)] = gridCellText(*record, song, m_foldedColumn).toCaseFolded();

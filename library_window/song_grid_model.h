@@ -3,6 +3,7 @@
 #include "library/grid_fill.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -55,6 +56,9 @@ class SongGridModel : public QAbstractTableModel {
 
   // A song's record changed (a date, a BPM): its row is drawn again.
   void songChanged(qint32 song);
+  // A text a cell shows in place of its song's field until the rows change, such as a BPM
+  // the player measured but does not store.
+  void setCellText(int row, int column, const QString& text);
 
   // A column's texts, case-folded, for the type-ahead search; kept until the rows change.
   const std::vector<QString>& foldedTexts(int column);
@@ -68,6 +72,7 @@ class SongGridModel : public QAbstractTableModel {
   std::vector<qint32> m_rows;
   std::vector<qint32> m_rowOfSong;
   int m_highlight = -1;
+  QHash<qint64, QString> m_cellTexts;  // row * columns + column -> text
   int m_foldedColumn = 0;
   std::vector<QString> m_folded;
 };

@@ -15,6 +15,10 @@ struct SongGridState {
   qint32 gShownCount = 0;   // song rows of the last fill
   qint32 gSheetCount = 0;   // of which have a cue sheet
   bool gShowAllBusy = false;
+  // The library-wide BPM scan: a result has come for the song being measured, and what it
+  // was (0 when none came in time or no tempo was found).
+  bool gBPMDone = false;
+  float gBPMResult = 0;
 };
 
 SongGridState& songGridState();

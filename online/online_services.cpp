@@ -1,13 +1,16 @@
 #include "online/online_services.h"
 
-#include "interfaces/message_box.h"
+#include "online/online_downloads.h"
 
 namespace brv {
 namespace {
 
-class NoOnline final : public OnlineServices {
+class OnlineDownloads final : public OnlineServices {
  public:
-  void loadQfolder() override { msgBox(kOnlineNotAvailable); }
+  void loadQfolder() override { brv::loadQfolder(); }
+  void showDownloadCueSheets() override { brv::showDownloadCueSheets(); }
+  void updateDataLookup() override { brv::updateDataLookup(); }
+  void removeSelectedCueSheetRow() override { brv::removeSelectedCueSheetRow(); }
 };
 
 OnlineServices* gInstalled = nullptr;
@@ -15,8 +18,8 @@ OnlineServices* gInstalled = nullptr;
 }  // namespace
 
 OnlineServices& onlineServices() {
-  static NoOnline none;
-  return gInstalled ? *gInstalled : none;
+  static OnlineDownloads downloads;
+  return gInstalled ? *gInstalled : downloads;
 }
 
 void setOnlineServices(OnlineServices* services) { gInstalled = services; }

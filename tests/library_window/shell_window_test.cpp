@@ -127,8 +127,6 @@ TEST_F(ShellWindowTest, CommandsHandOffToTheRoomsThatOwnThem) {
     const char* item;
     QString call;
   } cases[] = {
-      {"mnuASMan", "ShowSongEditor(-1)"},
-      {"RCManualData", "ShowSongEditor(-1)"},
       {"RCImportData", "ReadImportFile"},
       {"RCRemoveSong", "RemoveSong"},
       {"mnuAddToPlaylist", "ClickAddtoPlayList"},
@@ -137,7 +135,6 @@ TEST_F(ShellWindowTest, CommandsHandOffToTheRoomsThatOwnThem) {
       {"mnuBreakTimer", "showBreakTimer"},
       {"mnuSoundCardSettings", "showSoundCardSettings"},
       {"mnuPickMusicPath", "PickMusicFolder"},
-      {"mnuLocationChange", "showSongLocation"},
       {"mnuWordSettings", "showWordSettings"},
       {"mnuOpenBlank", "createNewDocument"},
       {"mnuQlibrary", "loadQfolder"},
@@ -180,12 +177,8 @@ TEST(ShellStandIns, CommandsOfRoomsNotYetBuiltSaySo) {
     const char* text;
   } cases[] = {
       {"mnuListMS", "Reference File Not Found! Please re-install BRV."},
-      {"mnuQlibrary", "The cue-sheet library is not available in this version yet."},
       {"mnuBreakTimer", "The playlists are not available in this version yet."},
       {"mnuSoundCardSettings", "The player is not available in this version yet."},
-      {"mnuASMan", "The song editor is not available in this version yet."},
-      {"RCImportData", "Importing songs is not available in this version yet."},
-      {"mnuPickMusicPath", "The default music folder cannot be chosen in this version yet."},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -266,25 +259,6 @@ TEST_F(ShellWindowTest, PlaylistEntriesLoadTheirPlaylist) {
   shell->setPlaylistEntries({});
   EXPECT_TRUE(shell->playlistEntries().first()->isVisible());
   EXPECT_EQ(shell->playlistEntries().size(), 1);
-}
-
-TEST_F(ShellWindowTest, EditSongOpensTheEditorOnTheCurrentRow) {
-  struct Case {
-    QString cell;
-    QStringList calls;
-  } cases[] = {
-      {"12", {"ShowSongEditor(12)"}},
-      {"  7 ", {"ShowSongEditor(7)"}},
-      {"-1", {"ShowSongEditor(-1)"}},  // the "(ALL SONGS FILTERED)" row: a new song
-      {"", {}},
-      {"   ", {}},
-  };
-  for (const Case& c : cases) {
-    log.clear();
-    rooms.grid.current = c.cell;
-    trigger("RCEditSong");
-    EXPECT_EQ(log.calls(), c.calls) << c.cell.toStdString();
-  }
 }
 
 TEST_F(ShellWindowTest, FontCommandsTakeTheDialogsChoiceAndCancelKeepsTheFont) {

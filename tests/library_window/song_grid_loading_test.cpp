@@ -5,6 +5,7 @@
 #include "library/library_hooks.h"
 #include "library_window/song_grid.h"
 #include "library_window/song_grid_services.h"
+#include "player/player_neighbours.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -208,6 +209,20 @@ TEST_F(GridWindow, ClosingWritesGridCfgAndTheWindowStaysUntilTheProgramEnds) {
   EXPECT_TRUE(sub->close());
 }
 
+TEST_F(GridWindow, AnOldGridCfgIsUpgradedWhenTheGridIsBuilt) {
+  GridSettings stored = GridSettings::builtIn();
+  stored.columnWidths[1] = 2250;
+  QDir().mkpath(folder.file(QStringLiteral("\\config")));
+  ASSERT_TRUE(SaveGridData_1_0(frameState().gGridFile, stored));
+  open({gridSong(QStringLiteral("A")), gridSong(QStringLiteral("B"))});
+  EXPECT_EQ(grid->Grid->columnWidth(kColLabel), 150);
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\grid.1-0")));
+  EXPECT_EQ(gridFileVersion(folder.read(QStringLiteral("\\config\\grid.cfg"))), QStringLiteral("v.1.2"));
+  EXPECT_EQ(gridVisibleRows(), (QList<QStringList>{
+                                   {"A", "", "", "SC", "", "", "", "", ""},
+                                   {"B", "", "", "SC", "", "", "", "", ""}}));
+}
+
 TEST_F(GridWindow, AGridCfgThatCannotBeWrittenIsReported) {
   open(loadLibrary());
   frameState().gGridFile = folder.file(QStringLiteral("\\missing\\folder\\grid.cfg"));
@@ -238,6 +253,14 @@ TEST_F(GridWindow, StartUpLoadsTheWindowIntoTheMainAreaAndTheLibraryReachesIt) {
   EXPECT_EQ(songGridWindow()->rowCount(), 2);
   EXPECT_EQ(FindGridRow(1), 1);  // "Added" sorts first
   EXPECT_EQ(libraryView().shownCount(), 2);
+  // The player shows a measured BPM without storing it; a refill shows the record again.
+  playerNeighbours().showGridBpm(1, QStringLiteral("126"));
+  EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
+            QStringLiteral("126"));
+  EXPECT_EQ(libraryState().gSongs[1].BPM, 0);
+  libraryView().RefreshGrid();
+  EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
+            QString());
   delete area.subWindowList()[0];
   EXPECT_EQ(songGridWindow(), nullptr);
   EXPECT_EQ(FindGridRow(1), 0);

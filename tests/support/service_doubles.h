@@ -52,6 +52,8 @@ class RecordingLinks final : public RoomLinks {
   void RemoveSong() override;
   void ReadImportFile() override;
   void PickMusicFolder() override;
+  // Reading import.cfg is part of other commands; it asks nothing here.
+  void LoadMusicFolder() override {}
 
  private:
   CallLog& m_log;

@@ -1,0 +1,12 @@
+#include "library/import_state.h"
+
+namespace brv {
+
+ImportState& importState() {
+  static ImportState state;
+  return state;
+}
+
+void resetImportState() { importState() = ImportState{}; }
+
+}  // namespace brv

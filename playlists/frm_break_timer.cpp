@@ -1,0 +1,63 @@
+#include "playlists/frm_break_timer.h"
+
+#include "frame/frame_state.h"
+#include "interfaces/audio/audio_player.h"
+#include "library_window/frm_shell.h"
+#include "player/player_state.h"
+#include "playlists/break_timer.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace brv {
+
+frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("frmBreakTimer"));
+  setWindowTitle(QStringLiteral("Break Timer"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setFixedSize(2325 / 15, 1905 / 15);
+  cmbBreakTimer = new QComboBox(this);
+  cmbBreakTimer->setEditable(true);
+  cmbBreakTimer->setInsertPolicy(QComboBox::NoInsert);
+  cmbBreakTimer->setGeometry(480 / 15, 60 / 15, 735 / 15, 315 / 15);
+  Label3 = new QLabel(QStringLiteral("mins."), this);
+  Label3->setGeometry(1275 / 15, 120 / 15, 360 / 15, 195 / 15);
+  lblTime = new QLabel(QStringLiteral("0:00"), this);
+  lblTime->setGeometry(120 / 15, 510 / 15, 2055 / 15, 750 / 15);
+  styleBreakDisplay(lblTime, 24);
+  cmdBreak = new QPushButton(QStringLiteral("Start Break Timer"), this);
+  cmdBreak->setGeometry(360 / 15, 1440 / 15, 1575 / 15, 375 / 15);
+
+  m_audio = createAudioPlayer(AudioUse::Player);
+  if (m_audio) m_audio->InitializePlayers(playerState().gSoundCard);
+  m_break = new BreakTimer(cmbBreakTimer, cmdBreak, lblTime, this);
+  // The end of the break sounds, whether its time ran out or it was ended.
+  m_break->afterBreak = [this] {
+    if (!m_audio) return;
+    m_audio->LoadSound(frameState().path(QStringLiteral("\\tada.wav")));
+    m_audio->PlaySound();
+  };
+  m_break->fillList();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move((area.width() - width()) / 2, (area.height() - height()) / 2);
+  }
+}
+
+frmBreakTimer::~frmBreakTimer() = default;
+
+frmBreakTimer* showBreakTimerWindow() {
+  static QPointer<frmBreakTimer> window;
+  if (!window) window = new frmBreakTimer(shellWindow());
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+}  // namespace brv

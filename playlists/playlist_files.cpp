@@ -1,0 +1,304 @@
+// The playlist files: their three layouts, the version dispatch, opening and saving.
+#include "playlists/playlist_files.h"
+
+#include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/gen_str_cmds.h"
+#include "frame/trace_log.h"
+#include "interfaces/ansi_codec.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/byte_io.h"
+#include "interfaces/file_store.h"
+#include "interfaces/message_box.h"
+#include "playlists/playlist_links.h"
+#include "playlists/playlist_state.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace brv {
+namespace {
+
+const QString kV10 = QStringLiteral("v.1.0");
+const QString kV11 = QStringLiteral("v.1.1");
+const QString kV12 = QStringLiteral("v.1.2");
+
+qint32 readCount(ByteReader& r, qint64 leastBytesEach) {
+  const qint32 n = r.i32();
+  if (n < 0 || qint64(n) * leastBytesEach > r.remaining()) raiseError(BrvError::InputPastEnd);
+  return n;
+}
+
+void readIndexPairs(ByteReader& r, PlaylistFileData& out) {
+  const qint32 n = readCount(r, 8);
+  out.indices.reserve(size_t(n));
+  for (qint32 k = 0; k < n; ++k) {
+    const qint32 si = r.i32();
+    const qint32 ti = r.i32();
+    out.indices.emplace_back(si, ti);
+  }
+}
+
+// The playlist read from a file replaces nothing until the whole file has been read.
+bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistFileData* out) {
+  QByteArray bytes;
+  try {
+    if (!readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess);
+    *out = readPlaylistBytes(bytes, layout);
+    return true;
+  } catch (const BrvError& e) {
+    WriteTrace(QStringLiteral("ERROR: Reading playlist ") + path + QStringLiteral(" failed: ") +
+               e.description);
+    if (!silent) {
+      PrepareMsgBox();
+      msgBox(damagedPlaylistText(path), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+QString damagedPlaylistText(const QString& path) {
+  return QStringLiteral("The playlist file \"") + path +
+         QStringLiteral("\" is damaged or cannot be read. It was left as it is.");
+}
+
+PlaylistLayout layoutOfVersion(const QString& version) {
+  if (version == kV10) return PlaylistLayout::V1_0;
+  if (version == kV11) return PlaylistLayout::V1_1;
+  return PlaylistLayout::V1_2;
+}
+
+PlaylistFileData readPlaylistBytes(const QByteArray& bytes, PlaylistLayout layout) {
+  ByteReader r(bytes, ByteReader::PastEnd::Fails);
+  PlaylistFileData out;
+  out.version = r.fixedText(5);
+  switch (layout) {
+    case PlaylistLayout::V1_2:
+      out.autoPlay = r.i32() == 1;
+      readIndexPairs(r, out);
+      break;
+    case PlaylistLayout::V1_1:
+      readIndexPairs(r, out);
+      break;
+    case PlaylistLayout::V1_0: {
+      const qint32 n = readCount(r, 70);
+      out.ownData.reserve(size_t(n));
+      for (qint32 k = 0; k < n; ++k) {
+        clsPlayList e;
+        e.AutoSheet = r.i16();
+        for (qint32& v : e.EQValue) v = r.i32();
+        e.TrackFile = r.text32();
+        e.LoopPoint[0] = r.i32();
+        e.LoopPoint[1] = r.i32();
+        e.SongPart = r.text32();
+        e.SongTitle = r.text32();
+        e.EQOn = r.i16();
+        e.UseLoop = r.i16();
+        out.ownData.push_back(std::move(e));
+      }
+      break;
+    }
+  }
+  return out;
+}
+
+QByteArray playlistBytes_1_2(const colPlayList& list) {
+  ByteWriter w;
+  w.fixedText(kV12, 5).i16(list.AutoPlay() ? 1 : 0).i16(0).i32(list.count());
+  for (qint32 k = 1; k <= list.count(); ++k) w.i32(list.item(k)->SIdx).i32(list.item(k)->TIdx);
+  return w.data();
+}
+
+QByteArray playlistBytes_1_0(const colPlayList& list) {
+  ByteWriter w;
+  w.fixedText(kV10, 5).i32(list.count());
+  for (qint32 k = 1; k <= list.count(); ++k) {
+    const clsPlayList& e = *list.item(k);
+    w.i16(e.AutoSheet);
+    for (qint32 v : e.EQValue) w.i32(v);
+    w.text32(e.TrackFile).i32(e.LoopStart()).i32(e.LoopEnd()).text32(e.SongPart).text32(e.SongTitle);
+    w.i16(e.EQOn).i16(e.UseLoop);
+  }
+  return w.data();
+}
+
+QString ReadPlaylistVersion(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  return fromAnsi(f.read(5));
+}
+
+QString PlaylistVersion(const QString& name) {
+  const QString path = playlistPath(name);
+  return QFile::exists(path) ? ReadPlaylistVersion(path) : QString();
+}
+
+void deleteFileForced(const QString& path) {
+  if (!QFile::exists(path)) return;
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+  QFile::remove(path);
+}
+
+void DeletePlaylistFile(const QString& name) { deleteFileForced(playlistPath(name)); }
+
+QStringList savedPlaylistNames() {
+  QDir dir(frameState().path(QStringLiteral("\\Playlists\\")));
+  QStringList names;
+  for (const QString& file : dir.entryList(QDir::Files)) {
+    if (!file.endsWith(QStringLiteral(".bvl"), Qt::CaseInsensitive)) continue;
+    names.append(TrimFileExt(file));
+  }
+  // The list box keeps its names in alphabetical order, without regard to case.
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}
+
+void FillPLMenu() {
+  const QStringList names = savedPlaylistNames();
+  QStringList& menuNames = playlistState().gPLNames;
+  menuNames = QStringList{QString()};
+  menuNames.append(names);
+  playlistLinks().setPlaylistMenu(names);
+}
+
+// ---- colPlayList: opening and saving ----
+
+void colPlayList::LoadPLByID(const QString& name) {
+  const QString path = playlistPath(name);
+  if (QFile::exists(path)) LoadPL(path);
+}
+
+void colPlayList::BDLoadPLByID(const QString& name) {
+  const QString path = playlistPath(name);
+  if (QFile::exists(path)) BackDoorLoad(path);
+}
+
+bool colPlayList::BackDoorLoad(const QString& path) {
+  return PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, true);
+}
+
+void colPlayList::LoadPL(const QString& path) {
+  // Reading an own-data file replaces the current playlist object; this one stays alive
+  // until the load is done.
+  const std::shared_ptr<colPlayList> keep = playlistState().gPlayList;
+  SaveIfNeeded();
+  const PlaylistLayout layout = layoutOfVersion(ReadPlaylistVersion(path));
+  bool read = false;
+  if (layout == PlaylistLayout::V1_0) {
+    read = PlaylistFiles::readOwnData(path);
+  } else if (layout == PlaylistLayout::V1_1) {
+    read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_1, false);
+    // An old index file is brought up to date in place; a failed rewrite keeps the list as
+    // read rather than read the old file in the new layout.
+    if (read && WritePL(path)) read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
+  } else {
+    read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
+  }
+  if (!read) return;
+  colPlayList& now = brv::gPlayList();
+  playlistState().gPLName = playlistNameOf(path);
+  now.setNextIndex(1);
+  now.PLHighLight();
+  playlistView().showWindow();
+}
+
+bool PlaylistFiles::read(colPlayList& list, const QString& path, PlaylistLayout layout, bool silent) {
+  PlaylistFileData data;
+  if (!readFile(path, layout, silent, &data)) return false;
+  PlaylistState& st = playlistState();
+  if (!silent) st.gPLName = playlistNameOf(path);
+  if (layout == PlaylistLayout::V1_2) list.setAutoPlay(data.autoPlay ? 1 : 0);
+  list.Clear();
+  for (const auto& [si, ti] : data.indices) {
+    clsPlayList& e = list.NewItem();
+    e.SIdx = si;
+    e.TIdx = ti;
+  }
+  list.OldList = false;
+  if (!silent) {
+    st.gPLNew = false;
+    list.FillPlayListForm();
+    list.PLHighLight();
+    playlistView().showWindow();
+  }
+  return true;
+}
+
+bool PlaylistFiles::readOwnData(const QString& path) {
+  PlaylistFileData data;
+  if (!readFile(path, PlaylistLayout::V1_0, false, &data)) return false;
+  PlaylistState& st = playlistState();
+  st.gPLName = playlistNameOf(path);
+  colPlayList& list = replacePlayList();
+  for (clsPlayList& e : data.ownData) list.NewItem() = std::move(e);
+  list.OldList = true;
+  st.gPLNew = false;
+  list.FillPlayListForm();
+  list.PLHighLight();
+  playlistView().showWindow();
+  return true;
+}
+
+bool colPlayList::WritePL(const QString& path) {
+  const QByteArray bytes = OldList ? playlistBytes_1_0(*this) : playlistBytes_1_2(*this);
+  // The new file replaces the old one only once it is written whole.
+  if (!writeWholeFile(path, bytes)) {
+    WriteTrace(QStringLiteral("ERROR: Writing playlist ") + path + QStringLiteral(" failed"));
+    PrepareMsgBox();
+    msgBox(QStringLiteral("The playlist could not be saved to \"") + path + QStringLiteral("\"."),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+  PlaylistState& st = playlistState();
+  st.gPLName = playlistNameOf(path);
+  st.gPLNew = false;
+  // OldList stays as it is: an own-data list is written back only in its own layout.
+  NeedsSave = false;
+  return true;
+}
+
+void colPlayList::SaveIfNeeded() {
+  if (!brv::gPlayList().NeedsSave) return;
+  PrepareMsgBox();
+  if (msgBox(QStringLiteral("Save changes to this playlist?"), MsgButtons::YesNo, MsgIcon::None,
+             QStringLiteral("Save Changes?")) != MsgResult::Yes)
+    return;
+  Save();
+}
+
+void colPlayList::SavePLByID(const QString& name) {
+  const QString path = playlistPath(name);
+  if (QFile::exists(path)) WritePL(path);
+}
+
+void colPlayList::Save() {
+  const QString name = playlistState().gPLName;
+  if (!name.isEmpty()) {
+    SavePLByID(name);
+  } else {
+    SaveAs();
+  }
+}
+
+void colPlayList::SaveAs() {
+  PassedStr.clear();
+  FillPLMenu();
+  PrepareMsgBox();
+  PassedStr = playlistLinks().askSaveAsPath(playlistState().gPLName);
+  const QString path = PassedStr;
+  PassedStr.clear();
+  if (path.isEmpty()) return;
+  if (WritePL(path)) {
+    FillPLMenu();
+    FillPlayListForm();
+  }
+}
+
+}  // namespace brv

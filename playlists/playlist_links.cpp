@@ -1,0 +1,70 @@
+#include "playlists/playlist_links.h"
+
+#include "cue_sheets/cue_sheet_services.h"
+#include "library_window/frm_shell.h"
+#include "player/player_services.h"
+#include "player/player_state.h"
+#include "playlists/playlist_dialogs.h"
+
+namespace brv {
+namespace {
+
+PlaylistView* gView = nullptr;
+PlaylistLinks* gLinks = nullptr;
+
+}  // namespace
+
+PlaylistView& playlistView() {
+  static PlaylistView none;
+  return gView ? *gView : none;
+}
+
+void setPlaylistView(PlaylistView* view) { gView = view; }
+
+PlaylistLinks& playlistLinks() {
+  static PlaylistLinks real;
+  return gLinks ? *gLinks : real;
+}
+
+void setPlaylistLinks(PlaylistLinks* links) { gLinks = links; }
+
+bool PlaylistLinks::playing() const { return playerState().gPlaying; }
+
+void PlaylistLinks::StopTrack(bool stop) { playerServices().StopTrack(stop); }
+
+bool PlaylistLinks::loadIntoPlayer(const PlayerLoad& load) {
+  frmPlayer* player = playerWindow();
+  return player && player->loadTrack(load);
+}
+
+void PlaylistLinks::PlayLoadedTrack() {
+  frmPlayer* player = playerWindow();
+  if (!player) return;
+  player->frameWindow()->show();
+  player->show();
+  player->repaint();
+  player->PlayLoadedTrack();
+}
+
+void PlaylistLinks::hidePlayer() { playerServices().hide(); }
+
+void PlaylistLinks::ShowSheet(const QString& file) { cueSheetServices().ShowSheet(file); }
+
+void PlaylistLinks::CloseSheets() { cueSheetServices().CloseSheets(); }
+
+void PlaylistLinks::setPlaylistsMenuEnabled(bool enabled) {
+  if (frmShell* shell = shellWindow()) shell->setPlaylistsMenuEnabled(enabled);
+}
+
+void PlaylistLinks::setPlaylistMenu(const QStringList& names) {
+  if (frmShell* shell = shellWindow()) {
+    shell->setPlaylistEntries(names);
+    shell->setFirstPlaylistEntryEnabled(false);
+  }
+}
+
+QString PlaylistLinks::askSaveAsPath(const QString& name) { return askPlaylistSaveAsPath(name); }
+
+void PlaylistLinks::showDeleteDialog() { showPlaylistDeleteDialog(); }
+
+}  // namespace brv

@@ -1,0 +1,79 @@
+// The editor's BPM measurement against the real audio engine (silent output), on
+// click-and-bass tracks of a known tempo: results arrive queued while OK waits.
+
+#include "frame/frame_state.h"
+#include "library/library_state.h"
+#include "library_window/bpm_measure.h"
+#include "library_window/frm_manual_data.h"
+#include "player/player_state.h"
+#include "playlists/playlist_state.h"
+
+#include "interfaces/audio_fixtures.h"
+#include "library/library_test_support.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace brv::test {
+namespace {
+
+class EditorBpmTest : public ::testing::Test {
+ protected:
+  EditorBpmTest() {
+    resetLibraryState();
+    resetPlayerState();
+    resetPlaylistState();
+    frameState().gDataFile = folder.file(QStringLiteral("\\library.kel"));
+  }
+  ~EditorBpmTest() override {
+    delete songEditorWindow();
+    resetLibraryState();
+  }
+
+  TempProgramFolder folder;
+  ScriptedMessageBoxes boxes;
+  FakeLibraryView view;
+  FakePlayer player;
+  FakePlaylists playlists;
+  FatalRecorder fatal;
+};
+
+TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget) {
+  const QString beat = folder.path() + QStringLiteral("/beat120.wav");
+  ASSERT_TRUE(writeWav(beat, clickAndBass(120, 30)));
+  SongRecord song = sampleSong(0, 2);
+  song.Tracks[0].FileName = beat;
+  song.Tracks[0].Tempo = 5;
+  song.Tracks[1].FileName = folder.path() + QStringLiteral("/missing.mp3");
+  libraryState().gSongs = {song};
+  libraryState().gLibraryEmpty = false;
+
+  ShowSongEditor(0);
+  frmManualData& e = *songEditorWindow();
+  QSignalSpy shown(e.lblBPM, &QLineEdit::textChanged);
+  ASSERT_TRUE(shown.wait(20000));
+  EXPECT_NEAR(e.lblBPM->text().toInt(), 126, 1);  // 120 at 5 % faster
+
+  e.lblBPM->setText(QStringLiteral("132"));
+  e.cmdOK->click();
+  EXPECT_TRUE(boxes.texts().isEmpty());
+  EXPECT_EQ(libraryState().gSongs[0].BPM, 132);
+  EXPECT_NEAR(libraryState().gSongs[0].Tracks[0].Tempo, 10, 1);
+
+  // A track that cannot be read gives no tempo: told, and nothing set.
+  ShowSongEditor(0);
+  e.listTracks->setCurrentRow(1);
+  e.lblBPM->setText(QStringLiteral("128"));
+  e.cmdOK->click();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Unable to set automatic BPM on this selection.")));
+  EXPECT_EQ(libraryState().gSongs[0].BPM, 0);
+  EXPECT_EQ(libraryState().gSongs[0].Tracks[1].Tempo, 0);
+}
+
+}  // namespace
+}  // namespace brv::test

@@ -1,0 +1,136 @@
+#include "frame/frame_state.h"
+#include "frame/startup.h"
+#include "frame/startup_links.h"
+#include "frame/startup_state.h"
+#include "library/library_state.h"
+#include "library_window/frm_manual_data.h"
+#include "library_window/frm_shell.h"
+#include "library_window/frm_song_location.h"
+#include "library_window/shell_state.h"
+#include "player/player_state.h"
+#include "playlists/playlist_state.h"
+
+#include "library/library_test_support.h"
+#include "support/fake_audio_player.h"
+#include "support/scripted_message_box.h"
+#include "support/service_doubles.h"
+#include "support/temp_program_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace brv::test {
+namespace {
+
+// The song editor reached from the main window's commands.
+class EditorShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetStartupState();
+    resetShellState();
+    resetPlayerState();
+    resetPlaylistState();
+    resetLibraryState();
+    FileCheck();
+    RefFileCheck();
+    libraryState().gSongs = sampleLibrary({1, 2});
+    libraryState().gLibraryEmpty = false;
+    shell = std::make_unique<frmShell>();
+    shell->show();
+    QApplication::setActiveWindow(shell.get());
+  }
+  void TearDown() override {
+    shell.reset();
+    resetLibraryState();
+  }
+
+  void trigger(const char* name) { shell->item(QLatin1String(name))->trigger(); }
+
+  TempProgramFolder folder;
+  ScriptedMessageBoxes boxes;
+  RoomDoubles rooms;
+  FakeAudioPlayers audio;
+  std::unique_ptr<frmShell> shell;
+};
+
+TEST_F(EditorShellTest, ManualInputOpensTheEditorAsAChildOfTheMainWindow) {
+  for (const char* item : {"mnuASMan", "RCManualData"}) {
+    trigger(item);
+    frmManualData* editor = songEditorWindow();
+    ASSERT_NE(editor, nullptr) << item;
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->frameWindow());
+    ASSERT_NE(frame, nullptr) << item;
+    EXPECT_TRUE(shell->mdiArea()->subWindowList().contains(frame));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Data Input - Zedi Ve 1-2-3"));
+    EXPECT_TRUE(libraryState().gAddMode);
+    editor->cmdCancel->click();
+  }
+  EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(EditorShellTest, EditSongOpensTheEditorOnTheCurrentRowsSong) {
+  struct Case {
+    QString cell;
+    bool opens;
+    bool adding;
+    QString title;
+  } cases[] = {
+      {"1", true, false, libraryState().gSongs[1].Title},
+      {"  0 ", true, false, libraryState().gSongs[0].Title},
+      {"-1", true, true, ""},  // the "(ALL SONGS FILTERED)" row: a new song
+      {"", false, false, ""},
+      {"   ", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    delete songEditorWindow();
+    rooms.grid.current = c.cell;
+    trigger("RCEditSong");
+    frmManualData* editor = songEditorWindow();
+    EXPECT_EQ(editor != nullptr, c.opens) << c.cell.toStdString();
+    if (!editor) continue;
+    EXPECT_EQ(libraryState().gAddMode, c.adding);
+    EXPECT_EQ(editor->txtTitle->text(), c.title);
+  }
+}
+
+TEST_F(EditorShellTest, TheEditorTakesTheFocusBackFromOtherChildrenWhileShown) {
+  auto* other = shell->mdiArea()->addSubWindow(new QLineEdit);
+  other->show();
+  trigger("mnuASMan");
+  auto* frame = qobject_cast<QMdiSubWindow*>(songEditorWindow()->frameWindow());
+  ASSERT_NE(frame, nullptr);
+  shell->mdiArea()->setActiveSubWindow(other);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return songEditorWindow()->txtPart->hasFocus(); }));
+
+  // Hidden, it lets the other window be.
+  songEditorWindow()->cmdCancel->click();
+  shell->mdiArea()->setActiveSubWindow(other);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shell->mdiArea()->activeSubWindow(), other);
+}
+
+TEST_F(EditorShellTest, TheLocationCommandOpensTheDialogOnTheMusicFolder) {
+  QString preset;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<frmSongLocation*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    preset = dialog->Text1->text();
+    dialog->Command2->click();
+  });
+  trigger("mnuLocationChange");
+  EXPECT_EQ(preset, QStringLiteral("C:\\MP3\\"));
+  roomLinks().setMusicFolder(QString());
+}
+
+}  // namespace
+}  // namespace brv::test

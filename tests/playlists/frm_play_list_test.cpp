@@ -1,0 +1,218 @@
+#include "playlists/frm_play_list.h"
+
+#include "frame/frame_state.h"
+#include "playlists/break_timer.h"
+
+#include "playlist_test_support.h"
+#include "support/fixed_clock.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace brv::test {
+namespace {
+
+class PlaylistWindowTest : public PlaylistFixture {
+ protected:
+  PlaylistWindowTest() {
+    makeLibrary({1, 1, 1});
+    libraryState().gSongs[2].Tracks[0].Description = QStringLiteral("Called");
+    window.load();
+    colPlayList& list = gPlayList();
+    list.PLNew();
+    for (int k = 0; k < 3; ++k) list.Add(k, 0);
+    playlistState().gPLName = QStringLiteral("Dance");
+    list.FillPlayListForm();
+    window.showWindow();
+  }
+  QString cell(int row, int col) const { return window.Grid->item(row, col)->text(); }
+  QPoint rowPoint(int row) const {
+    return QPoint(20, window.Grid->rowViewportPosition(row) + window.Grid->rowHeight(row) / 2);
+  }
+
+  frmPlayList window{frmPlayList::Kind::Child, nullptr};
+};
+
+TEST_F(PlaylistWindowTest, ShowsTheListAndForgetsItsNameWhenClosed) {
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Playlist - Dance"));
+  ASSERT_EQ(window.Grid->rowCount(), 3);
+  EXPECT_EQ(cell(2, 0), QStringLiteral("3"));
+  EXPECT_EQ(cell(2, 1), QStringLiteral("Song 2"));
+  EXPECT_EQ(cell(2, 2), QStringLiteral("SC"));
+  EXPECT_EQ(cell(2, 3), QStringLiteral("LBL-2"));
+  EXPECT_TRUE(window.cmdSave->isEnabled());
+  EXPECT_TRUE(window.cmdPLCont->isEnabled());
+
+  // A click makes the row the next entry; it is loaded at once while the player is silent.
+  QTest::mouseClick(window.Grid->viewport(), Qt::LeftButton, {}, rowPoint(1));
+  EXPECT_EQ(gPlayList().NextIndex(), 2);
+  EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(255, 255, 127));
+  EXPECT_EQ(links.loads.size(), 1);
+
+  boxes.answer(MsgResult::No);
+  window.close();
+  EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Save changes to this playlist?")});
+  EXPECT_FALSE(window.isShown());
+  EXPECT_TRUE(playlistState().gPLName.isEmpty());
+  EXPECT_FALSE(gPlayList().NeedsSave);
+  EXPECT_EQ(gPlayList().count(), 3);
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\pl.cfg")));
+}
+
+TEST_F(PlaylistWindowTest, HoldingARowAndMovingDownMovesTheEntry) {
+  gPlayList().NeedsSave = false;
+  // A short press starts no drag.
+  window.gridPress(Qt::LeftButton, rowPoint(0));
+  window.gridRelease();
+  EXPECT_FALSE(gPlayList().Arranging);
+
+  window.gridPress(Qt::LeftButton, rowPoint(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.holdPending(); }, 5000));
+  EXPECT_TRUE(gPlayList().Arranging);
+  EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(25, 25, 113));
+  window.gridMove(rowPoint(1) + QPoint(0, 10));  // 150 twips: not yet
+  EXPECT_EQ(cell(1, 1), QStringLiteral("Song 1"));
+  window.gridMove(rowPoint(1) + QPoint(0, 14));  // 210 twips
+  EXPECT_EQ(cell(2, 1), QStringLiteral("Song 1"));
+  EXPECT_EQ(cell(1, 1), QStringLiteral("Song 2"));
+  window.gridMove(rowPoint(1) + QPoint(0, 30));  // past the last entry: nothing more
+  EXPECT_EQ(cell(2, 1), QStringLiteral("Song 1"));
+  window.gridRelease();
+  EXPECT_FALSE(gPlayList().Arranging);
+  EXPECT_TRUE(gPlayList().NeedsSave);
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{0, 0}, {2, 0}, {1, 0}}));
+}
+
+TEST_F(PlaylistWindowTest, WhileThePlaylistRunsPressesStartNoDragNorMenu) {
+  gPlayList().PLStart();
+  EXPECT_FALSE(window.cmdRemove->isEnabled());
+  window.gridPress(Qt::RightButton, rowPoint(2));
+  EXPECT_EQ(window.trackInfoMenu(), nullptr);
+  window.gridPress(Qt::LeftButton, rowPoint(2));
+  EXPECT_FALSE(window.holdPending());
+  gPlayList().PLStop();
+  window.gridPress(Qt::RightButton, rowPoint(2));
+  ASSERT_NE(window.trackInfoMenu(), nullptr);
+  EXPECT_EQ(window.trackInfoMenu()->actions().first()->text(), QStringLiteral("Song 2 - Called"));
+  window.trackInfoMenu()->close();
+  window.gridRelease();
+}
+
+TEST_F(PlaylistWindowTest, KeepsItsWidthAndTheHeightItsPanelNeeds) {
+  window.resize(500, 100);
+  EXPECT_EQ(window.width(), 310);
+  EXPECT_GE(window.height(), 307);
+  window.resize(310, 400);
+  EXPECT_EQ(window.Frame1->y(), 400 - 2750 / 15);
+  EXPECT_EQ(window.Grid->height(), 400 - 3635 / 15);
+}
+
+TEST_F(PlaylistWindowTest, RemoveTakesTheNextEntryAndTheAutoPlayBoxMarksTheListChanged) {
+  gPlayList().setNextIndex(3);
+  window.cmdRemove->click();
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{0, 0}, {1, 0}}));
+  EXPECT_EQ(gPlayList().NextIndex(), 2);
+  gPlayList().NeedsSave = false;
+  window.chkAutoPlay->click();
+  EXPECT_TRUE(gPlayList().AutoPlay());
+  EXPECT_TRUE(gPlayList().NeedsSave);
+}
+
+TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
+  FixedClock clock;
+  gPlayList().PLStart();
+  links.StopTrack(true);  // entry 2 is queued
+  ASSERT_TRUE(gPlayList().FileQueued);
+  window.cmbBreakTimer->setEditText(QStringLiteral("5"));
+  QTimer::singleShot(0, [&] {
+    window.breakTimer()->tick();
+    clock.advanceMs(1000);
+    window.breakTimer()->tick();
+    window.cmdBreak->click();  // End
+  });
+  window.cmdBreak->click();
+  EXPECT_EQ(gPlayList().CurrIndex(), 2);
+  EXPECT_EQ(links.log.count("play"), 2);
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+TEST_F(PlaylistWindowTest, SpaceAndDeleteActOnThePlaylistFromTheWindowsKeys) {
+  QApplication::setActiveWindow(&window);
+  window.Text1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window.Text1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // starts the playlist
+  EXPECT_TRUE(playlistState().gPLStarted);
+  EXPECT_EQ(gPlayList().CurrIndex(), 1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // stops the entry, queues the next
+  EXPECT_TRUE(gPlayList().FileQueued);
+  EXPECT_EQ(links.log.count("play"), 1);
+  QTest::keyClick(window.Text1, Qt::Key_Space);  // plays it
+  EXPECT_EQ(links.log.count("play"), 2);
+  EXPECT_EQ(gPlayList().CurrIndex(), 2);
+  // Delete leaves a running list whole.
+  QTest::keyClick(window.Text1, Qt::Key_Delete);
+  EXPECT_EQ(gPlayList().count(), 3);
+
+  gPlayList().PLStop();
+  gPlayList().setNextIndex(2);
+  QTest::keyClick(window.Text1, Qt::Key_Delete);
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{0, 0}, {2, 0}}));
+  EXPECT_EQ(window.Grid->rowCount(), 2);
+
+  // Keys typed into the minutes box are text.
+  window.cmbBreakTimer->setFocus();
+  window.cmbBreakTimer->setEditText(QString());
+  QTest::keyClicks(window.cmbBreakTimer, QStringLiteral("1 "));
+  EXPECT_EQ(window.cmbBreakTimer->currentText(), QStringLiteral("1 "));
+  EXPECT_FALSE(playlistState().gPLStarted);
+}
+
+}  // namespace
+}  // namespace brv::test
+
+#include "playlists/playlists.h"
+
+namespace brv::test {
+namespace {
+
+TEST_F(PlaylistFixture, TheWindowSlotTakesEitherKindAndTheServicesReachIt) {
+  Playlists playlists;
+  setPlaylistServices(&playlists);
+  makeLibrary({1});
+  for (bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop ? "top" : "child");
+    playlistServices().setPlaylistWindowKind(onTop);
+    playlistServices().loadPlaylistWindow();
+    frmPlayList* window = playlistWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->kind(), onTop ? frmPlayList::Kind::Top : frmPlayList::Kind::Child);
+    EXPECT_EQ(window->cmbBreakTimer->count(), 20);
+    playlistServices().PLNew();
+    playlistServices().Add(0, 0);
+    playlistServices().FillPlayListForm();
+    playlistServices().showPlaylistWindow();
+    EXPECT_TRUE(playlistServices().playlistWindowVisible());
+    EXPECT_EQ(window->Grid->rowCount(), 1);
+    QFont f(QStringLiteral("Serif"), 14);
+    playlistServices().setPlaylistFont(f);
+    EXPECT_EQ(playlistServices().playlistFont().pointSize(), 14);
+    boxes.answer(MsgResult::No);
+    playlistServices().closePlaylistWindow();
+    EXPECT_FALSE(playlistServices().playlistWindowVisible());
+  }
+  unloadPlaylistWindow();
+  setPlaylistServices(nullptr);
+}
+
+}  // namespace
+}  // namespace brv::test

@@ -1,0 +1,117 @@
+#include "playlists/pl_adjustments.h"
+
+#include "playlists/playlist_files.h"
+#include "playlists/playlists.h"
+
+#include "playlist_test_support.h"
+
+#include <QFileInfo>
+
+namespace brv::test {
+namespace {
+
+class PlAdjustmentsTest : public PlaylistFixture {};
+
+TEST_F(PlAdjustmentsTest, RemovalRewritesEveryIndexPlaylist) {
+  struct Case {
+    const char* what;
+    qint32 song, track;
+    QByteArray before;
+    QByteArray after;  // empty: the file is deleted
+  } cases[] = {
+      {"song removed", 5, -1, v12Bytes(1, {{4, 0}, {5, 1}, {6, 0}}), v12Bytes(1, {{4, 0}, {5, 0}})},
+      {"auto-play kept off", 5, -1, v12Bytes(0, {{6, 1}}), v12Bytes(0, {{5, 1}})},
+      {"lower songs stay", 5, -1, v12Bytes(0, {{0, 0}, {4, 1}}), v12Bytes(0, {{0, 0}, {4, 1}})},
+      {"track removed", 3, 1, v12Bytes(0, {{3, 0}, {3, 1}, {3, 2}, {2, 1}}), v12Bytes(0, {{3, 0}, {3, 1}, {2, 1}})},
+      {"old layout", 3, 1, v11Bytes({{3, 2}, {4, 0}}), v12Bytes(0, {{3, 1}, {4, 0}})},
+      {"only the removed song", 5, -1, v12Bytes(1, {{5, 0}, {5, 1}}), QByteArray()},
+      {"only the removed track", 3, 0, v11Bytes({{3, 0}}), QByteArray()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The library as it is after the edit.
+    makeLibrary(c.track == -1 ? std::vector<int>{2, 2, 2, 2, 2, 2, 2} : std::vector<int>{2, 2, 2, 2, 2});
+    writePlaylist(QStringLiteral("Dance"), c.before);
+    FillPLMenu();
+    const QDateTime written = QFileInfo(folder.file(plFile(QStringLiteral("Dance")))).lastModified();
+    AdjustPlaylistsForRemoval(c.song, c.track);
+    // A file whose entries do not change is not written at all.
+    if (c.after == c.before) {
+      EXPECT_EQ(QFileInfo(folder.file(plFile(QStringLiteral("Dance")))).lastModified(), written);
+    }
+    if (c.after.isEmpty()) {
+      EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Dance"))));
+      EXPECT_TRUE(links.menu.isEmpty());
+    } else {
+      EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), c.after);
+      EXPECT_EQ(links.menu, QStringList{QStringLiteral("Dance")});
+    }
+  }
+}
+
+TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListIsKept) {
+  makeLibrary({2, 2, 2});
+  ByteWriter own;
+  own.bytes("v.1.0").i32(0);
+  const QByteArray damaged = v12Bytes(0, {{1, 0}, {2, 0}}).left(20);
+  writePlaylist(QStringLiteral("Own"), own.data());
+  writePlaylist(QStringLiteral("Cut"), damaged);
+  writePlaylist(QStringLiteral("Good"), v12Bytes(0, {{2, 0}}));
+  FillPLMenu();
+  playlistState().gPLName = QStringLiteral("Open");
+  playlistState().gPLNew = true;
+  gPlayList().PLNew();
+  gPlayList().Add(2, 1);
+
+  AdjustPlaylistsForRemoval(1, -1);
+
+  EXPECT_EQ(readPlaylist(QStringLiteral("Own")), own.data());
+  EXPECT_EQ(readPlaylist(QStringLiteral("Cut")), damaged);
+  EXPECT_EQ(readPlaylist(QStringLiteral("Good")), v12Bytes(0, {{1, 0}}));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("Cut")));
+  EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
+  EXPECT_TRUE(playlistState().gPLNew);
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{2, 1}}));
+}
+
+TEST_F(PlAdjustmentsTest, AnEntryTheLibraryNoLongerHoldsIsKeptRatherThanStopTheRewrite) {
+  makeLibrary({1, 1});
+  writePlaylist(QStringLiteral("A"), v12Bytes(0, {{9, 4}, {1, 0}}));
+  writePlaylist(QStringLiteral("B"), v12Bytes(0, {{1, 0}}));
+  FillPLMenu();
+  AdjustPlaylistsForRemoval(0, -1);
+  EXPECT_EQ(readPlaylist(QStringLiteral("A")), v12Bytes(0, {{8, 4}, {0, 0}}));
+  EXPECT_EQ(readPlaylist(QStringLiteral("B")), v12Bytes(0, {{0, 0}}));
+}
+
+TEST_F(PlAdjustmentsTest, RemapRenumbersTheSongsTracksAndKeepsTheFlag) {
+  makeLibrary({1, 1, 1, 1, 1, 1, 1, 3, 1});
+  writePlaylist(QStringLiteral("A"), v12Bytes(1, {{7, 0}, {7, 1}, {7, 2}, {8, 0}}));
+  writePlaylist(QStringLiteral("B"), v11Bytes({{7, 2}, {7, 5}}));
+  ByteWriter own;
+  own.bytes("v.1.0").i32(0);
+  writePlaylist(QStringLiteral("C"), own.data());
+  FillPLMenu();
+  playlistState().gPLName = QStringLiteral("Open");
+  RemapPlaylistTracks(7, {2, 0, 1});
+  EXPECT_EQ(readPlaylist(QStringLiteral("A")), v12Bytes(1, {{7, 2}, {7, 0}, {7, 1}, {8, 0}}));
+  // An index the table does not cover stays; an old file starts with auto-play off.
+  EXPECT_EQ(readPlaylist(QStringLiteral("B")), v12Bytes(0, {{7, 1}, {7, 5}}));
+  EXPECT_EQ(readPlaylist(QStringLiteral("C")), own.data());
+  EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
+}
+
+TEST_F(PlAdjustmentsTest, TheLibraryReachesTheMaintenanceThroughTheServices) {
+  Playlists playlists;
+  setPlaylistServices(&playlists);
+  makeLibrary({1, 1, 1});
+  writePlaylist(QStringLiteral("A"), v12Bytes(0, {{2, 0}}));
+  FillPLMenu();
+  playlistServices().AdjustPlaylistsForRemoval(0, -1);
+  setPlaylistServices(nullptr);
+  EXPECT_EQ(readPlaylist(QStringLiteral("A")), v12Bytes(0, {{1, 0}}));
+}
+
+}  // namespace
+}  // namespace brv::test

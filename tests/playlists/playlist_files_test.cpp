@@ -1,0 +1,214 @@
+#include "playlists/playlist_files.h"
+
+#include "playlist_test_support.h"
+
+#include <QFile>
+
+namespace brv::test {
+namespace {
+
+class PlaylistFilesTest : public PlaylistFixture {};
+
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+// One own-data entry laid out field by field: AutoSheet, eleven EQ values, the file, the
+// loop, the label and number, the title, EQ on, use loop.
+QByteArray ownEntry(qint16 autoSheet, const QByteArray& file, qint32 loopStart, qint32 loopEnd,
+                    const QByteArray& part, const QByteArray& title, qint16 eqOn, qint16 useLoop) {
+  ByteWriter w;
+  w.i16(autoSheet);
+  for (int i = 0; i < 11; ++i) w.i32(i - 5);
+  w.i32(file.size()).bytes(file).i32(loopStart).i32(loopEnd);
+  w.i32(part.size()).bytes(part).i32(title.size()).bytes(title).i16(eqOn).i16(useLoop);
+  return w.data();
+}
+
+TEST_F(PlaylistFilesTest, WritesALibraryListInTheCurrentLayout) {
+  makeLibrary({1, 1, 1, 1, 1, 1, 1, 2});
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  list.Add(4, 0);
+  list.Add(7, 1);
+  struct Case {
+    bool autoPlay;
+    const char* bytes;
+  } cases[] = {
+      {true, "762e312e32" "0100" "0000" "02000000" "0400000000000000" "0700000001000000"},
+      {false, "762e312e32" "0000" "0000" "02000000" "0400000000000000" "0700000001000000"},
+  };
+  for (const Case& c : cases) {
+    writePlaylist(QStringLiteral("Dance"), "old");
+    list.setAutoPlay(c.autoPlay);
+    list.SavePLByID(QStringLiteral("Dance"));
+    EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), hex(c.bytes));
+    EXPECT_EQ(readPlaylist(QStringLiteral("Dance")).size(), 29);
+    EXPECT_FALSE(list.NeedsSave);
+    EXPECT_EQ(playlistState().gPLName, QStringLiteral("Dance"));
+    EXPECT_FALSE(playlistState().gPLNew);
+  }
+}
+
+TEST_F(PlaylistFilesTest, ReadsEveryVersion) {
+  makeLibrary({2, 2, 2, 2, 2, 2, 2, 2});
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool autoPlayBefore;
+    bool autoPlay;
+    Pairs pairs;
+  } cases[] = {
+      {"On", v12Bytes(1, {{4, 0}, {7, 1}}), false, true, {{4, 0}, {7, 1}}},
+      {"Off", v12Bytes(0, {{4, 0}}), true, false, {{4, 0}}},
+      {"Two", v12Bytes(2, {{1, 1}}), true, false, {{1, 1}}},
+      {"Other", QByteArray("v.9.9") + v12Bytes(1, {{3, 0}}).mid(5), false, true, {{3, 0}}},
+      {"Old", v11Bytes({{2, 1}, {0, 0}}), true, true, {{2, 1}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writePlaylist(QString::fromLatin1(c.name), c.bytes);
+    gPlayList().setAutoPlay(c.autoPlayBefore);
+    gPlayList().LoadPLByID(QString::fromLatin1(c.name));
+    EXPECT_EQ(pairsOf(gPlayList()), c.pairs);
+    EXPECT_EQ(gPlayList().AutoPlay(), c.autoPlay);
+    EXPECT_FALSE(gPlayList().OldList);
+    EXPECT_EQ(playlistState().gPLName, QString::fromLatin1(c.name));
+    EXPECT_EQ(gPlayList().NextIndex(), 1);
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(view.caption, QStringLiteral("Playlist - ") + QString::fromLatin1(c.name));
+    EXPECT_EQ(boxes.count(), 0);
+  }
+}
+
+TEST_F(PlaylistFilesTest, AnOldIndexFileIsRewrittenInPlaceWithTheFlagSetBeforeOpening) {
+  makeLibrary({1, 1, 3});
+  writePlaylist(QStringLiteral("Old"), v11Bytes({{2, 2}, {0, 0}}));
+  gPlayList().setAutoPlay(1);
+  gPlayList().LoadPLByID(QStringLiteral("Old"));
+  EXPECT_EQ(readPlaylist(QStringLiteral("Old")), v12Bytes(1, {{2, 2}, {0, 0}}));
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{2, 2}, {0, 0}}));
+}
+
+TEST_F(PlaylistFilesTest, AnOwnDataFileMakesAFreshListAndIsWrittenBackInItsOwnLayout) {
+  const QByteArray entry = ownEntry(-1, "c:\\a.mp3", 1500, 61000, "ABC", "", -1, 0);
+  ASSERT_EQ(entry.size(), 81);
+  ByteWriter file;
+  file.bytes("v.1.0").i32(2).bytes(entry).bytes(ownEntry(0, "x", 0, 0, "LBL-1", "Title", 0, -1));
+  writePlaylist(QStringLiteral("Own"), file.data());
+  playerState().gCurSong = 3;
+  playerState().gCurTrack = 1;
+  gPlayList().setAutoPlay(1);
+  gPlayList().NeedsSave = false;
+
+  gPlayList().LoadPLByID(QStringLiteral("Own"));
+
+  colPlayList& list = gPlayList();
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_TRUE(list.OldList);
+  EXPECT_FALSE(list.AutoPlay());
+  const clsPlayList& e = *list.item(1);
+  EXPECT_EQ(e.AutoSheet, -1);
+  EXPECT_EQ(e.TrackFile, QStringLiteral("c:\\a.mp3"));
+  EXPECT_EQ(e.LoopStart(), 1500);
+  EXPECT_EQ(e.LoopEnd(), 61000);
+  EXPECT_EQ(e.SongPart, QStringLiteral("ABC"));
+  EXPECT_TRUE(e.SongTitle.isEmpty());
+  EXPECT_EQ(e.EQOn, -1);
+  EXPECT_EQ(e.eqValue(0), -5);
+  EXPECT_EQ(e.eqValue(10), 5);
+  EXPECT_EQ(list.item(2)->UseLoop, -1);
+  EXPECT_EQ(playerState().gCurSong, 3);
+  EXPECT_EQ(playerState().gCurTrack, 1);
+  // The grid shows the label and number beside the title, nothing in the last column.
+  ASSERT_EQ(view.rows.size(), 2);
+  EXPECT_EQ(view.rows[1].title, QStringLiteral("Title"));
+  EXPECT_EQ(view.rows[1].middle, QStringLiteral("LBL-1"));
+  EXPECT_TRUE(view.rows[1].right.isEmpty());
+
+  list.Save();
+  EXPECT_EQ(readPlaylist(QStringLiteral("Own")), file.data());
+}
+
+TEST_F(PlaylistFilesTest, ADamagedFileIsReportedAndChangesNothing) {
+  makeLibrary({1, 1});
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  list.Add(1, 0);
+  list.NeedsSave = false;
+  playlistState().gPLName = QStringLiteral("Open");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"Short", QByteArray("v.1.2\x01")},
+      {"CountTooLarge", v12Bytes(1, {{0, 0}}).left(13 + 4)},
+      {"NegativeCount", QByteArray::fromHex("762e312e31ffffffff")},
+      {"OwnDataCut", ownEntry(0, "x", 0, 0, "p", "t", 0, 0).prepend(QByteArray::fromHex("762e312e3002000000"))},
+      {"TextTooLong", [] {
+         ByteWriter w;
+         w.bytes("v.1.0").i32(1).i16(0);
+         for (int i = 0; i < 11; ++i) w.i32(0);
+         w.i32(5000).bytes("abc");
+         return w.data();
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    const QString name = QString::fromLatin1(c.name);
+    writePlaylist(name, c.bytes);
+    gPlayList().LoadPLByID(name);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("is damaged or cannot be read")));
+    EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{1, 0}}));
+    EXPECT_FALSE(gPlayList().OldList);
+    EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
+    EXPECT_EQ(readPlaylist(name), c.bytes);
+  }
+}
+
+TEST_F(PlaylistFilesTest, SavingAsksOnlyForUnsavedChangesAndNeverMakesAMissingFile) {
+  makeLibrary({1, 1});
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  list.Add(0, 0);
+  playlistState().gPLName = QStringLiteral("Dance");
+  // The file was deleted meanwhile: nothing is written.
+  list.Save();
+  EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Dance"))));
+  EXPECT_TRUE(list.NeedsSave);
+
+  // "No" keeps the changes unsaved, also across opening another playlist.
+  writePlaylist(QStringLiteral("Other"), v12Bytes(0, {{1, 0}}));
+  boxes.answer(MsgResult::No);
+  list.LoadPLByID(QStringLiteral("Other"));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Save changes to this playlist?"));
+  EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Save Changes?"));
+  EXPECT_TRUE(list.NeedsSave);
+  boxes.answer(MsgResult::No);
+  list.SaveIfNeeded();
+  EXPECT_EQ(boxes.count(), 2);
+}
+
+TEST_F(PlaylistFilesTest, SaveAsWritesUnderTheChosenNameAndRefreshesTheMenu) {
+  makeLibrary({1, 1});
+  writePlaylist(QStringLiteral("b"), v12Bytes(0, {}));
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  list.Add(1, 0);
+  links.saveAsPath = folder.file(plFile(QStringLiteral("Alpha")));
+  list.Save();
+  EXPECT_EQ(readPlaylist(QStringLiteral("Alpha")), v12Bytes(0, {{1, 0}}));
+  EXPECT_EQ(playlistState().gPLName, QStringLiteral("Alpha"));
+  EXPECT_EQ(links.menu, (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
+  EXPECT_EQ(playlistState().gPLNames, (QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("b")}));
+  EXPECT_TRUE(list.PassedStr.isEmpty());
+
+  // Cancelled: nothing written, the name kept.
+  links.saveAsPath.clear();
+  list.SaveAs();
+  EXPECT_EQ(playlistState().gPLName, QStringLiteral("Alpha"));
+}
+
+}  // namespace
+}  // namespace brv::test
