@@ -13,6 +13,7 @@
 #include "interfaces/office_converter.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
+#include "playlists/frm_play_list.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
@@ -193,6 +194,20 @@ TEST_F(ShowSheetTest, PlaylistPageTakesThePlaylistsNameAndRows) {
   ASSERT_EQ(printing.jobs.size(), 1);
   const QString printed = test::pdfText(printing.jobs[0]);
   EXPECT_TRUE(printed.contains(QStringLiteral("Rubber Dolly"))) << printed.toStdString();
+}
+
+TEST_F(ShowSheetTest, PlaylistPageReadsThePlaylistWindow) {
+  libraryState().gLibraryEmpty = false;
+  frmPlayList* window = setPlaylistWindow(frmPlayList::Kind::Top);
+  window->setRows({{"1", "Just Because", "SC", "ESP 100"}, {"2", "Rubber Dolly", "HD", "RR 12"}}, -1);
+  window->setCaption(QStringLiteral("Playlist - Saturday"));
+  sheets.ShowSheet(folder.file(QStringLiteral("\\playlist.htm")));
+  ASSERT_TRUE(shown(web()));
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Brevanto Playlist - Saturday"));
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString printed = test::pdfText(printing.jobs[0]);
+  EXPECT_TRUE(printed.contains(QStringLiteral("RR 12"))) << printed.toStdString();
+  unloadPlaylistWindow();
 }
 
 TEST_F(ShowSheetTest, ExistingPagesAreShownUnchanged) {
