@@ -15,7 +15,8 @@ struct CueSheetState {
   bool gAllowWebNav = false;
   bool gAllowRefNav = false;
   // What the printed playlist page shows: the playlist grid's rows (title, type, label) and
-  // the playlist window's caption ("Playlist - " + name). The playlist window fills these in.
+  // the playlist window's caption ("Playlist - " + name). Unset, they are read from the
+  // current playlist window.
   std::function<QList<QStringList>()> playlistRows;
   std::function<QString()> playlistCaption;
 };

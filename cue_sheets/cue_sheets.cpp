@@ -106,6 +106,18 @@ frmSheetRef* CueSheets::sheetRef() {
 }
 
 void CueSheets::ShowSheet(const QString& file) {
+  // A sheet that cannot be read or a page that cannot be written is told to the user here:
+  // the callers are menu commands, hot keys and the player, which cannot do more with it.
+  try {
+    openSheet(file);
+  } catch (const BrvError& e) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Cue Sheet File ") + file + QStringLiteral(" could not be opened: ") + e.description,
+           MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+}
+
+void CueSheets::openSheet(const QString& file) {
   if (file.trimmed().isEmpty()) return;
   WriteTrace(QStringLiteral("Starting ShowSheet"));
   WriteTrace(file);

@@ -51,6 +51,7 @@ class CueSheets final : public CueSheetServices {
   void unloadAll();
 
  private:
+  void openSheet(const QString& file);
   void showOfficeDocument(const QString& file);
   void showOwnApplication(const QString& file);
   bool raiseShownViewer();

@@ -68,12 +68,7 @@ void frmSheet::layoutControls() {
   if (height() > kPrintHeight) rtbSheet->resize(rtbSheet->width(), height() - kPrintHeight);
   shpWhite->resize(shpWhite->width(), rtbSheet->height());
   cmdPrint->move(8, rtbSheet->y() + rtbSheet->height());
-  const WindowGeometry g = geometryOf(frameWindow());
-  SheetSettings& s = sheetSettings();
-  s.gSheetHeight = g.height;
-  s.gSheetLeft = g.left;
-  s.gSheetTop = g.top;
-  s.gSheetWidth = g.width;
+  storeGeometry();  // on every resize, so the next viewer opens where this one was
 }
 
 void frmSheet::PrintSheet() {

@@ -12,10 +12,12 @@
 #include "interfaces/message_box.h"
 #include "library/library_state.h"
 #include "library_window/frm_song_grid.h"
+#include "playlists/frm_play_list.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace brv {
 namespace {
@@ -28,6 +30,29 @@ QStringList libraryGridIndexes() {
     for (int row = 1; row <= grid->rowCount(); ++row) indexes << grid->indexText(row);
   }
   return indexes;
+}
+
+// The playlist window's grid as it shows the entries: title, type and label.
+QList<QStringList> playlistGridRows() {
+  const CueSheetState& cs = cueSheetState();
+  if (cs.playlistRows) return cs.playlistRows();
+  QList<QStringList> rows;
+  frmPlayList* window = playlistWindow();
+  if (!window) return rows;
+  const QTableWidget* grid = window->Grid;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= 3; ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    rows << cells;
+  }
+  return rows;
+}
+
+QString playlistCaption() {
+  const CueSheetState& cs = cueSheetState();
+  if (cs.playlistCaption) return cs.playlistCaption();
+  frmPlayList* window = playlistWindow();
+  return window ? window->windowTitle() : QString();
 }
 
 }  // namespace
@@ -51,15 +76,6 @@ void frmSheetWeb::load() {
   applySheetGeometry(frameWindow(), sheetSettings());
   m_layout = false;
   layoutControls();
-}
-
-void frmSheetWeb::storeGeometry() {
-  const WindowGeometry g = geometryOf(frameWindow());
-  SheetSettings& s = sheetSettings();
-  s.gSheetHeight = g.height;
-  s.gSheetLeft = g.left;
-  s.gSheetTop = g.top;
-  s.gSheetWidth = g.width;
 }
 
 void frmSheetWeb::resizeEvent(QResizeEvent* event) {
@@ -90,10 +106,8 @@ void frmSheetWeb::downloadComplete() {
                                                libraryState().gLibraryEmpty));
         PrintSheet();
       } else if (title == kPlaylistTitle) {
-        const CueSheetState& cs = cueSheetState();
-        const QString html = BuildPlaylistHTML(cs.playlistRows ? cs.playlistRows() : QList<QStringList>(),
-                                               libraryState().gLibraryEmpty);
-        QString caption = cs.playlistCaption ? cs.playlistCaption() : QString();
+        const QString html = BuildPlaylistHTML(playlistGridRows(), libraryState().gLibraryEmpty);
+        QString caption = playlistCaption();
         caption.remove(QStringLiteral("Playlist"));
         const QString newTitle = title + caption;
         brwSheet->setBodyHtml(html);

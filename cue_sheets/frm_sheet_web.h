@@ -17,8 +17,6 @@ class frmSheetWeb : public ViewerWindow {
   // Load step: the start page (stopped until a sheet has been shown), then the stored
   // viewer geometry.
   void load();
-  // Stores the window's geometry as the viewers' shared geometry.
-  void storeGeometry();
   void PrintSheet();
 
   SheetBrowser* brwSheet;

@@ -1,5 +1,6 @@
 #include "cue_sheets/viewer_window.h"
 
+#include "cue_sheets/cue_sheet_services.h"
 #include "frame/windows_services.h"
 #include "player/frm_player.h"
 #include "player/player_hot_keys.h"
@@ -71,6 +72,15 @@ void ViewerWindow::unload() {
   QWidget* frame = frameWindow();
   frame->hide();
   frame->deleteLater();
+}
+
+void ViewerWindow::storeGeometry() {
+  const WindowGeometry g = geometryOf(frameWindow());
+  SheetSettings& s = sheetSettings();
+  s.gSheetHeight = g.height;
+  s.gSheetLeft = g.left;
+  s.gSheetTop = g.top;
+  s.gSheetWidth = g.width;
 }
 
 void ViewerWindow::changeEvent(QEvent* event) {

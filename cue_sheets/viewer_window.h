@@ -26,6 +26,9 @@ class ViewerWindow : public QWidget {
   void hideViewer();
   // Unloads the window and its frame.
   void unload();
+  // The window's geometry becomes the viewers' shared geometry, which the next viewer to
+  // load takes.
+  void storeGeometry();
 
   // The viewers' copy of the player's key map and its release half.
   bool PlayerKey(int keyCode, int shift);

@@ -66,7 +66,9 @@ class LibreOffice final : public OfficeConverter {
 
   bool openInOffice(const QString& document) override {
     const QString program = QStandardPaths::findExecutable(kOffice);
-    return !program.isEmpty() && QProcess::startDetached(program, {document});
+    // Without a document: a new, empty one in the word processor.
+    const QStringList arguments = document.isEmpty() ? QStringList{QStringLiteral("--writer")} : QStringList{document};
+    return !program.isEmpty() && QProcess::startDetached(program, arguments);
   }
 };
 

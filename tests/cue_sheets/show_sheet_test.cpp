@@ -5,15 +5,20 @@
 #include "cue_sheets/frm_sheet_web.h"
 #include "cue_sheets/sheet_browser.h"
 #include "cue_sheet_test_support.h"
+#include "cue_sheets/cue_sheet_services.h"
 #include "frame/frame_state.h"
+#include "frame/window_geometry.h"
 #include "frame/startup_state.h"
+#include "frame/windows_services.h"
 #include "interfaces/office_converter.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
+#include "playlists/frm_play_list.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfDocument>
@@ -191,6 +196,20 @@ TEST_F(ShowSheetTest, PlaylistPageTakesThePlaylistsNameAndRows) {
   EXPECT_TRUE(printed.contains(QStringLiteral("Rubber Dolly"))) << printed.toStdString();
 }
 
+TEST_F(ShowSheetTest, PlaylistPageReadsThePlaylistWindow) {
+  libraryState().gLibraryEmpty = false;
+  frmPlayList* window = setPlaylistWindow(frmPlayList::Kind::Top);
+  window->setRows({{"1", "Just Because", "SC", "ESP 100"}, {"2", "Rubber Dolly", "HD", "RR 12"}}, -1);
+  window->setCaption(QStringLiteral("Playlist - Saturday"));
+  sheets.ShowSheet(folder.file(QStringLiteral("\\playlist.htm")));
+  ASSERT_TRUE(shown(web()));
+  EXPECT_EQ(web()->windowTitle(), QStringLiteral("Brevanto Playlist - Saturday"));
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString printed = test::pdfText(printing.jobs[0]);
+  EXPECT_TRUE(printed.contains(QStringLiteral("RR 12"))) << printed.toStdString();
+  unloadPlaylistWindow();
+}
+
 TEST_F(ShowSheetTest, ExistingPagesAreShownUnchanged) {
   write(QStringLiteral("\\hotkeys.htm"),
         "<HTML><HEAD><TITLE>Brevanto Hot Key List</TITLE></HEAD><BODY>My own keys</BODY></HTML>");
@@ -331,6 +350,71 @@ TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {
   EXPECT_EQ(sheet(), sheet());
 }
 
+class RecordingLauncher final : public ProgramLauncher {
+ public:
+  RecordingLauncher() { setProgramLauncher(this); }
+  ~RecordingLauncher() override { setProgramLauncher(nullptr); }
+  bool startDetached(const QString& program, const QStringList& arguments) override {
+    started << program + QLatin1Char(' ') + arguments.join(QLatin1Char('|'));
+    return ok;
+  }
+  QStringList started;
+  bool ok = true;
+};
+
+TEST_F(ShowSheetTest, PageThatCannotBeWrittenIsToldNotThrown) {
+  // A folder in the page file's place: the page cannot be written.
+  QDir().mkpath(folder.file(QStringLiteral("\\songlibrary.htm")));
+  const QString page = folder.file(QStringLiteral("\\songlibrary.htm"));
+  sheets.ShowSheet(page);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith("Cue Sheet File " + page + " could not be opened: "));
+  EXPECT_EQ(web(), nullptr);
+}
+
+TEST_F(ShowSheetTest, WordPerfectSheetsOpenInTheirOwnApplication) {
+  RecordingLauncher launcher;
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "x"));
+  const QString wpd = write(QStringLiteral("\\cuesheets\\old sheet.wpd"), "WPC");
+  sheets.ShowSheet(wpd);
+  EXPECT_EQ(launcher.started, QStringList{"xdg-open " + wpd});
+  EXPECT_EQ(sheet(), nullptr) << "the open sheet was closed first";
+  EXPECT_EQ(web(), nullptr);
+  launcher.ok = false;
+  sheets.ShowSheet(wpd);
+  EXPECT_EQ(boxes.texts(), QStringList{"No program was found to open " + wpd + "."});
+}
+
+TEST_F(ShowSheetTest, NewBlankSheetNeedsLibreOffice) {
+  NoOffice office;
+  EXPECT_FALSE(sheets.createNewDocument());
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  EXPECT_TRUE(office.opened.isEmpty());
+  startupState().gWordForced = true;
+  sheets.createNewDocument();
+  EXPECT_EQ(office.opened, QStringList{QString()});
+}
+
+TEST_F(ShowSheetTest, PrintButtonSitsUnderTheDocumentAndSmallWindowsKeepTheLastLayout) {
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt"), "x"));
+  frmSheet* rich = sheet();
+  rich->resize(400, 300);
+  EXPECT_EQ(rich->rtbSheet->size(), QSize(400 - 24, 300 - ViewerWindow::kPrintHeight));
+  EXPECT_EQ(rich->cmdPrint->pos(), QPoint(8, 300 - ViewerWindow::kPrintHeight));
+  rich->resize(20, 30);
+  EXPECT_EQ(rich->rtbSheet->size(), QSize(400 - 24, 300 - ViewerWindow::kPrintHeight));
+  EXPECT_EQ(rich->cmdPrint->x(), 8);
+
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>x</body></html>"));
+  web()->resize(500, 400);
+  const int band = ViewerWindow::kPrintHeight + 8;
+  EXPECT_EQ(web()->brwSheet->size(), QSize(492, 400 - band));
+  EXPECT_EQ(web()->cmdPrint->pos(), QPoint(8, 400 - band));
+  web()->resize(300, band);
+  EXPECT_EQ(web()->brwSheet->size(), QSize(292, 400 - band));
+  EXPECT_EQ(web()->cmdPrint->pos(), QPoint(8, 400 - band));
+}
+
 TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThem) {
   frmShell shell;
   sheets.setViewerKind(false);
@@ -340,6 +424,14 @@ TEST_F(ShowSheetTest, ChildViewersLiveInTheMainWindowAndCueSheetOnTopSwitchesThe
   auto* sub = qobject_cast<QMdiSubWindow*>(sheet()->frameWindow());
   ASSERT_NE(sub, nullptr);
   EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  // Closing the web viewer's frame stores where it was for the next viewer.
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.htm"), "<html><body>x</body></html>"));
+  ASSERT_TRUE(web());
+  web()->frameWindow()->setGeometry(20, 30, 420, 380);
+  web()->frameWindow()->close();
+  EXPECT_EQ(sheetSettings().gSheetWidth, geometryOf(web()->frameWindow()).width);
+  EXPECT_EQ(sheetSettings().gSheetWidth, 420 * 15);
+  sheets.ShowSheet(txt);
   shell.item(QStringLiteral("mnuCueSheetTop"))->trigger();
   EXPECT_EQ(sheet(), nullptr);
   EXPECT_TRUE(sheets.viewersOnTop());
