@@ -10,13 +10,13 @@ constexpr double kMsPerDay = 86400000.0;
 
 }  // namespace
 
-QDateTime lastUsedToDateTime(double lastUsed, Qt::TimeSpec spec) {
+QDateTime lastUsedToDateTime(double lastUsed, Qt::TimeSpec timeSpec) {
   if (lastUsed == 0) return {};
   const double whole = std::floor(lastUsed);
   // Whole seconds, as the date texts hold them.
   const qint64 seconds = std::llround((lastUsed - whole) * kMsPerDay / 1000.0);
   const QDate day = kDayZero.addDays(static_cast<qint64>(whole) + seconds / 86400);
-  return QDateTime(day, QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)), spec);
+  return QDateTime(day, QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)), timeSpec);
 }
 
 double dateTimeToLastUsed(const QDateTime& when) {

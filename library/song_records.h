@@ -51,7 +51,7 @@ constexpr int kMaxSongs = 32767;
 // The library's dates are day numbers counted from 30 December 1899 (0 = never), a wall-clock
 // time without a zone. As a local time, or as UTC where only the text form is wanted (which
 // spares the zone look-up for every song).
-QDateTime lastUsedToDateTime(double lastUsed, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime lastUsedToDateTime(double lastUsed, Qt::TimeSpec timeSpec = Qt::LocalTime);
 double dateTimeToLastUsed(const QDateTime& when);
 
 // The 16-bit song-type code of the older library versions: 0 "SC", 1 "HD", 2 "RD".
