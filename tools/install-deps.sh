@@ -17,8 +17,8 @@ PACKAGES=(
   sox libsox-fmt-all lame
   # FTP downloads and their loopback test server
   libcurl4-openssl-dev python3-pyftpdlib
-  # running under a virtual X server
-  xvfb xauth
+  # running under a virtual X server; opening documents in their own application
+  xvfb xauth xdg-utils
 )
 
 missing=()
