@@ -60,8 +60,14 @@ QRect pixelRect(const WindowGeometry& g) {
 QList<QRect> placementAreas(const QWidget* window) {
   QList<QRect> areas;
   if (!window->isWindow() && window->parentWidget()) {
-    const QRect parentArea = window->parentWidget()->rect();
-    if (!parentArea.isEmpty()) areas.append(parentArea);
+    // A child placed before its main window is first shown sees a parent that has not
+    // taken its size yet; the parent will be at most a screen, so that is what counts.
+    const QWidget* parent = window->parentWidget();
+    if (parent->isVisible()) {
+      if (!parent->rect().isEmpty()) areas.append(parent->rect());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      areas.append(QRect(QPoint(0, 0), screen->availableGeometry().size()));
+    }
     return areas;
   }
   for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());

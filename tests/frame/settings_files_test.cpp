@@ -171,11 +171,19 @@ TEST(ApplyGeometry, AChildWindowIsCheckedAgainstItsParentsArea) {
   test::TempProgramFolder folder;
   QWidget workspace;
   workspace.resize(600, 400);
+  workspace.show();
   auto* child = new QWidget(&workspace);
   EXPECT_TRUE(applyGeometry(child, {1500, 1500, 3000, 3000}, {0, 0, 1500, 1500}, QStringLiteral("child")));
   EXPECT_EQ(child->pos(), QPoint(100, 100));
   EXPECT_FALSE(applyGeometry(child, {9000, 9000, 3000, 3000}, {0, 0, 1500, 1500}, QStringLiteral("child")));
   EXPECT_EQ(QRect(child->pos(), child->size()), QRect(0, 0, 100, 100));
+
+  // Placed at start-up, before the main window is shown and sized: the stored place stands.
+  QWidget unshown;
+  unshown.resize(100, 30);
+  auto* early = new QWidget(&unshown);
+  EXPECT_TRUE(applyGeometry(early, {600, 900, 9000, 7500}, {0, 0, 1500, 1500}, QStringLiteral("child")));
+  EXPECT_EQ(QRect(early->pos(), early->size()), QRect(40, 60, 600, 500));
 }
 
 TEST(ApplyPosition, KeepsTheSizeAndRefusesAPlaceOnNoScreen) {
