@@ -9,10 +9,14 @@
 #include "interfaces/office_converter.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
+#include "library_window/frm_shell.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +283,40 @@ TEST_F(WordViewerTest, DocumentFillsTheWindowButSmallWindowsKeepTheLastLayout) {
   ASSERT_NE(word(), nullptr);
   EXPECT_FALSE(word()->MenuBar());
   EXPECT_TRUE(word()->Toolbars());
+}
+
+TEST_F(WordViewerTest, MainWindowMarksFollowTheViewersBarsAndItsCommandsReachIt) {
+  frmShell shell;
+  sheets.setViewerKind(false);
+  QAction* menuBar = shell.item(QStringLiteral("mnuShowMenubar"));
+  QAction* toolbars = shell.item(QStringLiteral("mnuShowToolbar"));
+  menuBar->setChecked(true);
+  toolbars->setChecked(false);
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.xls")));
+  ASSERT_NE(word(), nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(word()->frameWindow());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  EXPECT_TRUE(word()->MenuBar());
+  EXPECT_FALSE(word()->Toolbars()) << "the viewer takes the marks as it loads";
+  toolbars->trigger();
+  EXPECT_TRUE(toolbars->isChecked());
+  EXPECT_TRUE(word()->Toolbars());
+  menuBar->trigger();
+  EXPECT_FALSE(menuBar->isChecked());
+  EXPECT_FALSE(word()->MenuBar());
+  // Closing the child's frame stores the Word viewer's geometry.
+  sub->setGeometry(20, 30, 420, 380);
+  sub->close();
+  EXPECT_EQ(sheetSettings().gWordWidth, 420 * 15);
+  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
+  // "Create New Blank Cue Sheet" starts LibreOffice's new document and shows the viewer.
+  shell.item(QStringLiteral("mnuOpenBlank"))->setEnabled(true);
+  shell.item(QStringLiteral("mnuOpenBlank"))->trigger();
+  EXPECT_EQ(office.opened, QStringList{QString()});
+  ASSERT_NE(word(), nullptr);
+  EXPECT_TRUE(word()->frameWindow()->isVisibleTo(&shell));
+  sheets.unloadAll();
 }
 
 }  // namespace
