@@ -2,9 +2,11 @@
 
 #include "cue_sheets/cue_sheet_state.h"
 #include "cue_sheets/frm_sheet.h"
+#include "cue_sheets/frm_sheet_doc.h"
 #include "cue_sheets/frm_sheet_ref.h"
 #include "cue_sheets/frm_sheet_web.h"
 #include "cue_sheets/frm_word_settings.h"
+#include "cue_sheets/frm_word_viewer.h"
 #include "cue_sheets/generated_pages.h"
 #include "cue_sheets/sheet_browser.h"
 #include "frame/error_report.h"
@@ -61,6 +63,8 @@ CueSheets::~CueSheets() = default;
 frmSheet* CueSheets::loadedSheetForm() const { return m_sheet; }
 frmSheetWeb* CueSheets::loadedWebSheetForm() const { return m_web; }
 frmSheetRef* CueSheets::loadedSheetRef() const { return m_ref; }
+FMainApplication* CueSheets::loadedWordSheetForm() const { return m_word; }
+frmSheetDoc* CueSheets::loadedSheetDoc() const { return m_doc; }
 
 CueSheets& cueSheets() {
   static CueSheets* sheets = new CueSheets;  // its windows belong to the main window
@@ -103,6 +107,27 @@ frmSheetRef* CueSheets::sheetRef() {
     m_ref->load();
   }
   return m_ref;
+}
+
+FMainApplication* CueSheets::gWordSheetForm() {
+  if (!m_word) {
+    m_word = new FMainApplication(m_onTop, m_onTop ? viewerOwner() : nullptr);
+    m_word->installIn(viewerArea());
+    m_word->setMenuBar(m_menuBar);
+    m_word->setToolbars(m_toolbars);
+    m_word->load();
+    m_menuBar = m_word->MenuBar();
+    m_toolbars = m_word->Toolbars();
+  }
+  return m_word;
+}
+
+frmSheetDoc* CueSheets::sheetDoc() {
+  if (!m_doc) {
+    m_doc = new frmSheetDoc(viewerOwner());
+    m_doc->load();
+  }
+  return m_doc;
 }
 
 void CueSheets::ShowSheet(const QString& file) {
@@ -170,7 +195,12 @@ void CueSheets::openSheet(const QString& file) {
 void CueSheets::showOfficeDocument(const QString& file) {
   const StartupState& start = startupState();
   const bool officeThere = start.gWordVersion != QLatin1String("0") || start.gWordForced;
-  if (officeThere && start.gUseWordViewer) {
+  if (!officeThere) {
+    PrepareMsgBox();
+    msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  if (start.gUseWordViewer) {
     // The user reads these in LibreOffice's own window.
     if (!officeConverter().openInOffice(localPath(file))) {
       PrepareMsgBox();
@@ -178,35 +208,33 @@ void CueSheets::showOfficeDocument(const QString& file) {
     }
     return;
   }
-  QString error;
-  const QString pdf = officeThere ? officeConverter().convertToPdf(localPath(file), &error) : QString();
-  if (pdf.isEmpty()) {
-    PrepareMsgBox();
-    msgBox(officeThere ? error : kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
-    return;
-  }
-  frmSheetWeb* web = gWebSheetForm();
-  web->brwSheet->Navigate2(pdf);
-  web->showViewer();
+  // Shown even when the document could not be: the viewer then stays empty.
+  FMainApplication* word = gWordSheetForm();
+  word->JustOpen(file);
+  word->showViewer();
 }
 
 void CueSheets::showOwnApplication(const QString& file) {
-  // The document opens in the application the desktop keeps for it; no window of ours.
-  if (!programLauncher().startDetached(QStringLiteral("xdg-open"), {localPath(file)})) {
-    PrepareMsgBox();
-    msgBox(QStringLiteral("No program was found to open ") + file + QStringLiteral("."), MsgButtons::Ok,
-           MsgIcon::Exclamation);
-  }
+  // The document opens in the application the desktop keeps for it; no window of ours shows.
+  sheetDoc()->openDocument(file);
 }
 
 void CueSheets::CloseSheets() {
   if (m_sheet) m_sheet->unload();
+  if (m_doc) m_doc->deleteLater();
   if (m_web) {
     m_web->storeGeometry();
     m_web->unload();
   }
+  if (m_word) {
+    m_word->storeWordGeometry();
+    m_word->closeDocument();
+    m_word->unload();
+  }
   m_sheet = nullptr;
+  m_doc = nullptr;
   m_web = nullptr;
+  m_word = nullptr;
 }
 
 void CueSheets::ShowReference(const QString& file, int mode) {
@@ -224,7 +252,7 @@ void CueSheets::ShowReference(const QString& file, int mode) {
 }
 
 void CueSheets::setViewerKind(bool onTop) {
-  if (onTop == m_onTop && !m_sheet && !m_web) return;
+  if (onTop == m_onTop && !m_sheet && !m_web && !m_word) return;
   CloseSheets();
   m_onTop = onTop;
 }
@@ -245,6 +273,7 @@ bool CueSheets::raiseShownViewer() {
 
 void CueSheets::placeViewers(const SheetSettings& settings) {
   applySheetGeometry(gWebSheetForm()->frameWindow(), settings);
+  if (m_word) applyWordGeometry(m_word->frameWindow(), settings);
 }
 
 bool CueSheets::createNewDocument() {
@@ -253,7 +282,20 @@ bool CueSheets::createNewDocument() {
     msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
   }
-  return officeConverter().openInOffice(QString());
+  FMainApplication* word = gWordSheetForm();
+  if (!word->createNew()) return false;
+  word->showViewer();
+  return true;
+}
+
+bool CueSheets::setWordMenuBar(bool shown) {
+  m_menuBar = m_word ? m_word->setMenuBar(shown) : shown;
+  return m_menuBar;
+}
+
+bool CueSheets::setWordToolbars(bool shown) {
+  m_toolbars = m_word ? m_word->setToolbars(shown) : shown;
+  return m_toolbars;
 }
 
 void CueSheets::showWordSettings() {

@@ -6,7 +6,9 @@
 
 namespace brv {
 
+class FMainApplication;
 class frmSheet;
+class frmSheetDoc;
 class frmSheetRef;
 class frmSheetWeb;
 
@@ -34,18 +36,22 @@ class CueSheets final : public CueSheetServices {
   void loadViewers() override;
   void placeViewers(const SheetSettings& settings) override;
   bool createNewDocument() override;
-  bool setWordMenuBar(bool shown) override { return m_menuBar = shown; }
-  bool setWordToolbars(bool shown) override { return m_toolbars = shown; }
+  bool setWordMenuBar(bool shown) override;
+  bool setWordToolbars(bool shown) override;
   void showWordSettings() override;
 
   // The window slots, loading the window when it is not loaded.
   frmSheet* gSheetForm();
   frmSheetWeb* gWebSheetForm();
   frmSheetRef* sheetRef();
+  FMainApplication* gWordSheetForm();
+  frmSheetDoc* sheetDoc();
   // The slots as they are, without loading.
   frmSheet* loadedSheetForm() const;
   frmSheetWeb* loadedWebSheetForm() const;
   frmSheetRef* loadedSheetRef() const;
+  FMainApplication* loadedWordSheetForm() const;
+  frmSheetDoc* loadedSheetDoc() const;
   bool viewersOnTop() const { return m_onTop; }
   // Drops every viewer window (the end of the run, or a test).
   void unloadAll();
@@ -59,6 +65,8 @@ class CueSheets final : public CueSheetServices {
   QPointer<frmSheet> m_sheet;
   QPointer<frmSheetWeb> m_web;
   QPointer<frmSheetRef> m_ref;
+  QPointer<FMainApplication> m_word;
+  QPointer<frmSheetDoc> m_doc;
   bool m_onTop = false;
   bool m_menuBar = true;
   bool m_toolbars = true;

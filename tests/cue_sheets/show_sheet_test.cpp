@@ -3,6 +3,7 @@
 #include "cue_sheets/frm_sheet.h"
 #include "cue_sheets/frm_sheet_ref.h"
 #include "cue_sheets/frm_sheet_web.h"
+#include "cue_sheets/frm_word_viewer.h"
 #include "cue_sheets/sheet_browser.h"
 #include "cue_sheet_test_support.h"
 #include "cue_sheets/cue_sheet_services.h"
@@ -321,14 +322,14 @@ TEST_F(ShowSheetTest, OfficeDocumentsWithoutLibreOfficeSaySo) {
   sheets.ShowSheet(doc);
   EXPECT_EQ(office.converted.size(), 1);
   EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
-  // Converted: the PDF shows in the web viewer.
+  // Converted: the PDF shows in the Word viewer.
   boxes.clear();
   office.pdf = folder.file(QStringLiteral("\\converted.pdf"));
   test::writePdf(office.pdf, {QStringLiteral("Converted")});
   sheets.ShowSheet(doc);
   EXPECT_EQ(boxes.count(), 0);
-  ASSERT_TRUE(shown(web()));
-  EXPECT_TRUE(web()->brwSheet->isPdfDocument());
+  ASSERT_TRUE(shown(sheets.loadedWordSheetForm()));
+  EXPECT_TRUE(sheets.loadedWordSheetForm()->oFramer->isPdfDocument());
 }
 
 TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {

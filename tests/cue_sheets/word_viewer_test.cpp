@@ -1,0 +1,323 @@
+#include "cue_sheet_test_support.h"
+#include "cue_sheets/cue_sheet_services.h"
+#include "cue_sheets/cue_sheet_state.h"
+#include "cue_sheets/cue_sheets.h"
+#include "cue_sheets/frm_word_viewer.h"
+#include "cue_sheets/sheet_browser.h"
+#include "frame/startup_state.h"
+#include "frame/window_geometry.h"
+#include "interfaces/office_converter.h"
+#include "library/library_hooks.h"
+#include "library/library_state.h"
+#include "library_window/frm_shell.h"
+#include "support/scripted_message_box.h"
+#include "support/temp_program_folder.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace brv {
+namespace {
+
+// LibreOffice's stand-in: each document becomes a one-page PDF that names it.
+class FakeOffice final : public OfficeConverter {
+ public:
+  explicit FakeOffice(const QString& folder) : m_folder(folder) { setOfficeConverter(this); }
+  ~FakeOffice() override { setOfficeConverter(nullptr); }
+  QString convertToPdf(const QString& document, QString* error) override {
+    converted << document;
+    if (!failure.isEmpty()) {
+      if (error) *error = failure;
+      return QString();
+    }
+    const QString pdf = QDir(m_folder).filePath(QStringLiteral("out%1.pdf").arg(converted.size()));
+    test::writePdf(pdf, {QFileInfo(document).fileName()});
+    return pdf;
+  }
+  bool openInOffice(const QString& document) override {
+    opened << document;
+    return canOpen;
+  }
+  QString failure;
+  bool canOpen = true;
+  QStringList converted, opened;
+
+ private:
+  QString m_folder;
+};
+
+// The library grid with one current row.
+class GridDouble final : public LibraryViewStandIn {
+ public:
+  GridDouble() { setLibraryView(this); }
+  ~GridDouble() override { setLibraryView(nullptr); }
+  int currentRow() const override { return row; }
+  QString songIndexText(int) const override { return index; }
+  int row = 1;
+  QString index = QStringLiteral("1");
+};
+
+class WordViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetCueSheetState();
+    resetStartupState();
+    startupState().gWordVersion = QStringLiteral("7.4");
+    libraryState() = LibraryState();
+    libraryState().gSongs.resize(2);
+    libraryState().gSongs[1].CueSheet = QStringLiteral("/old/sheet.doc");
+    sheetSettings() = SheetSettings();
+  }
+  void TearDown() override {
+    cueSheets().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetCueSheetState();
+    libraryState() = LibraryState();
+  }
+  QString write(const QString& literal, const QByteArray& bytes = "word bytes") {
+    folder.write(literal, bytes);
+    return folder.file(literal);
+  }
+  FMainApplication* word() const { return cueSheets().loadedWordSheetForm(); }
+  // The document saved again a little later, as LibreOffice's own window would.
+  void saveLater(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(file).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+  }
+
+  test::TempProgramFolder folder;
+  test::ScriptedMessageBoxes boxes;
+  test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
+  FakeOffice office{folder.file(QStringLiteral("\\converted"))};
+  CueSheets& sheets = cueSheets();
+};
+
+TEST(WordViewerNames, SavedNamesAreOfferedWithAWordExtension) {
+  struct Case {
+    const char* saved;
+    const char* offered;
+  } cases[] = {
+      {"/s/new", "/s/new.doc"},          {"/s/a.doc", "/s/a.doc"},   {"/s/a.docx", "/s/a.docx"},
+      {"/s/a.xls", "/s/a.xls"},          {"/s/a.DOC", "/s/a.DOC.doc"}, {"/s/a.odt", "/s/a.odt.doc"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(attachableDocumentName(QString::fromUtf8(c.saved)), QString::fromUtf8(c.offered)) << c.saved;
+}
+
+TEST_F(WordViewerTest, DocumentShowsAsPdfInTheWordViewerOfEitherKind) {
+  const QString doc = write(QStringLiteral("\\cuesheets\\Patter.docx"));
+  for (bool onTop : {false, true}) {
+    sheets.setViewerKind(onTop);
+    sheets.ShowSheet(doc);
+    ASSERT_NE(word(), nullptr);
+    EXPECT_EQ(word()->objectName(), onTop ? QStringLiteral("FMainApplicationTop") : QStringLiteral("FMainApplicationChild"));
+    EXPECT_TRUE(word()->frameWindow()->isVisible());
+    EXPECT_EQ(word()->windowTitle(), "Cue Sheet Viewer: " + doc);
+    EXPECT_TRUE(word()->oFramer->isPdfDocument());
+    EXPECT_EQ(word()->oFramer->pdfDocument()->getAllText(0).text().trimmed(), QStringLiteral("Patter.docx"));
+    EXPECT_EQ(word()->document(), doc);
+  }
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(office.converted.size(), 2);
+  // One sheet at a time: a text sheet unloads the Word viewer.
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.txt")));
+  EXPECT_EQ(word(), nullptr);
+}
+
+TEST_F(WordViewerTest, NoLibreOfficeOrAFailedConversionIsToldAndNothingIsLost) {
+  const QString doc = write(QStringLiteral("\\cuesheets\\a.doc"));
+  startupState().gWordVersion = QStringLiteral("0");
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  EXPECT_TRUE(office.converted.isEmpty());
+  EXPECT_EQ(word(), nullptr);
+
+  // Forced, but the conversion fails: the reason, and the viewer shown empty.
+  boxes.clear();
+  startupState().gWordForced = true;
+  office.failure = QStringLiteral("LibreOffice could not convert the document.");
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(boxes.texts(), QStringList{office.failure});
+  ASSERT_NE(word(), nullptr);
+  EXPECT_TRUE(word()->frameWindow()->isVisible());
+  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
+  EXPECT_TRUE(word()->JustOpen(doc)) << "a failed open answers true";
+  // Nothing to print then.
+  boxes.clear();
+  word()->cmdPrint->click();
+  EXPECT_EQ(boxes.texts(), QStringList{"The Print command is currently disabled."});
+  EXPECT_TRUE(printing.jobs.isEmpty());
+  // The preference for LibreOffice's own window opens it there, not here.
+  startupState().gUseWordViewer = true;
+  sheets.ShowSheet(doc);
+  EXPECT_EQ(office.opened, QStringList{doc});
+  EXPECT_EQ(word(), nullptr);
+}
+
+TEST_F(WordViewerTest, PrintEditAndNewBlankDocument) {
+  const QString doc = write(QStringLiteral("\\cuesheets\\Round.doc"));
+  sheets.ShowSheet(doc);
+  ASSERT_NE(word(), nullptr);
+  word()->cmdPrint->click();
+  ASSERT_EQ(printing.jobs.size(), 1);
+  QPdfDocument printed;
+  ASSERT_EQ(printed.load(printing.jobs[0]), QPdfDocument::Error::None);
+  EXPECT_EQ(printed.pageCount(), 1);
+
+  word()->cmdEdit->click();
+  EXPECT_EQ(office.opened, QStringList{doc});
+  office.canOpen = false;
+  word()->cmdEdit->click();
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+
+  boxes.clear();
+  office.opened.clear();
+  EXPECT_FALSE(sheets.createNewDocument());
+  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
+  office.canOpen = true;
+  EXPECT_TRUE(sheets.createNewDocument());
+  EXPECT_EQ(office.opened, (QStringList{QString(), QString()}));
+  EXPECT_TRUE(word()->frameWindow()->isVisible());
+  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: Unsaved Document"));
+}
+
+TEST_F(WordViewerTest, ASavedDocumentIsShownAgainAndOfferedToTheSelectedSong) {
+  GridDouble grid;
+  const QString doc = write(QStringLiteral("\\cuesheets\\Singing.doc"));
+  sheets.ShowSheet(doc);
+  ASSERT_NE(word(), nullptr);
+  EXPECT_FALSE(word()->refreshIfSaved()) << "unchanged: nothing to show again";
+  EXPECT_EQ(boxes.count(), 0);
+
+  saveLater(doc);
+  boxes.answer(MsgResult::No);
+  EXPECT_TRUE(word()->refreshIfSaved());
+  EXPECT_EQ(office.converted.size(), 2);
+  ASSERT_EQ(boxes.texts(),
+            QStringList{"Do you wish to assign " + doc + " to the currently selected library item?"});
+  EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(libraryState().gSongs[1].CueSheet, QStringLiteral("/old/sheet.doc"));
+  EXPECT_FALSE(word()->refreshIfSaved()) << "asked once per save";
+
+  boxes.clear();
+  saveLater(doc);
+  boxes.answer(MsgResult::Yes);
+  word()->refreshIfSaved();
+  EXPECT_EQ(libraryState().gSongs[1].CueSheet, doc);
+  EXPECT_EQ(libraryState().gSongs[1].AutoSheet, 1);
+
+  // The song holds the name already: nothing is asked.
+  boxes.clear();
+  saveLater(doc);
+  word()->refreshIfSaved();
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(WordViewerTest, NoSongToAttachToAsksNothing) {
+  GridDouble grid;
+  struct Case {
+    int row;
+    const char* index;
+  } cases[] = {{0, "1"}, {1, "-1"}, {1, "7"}, {1, ""}};
+  const QString doc = write(QStringLiteral("\\cuesheets\\new.docx"));
+  for (const Case& c : cases) {
+    grid.row = c.row;
+    grid.index = QString::fromUtf8(c.index);
+    offerDocumentToSong(doc);
+    EXPECT_EQ(boxes.count(), 0) << c.row << " " << c.index;
+  }
+  EXPECT_EQ(libraryState().gSongs[1].CueSheet, QStringLiteral("/old/sheet.doc"));
+}
+
+TEST_F(WordViewerTest, WordGeometryIsItsOwnAndOffEdgePlacesAreStoredAtZero) {
+  sheetSettings().gWordLeft = 300;
+  sheetSettings().gWordTop = 450;
+  sheetSettings().gWordWidth = 6000;
+  sheetSettings().gWordHeight = 7500;
+  sheets.setViewerKind(true);
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.doc")));
+  ASSERT_NE(word(), nullptr);
+  EXPECT_EQ(geometryOf(word()->frameWindow()), (WindowGeometry{300, 450, 6000, 7500}));
+  word()->move(-40, -25);
+  word()->resize(350, 420);
+  sheets.CloseSheets();
+  const SheetSettings& s = sheetSettings();
+  EXPECT_EQ(s.gWordLeft, 0);
+  EXPECT_EQ(s.gWordTop, 0);
+  EXPECT_EQ(s.gWordWidth, 350 * 15);
+  EXPECT_EQ(s.gWordHeight, 420 * 15);
+  EXPECT_EQ(s.gSheetWidth, 0) << "the other viewers' geometry is not the Word viewer's";
+}
+
+TEST_F(WordViewerTest, DocumentFillsTheWindowButSmallWindowsKeepTheLastLayout) {
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.doc")));
+  FMainApplication* w = word();
+  ASSERT_NE(w, nullptr);
+  sheets.setWordToolbars(false);
+  w->resize(400, 500);
+  EXPECT_EQ(w->oFramer->geometry(), QRect(10, 2, 380, 490));
+  EXPECT_FALSE(w->cmdPrint->isVisible());
+  EXPECT_TRUE(sheets.setWordToolbars(true));
+  EXPECT_EQ(w->oFramer->geometry(), QRect(10, 2, 380, 490 - FMainApplication::kPrintHeight));
+  EXPECT_TRUE(w->cmdPrint->isVisible());
+  const QRect before = w->oFramer->geometry();
+  for (QSize small : {QSize(20, 300), QSize(300, 60)}) {
+    w->resize(small);
+    EXPECT_EQ(w->oFramer->geometry(), before) << small.width() << "x" << small.height();
+  }
+  // The flags outlive the window: the next viewer takes them.
+  EXPECT_FALSE(sheets.setWordMenuBar(false));
+  sheets.CloseSheets();
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\b.doc")));
+  ASSERT_NE(word(), nullptr);
+  EXPECT_FALSE(word()->MenuBar());
+  EXPECT_TRUE(word()->Toolbars());
+}
+
+TEST_F(WordViewerTest, MainWindowMarksFollowTheViewersBarsAndItsCommandsReachIt) {
+  frmShell shell;
+  sheets.setViewerKind(false);
+  QAction* menuBar = shell.item(QStringLiteral("mnuShowMenubar"));
+  QAction* toolbars = shell.item(QStringLiteral("mnuShowToolbar"));
+  menuBar->setChecked(true);
+  toolbars->setChecked(false);
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\a.xls")));
+  ASSERT_NE(word(), nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(word()->frameWindow());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(shell.mdiArea()->subWindowList().contains(sub));
+  EXPECT_TRUE(word()->MenuBar());
+  EXPECT_FALSE(word()->Toolbars()) << "the viewer takes the marks as it loads";
+  toolbars->trigger();
+  EXPECT_TRUE(toolbars->isChecked());
+  EXPECT_TRUE(word()->Toolbars());
+  menuBar->trigger();
+  EXPECT_FALSE(menuBar->isChecked());
+  EXPECT_FALSE(word()->MenuBar());
+  // Closing the child's frame stores the Word viewer's geometry.
+  sub->setGeometry(20, 30, 420, 380);
+  sub->close();
+  EXPECT_EQ(sheetSettings().gWordWidth, 420 * 15);
+  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
+  // "Create New Blank Cue Sheet" starts LibreOffice's new document and shows the viewer.
+  shell.item(QStringLiteral("mnuOpenBlank"))->setEnabled(true);
+  shell.item(QStringLiteral("mnuOpenBlank"))->trigger();
+  EXPECT_EQ(office.opened, QStringList{QString()});
+  ASSERT_NE(word(), nullptr);
+  EXPECT_TRUE(word()->frameWindow()->isVisibleTo(&shell));
+  sheets.unloadAll();
+}
+
+}  // namespace
+}  // namespace brv
