@@ -1,5 +1,6 @@
 // Times the printed song-library page with a full library: building its table, laying the
 // page out in the web viewer's browser, and reading an RTF cue sheet of many pages.
+#include "bench/bench_timing.h"
 #include "cue_sheets/generated_pages.h"
 #include "interfaces/rtf_reader.h"
 
@@ -35,12 +36,7 @@ std::vector<SongRecord> makeLibrary(int count) {
   return songs;
 }
 
-double timeMs(const std::function<void()>& step) {
-  QElapsedTimer timer;
-  timer.start();
-  step();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using bench::timeMs;
 
 }  // namespace
 

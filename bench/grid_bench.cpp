@@ -1,5 +1,6 @@
 // Times the library grid with a full library: a refill with its sort, a type filter, one
 // type-ahead key and a move of the selection by one row, on the real window.
+#include "bench/bench_timing.h"
 #include "frame/startup_state.h"
 #include "library/grid_fill.h"
 #include "library/library_state.h"
@@ -45,12 +46,7 @@ std::vector<SongRecord> makeLibrary(int count) {
   return songs;
 }
 
-double timeMs(const std::function<void()>& step) {
-  QElapsedTimer timer;
-  timer.start();
-  step();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
+using bench::timeMs;
 
 void key(QWidget* target, int code, const QString& text = QString()) {
   QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
