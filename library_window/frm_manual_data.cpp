@@ -15,6 +15,7 @@
 #include "library_window/bpm_measure.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_track_dialog.h"
+#include "library_window/song_grid.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
 
@@ -553,9 +554,11 @@ void frmManualData::storeSong() {
   hideEditor();
   if (!adding) {
     libraryView().RefreshGrid();
+    RowDarken(gridCurrentRow());
     SaveData(frameState().gDataFile);
   } else {
     AddSong();
+    RowDarken(gridCurrentRow());
     ShowSongEditor(-1);
   }
 }
