@@ -21,8 +21,4 @@ class StepContext {
   QString m_text;
 };
 
-// The step before every message box: a visible playlist window is minimised so that the
-// box is not hidden behind it.
-void prepareLibraryMsgBox();
-
 }  // namespace brv

@@ -34,23 +34,10 @@ class DataLookup : public test::LibraryTest {
  protected:
   // Both files, built field by field with the stored (scrambled) texts.
   void writeLookup(const QList<Sample>& entries, float ptrStamp = 2.5f, float datStamp = 2.5f) {
-    ByteWriter dat;
-    dat.f32(datStamp);
-    QList<qint32> positions;
-    for (const Sample& s : entries) {
-      positions.append(static_cast<qint32>(dat.size() + 1));
-      dat.text32(EncodeText(s.comments)).text32(EncodeText(s.artistFirst)).text32(EncodeText(s.level));
-      dat.text32(EncodeText(s.occasion)).i16(s.bpm).i16(s.type);
-    }
-    ByteWriter ptr;
-    ptr.f32(ptrStamp).i32(static_cast<qint32>(entries.size()) - 1);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-      const Sample& s = entries[i];
-      ptr.text32(EncodeText(s.key)).text32(EncodeText(s.title)).text32(EncodeText(s.artistLast)).i32(positions[i]);
-    }
-    ptrBytes = ptr.data();
-    folder.write(QStringLiteral("lookup.ptr"), ptrBytes);
-    folder.write(QStringLiteral("lookup.dat"), dat.data());
+    const test::LookupFiles files = test::lookupFiles(entries, ptrStamp, datStamp);
+    ptrBytes = files.ptr;
+    folder.write(QStringLiteral("lookup.ptr"), files.ptr);
+    folder.write(QStringLiteral("lookup.dat"), files.dat);
   }
   void loadKeys(const QStringList& keys) {
     QList<Sample> entries;

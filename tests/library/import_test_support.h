@@ -126,22 +126,9 @@ class ImportTest : public LibraryTest {
 
   // lookup.ptr and lookup.dat with the stored (scrambled) texts; keys in index order.
   void writeLookup(const QList<LookupSample>& entries) const {
-    ByteWriter dat;
-    dat.f32(1.5f);
-    QList<qint32> positions;
-    for (const LookupSample& s : entries) {
-      positions.append(static_cast<qint32>(dat.size() + 1));
-      dat.text32(EncodeText(s.comments)).text32(EncodeText(s.artistFirst)).text32(EncodeText(s.level));
-      dat.text32(EncodeText(s.occasion)).i16(s.bpm).i16(s.type);
-    }
-    ByteWriter ptr;
-    ptr.f32(1.5f).i32(static_cast<qint32>(entries.size()) - 1);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-      const LookupSample& s = entries[i];
-      ptr.text32(EncodeText(s.key)).text32(EncodeText(s.title)).text32(EncodeText(s.artistLast)).i32(positions[i]);
-    }
-    folder.write(QStringLiteral("lookup.ptr"), ptr.data());
-    folder.write(QStringLiteral("lookup.dat"), dat.data());
+    const LookupFiles files = lookupFiles(entries, 1.5f, 1.5f);
+    folder.write(QStringLiteral("lookup.ptr"), files.ptr);
+    folder.write(QStringLiteral("lookup.dat"), files.dat);
   }
   static LookupSample lookupSample(const QString& key) {
     return {key, QStringLiteral("SING A SONG"), QStringLiteral("JOHN"), QStringLiteral("o'brien-smith"), 0,

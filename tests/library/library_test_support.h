@@ -7,6 +7,7 @@
 #include "frame/frame_state.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
+#include "library/crypto.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "player/player_services.h"
@@ -236,6 +237,33 @@ inline QByteArray recordFile(const std::vector<SongRecord>& songs, bool v11) {
     }
   }
   return w.data();
+}
+
+// lookup.ptr and lookup.dat built field by field, with the stored (scrambled) texts; the
+// entries come in index order and need the members key, title, artistFirst, artistLast,
+// comments, level, occasion, bpm and type.
+struct LookupFiles {
+  QByteArray ptr;
+  QByteArray dat;
+};
+
+template <class Entry>
+LookupFiles lookupFiles(const QList<Entry>& entries, float ptrStamp, float datStamp) {
+  ByteWriter dat;
+  dat.f32(datStamp);
+  QList<qint32> positions;
+  for (const Entry& s : entries) {
+    positions.append(static_cast<qint32>(dat.size() + 1));
+    dat.text32(EncodeText(s.comments)).text32(EncodeText(s.artistFirst)).text32(EncodeText(s.level));
+    dat.text32(EncodeText(s.occasion)).i16(s.bpm).i16(s.type);
+  }
+  ByteWriter ptr;
+  ptr.f32(ptrStamp).i32(static_cast<qint32>(entries.size()) - 1);
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const Entry& s = entries[i];
+    ptr.text32(EncodeText(s.key)).text32(EncodeText(s.title)).text32(EncodeText(s.artistLast)).i32(positions[i]);
+  }
+  return {ptr.data(), dat.data()};
 }
 
 }  // namespace brv::test
