@@ -202,15 +202,18 @@ void CueSheets::showOfficeDocument(const QString& file) {
   }
   if (start.gUseWordViewer) {
     // The user reads these in LibreOffice's own window.
-    if (!officeConverter().openInOffice(localPath(file))) {
+    QString error;
+    if (!officeConverter().openInOffice(localPath(file), &error)) {
       PrepareMsgBox();
-      msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+      msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation);
     }
     return;
   }
   // Shown even when the document could not be: the viewer then stays empty.
-  FMainApplication* word = gWordSheetForm();
+  const QPointer<FMainApplication> word = gWordSheetForm();
   word->JustOpen(file);
+  // Another sheet opened while this one was converting has taken the viewer's place.
+  if (!word || word != m_word) return;
   word->showViewer();
 }
 

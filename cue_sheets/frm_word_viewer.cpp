@@ -17,16 +17,17 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace brv {
 namespace {
 
 const QString kCaption = QStringLiteral("Cue Sheet Viewer");
 const QString kCaptionPrefix = QStringLiteral("Cue Sheet Viewer: ");
-
-QDateTime stampOf(const QString& file) { return QFileInfo(localPath(file)).lastModified(); }
 
 QAction* shellMark(const char* name) {
   frmShell* shell = shellWindow();
@@ -67,8 +68,17 @@ FMainApplication::FMainApplication(bool onTop, QWidget* parent)
     : ViewerWindow(onTop, onTop ? QStringLiteral("FMainApplicationTop") : QStringLiteral("FMainApplicationChild"),
                    parent),
       oFramer(new SheetBrowser(this)),
-      cmdEdit(new QPushButton(QStringLiteral("Edit"), this)) {
+      cmdEdit(new QPushButton(QStringLiteral("Edit"), this)),
+      m_watcher(new QFileSystemWatcher(this)),
+      m_settle(new QTimer(this)) {
   setWindowTitle(kCaption);
+  // A document saved in LibreOffice's window is shown again once the save has settled, so
+  // that the refresh needs nothing from the window system.
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(kSettleMs);
+  connect(m_settle, &QTimer::timeout, this, [this] { refreshIfSaved(); });
+  connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FMainApplication::documentTouched);
+  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FMainApplication::documentTouched);
   oFramer->setObjectName(QStringLiteral("oFramer"));
   cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
   cmdEdit->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 192);"));
@@ -97,34 +107,43 @@ bool FMainApplication::setToolbars(bool shown) {
   return m_toolbars;
 }
 
-bool FMainApplication::showConverted(const QString& file) {
+FMainApplication::Shown FMainApplication::showConverted(const QString& file) {
+  const int serial = m_serial;
+  const QPointer<FMainApplication> self(this);
   QString error;
   const QString pdf = officeConverter().convertToPdf(localPath(file), &error);
+  // The conversion waits with the windows live: meanwhile another sheet may have taken this
+  // viewer's place, or this viewer another document.
+  if (!self || m_serial != serial) return Shown::Replaced;
   if (pdf.isEmpty() || !oFramer->Navigate2(pdf)) {
+    if (error.isEmpty()) error = QStringLiteral("The PDF made from it cannot be read.");
     WriteTrace(QStringLiteral("Word viewer could not show ") + file + QStringLiteral(": ") + error);
     PrepareMsgBox();
-    msgBox(error.isEmpty() ? QStringLiteral("Cue Sheet File ") + file + QStringLiteral(" could not be shown.")
-                           : error,
+    msgBox(QStringLiteral("Cue Sheet File ") + file + QStringLiteral(" could not be shown. ") + error,
            MsgButtons::Ok, MsgIcon::Exclamation);
-    return false;
+    return Shown::Failed;
   }
-  return true;
+  return Shown::Yes;
 }
 
 bool FMainApplication::JustOpen(const QString& file) {
   closeDocument();
-  if (!showConverted(file)) return true;
+  if (showConverted(file) != Shown::Yes) return true;
   m_file = file;
-  m_shownStamp = stampOf(file);
+  const QFileInfo info(localPath(file));
+  m_shownStamp = info.lastModified();
+  m_shownSize = info.size();
   setWindowTitle(kCaptionPrefix + file);
+  watch(file);
   return false;
 }
 
 bool FMainApplication::createNew() {
   closeDocument();
-  if (!officeConverter().openInOffice(QString())) {
+  QString error;
+  if (!officeConverter().openInOffice(QString(), &error)) {
     PrepareMsgBox();
-    msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
   }
   setWindowTitle(kCaptionPrefix + QStringLiteral("Unsaved Document"));
@@ -132,26 +151,63 @@ bool FMainApplication::createNew() {
 }
 
 void FMainApplication::closeDocument() {
+  ++m_serial;
   m_file.clear();
   m_shownStamp = QDateTime();
+  m_shownSize = -1;
+  m_settle->stop();
+  const QStringList watched = m_watcher->files() + m_watcher->directories();
+  if (!watched.isEmpty()) m_watcher->removePaths(watched);
   setWindowTitle(kCaptionPrefix + QStringLiteral("[None]"));
+}
+
+void FMainApplication::watch(const QString& file) {
+  const QString path = localPath(file);
+  // The folder too: LibreOffice saves by writing a new file and renaming it over the old one,
+  // and a watch on the file goes with the old file.
+  m_watcher->addPaths({path, QFileInfo(path).absolutePath()});
+}
+
+void FMainApplication::documentTouched() {
+  if (m_file.isEmpty()) return;
+  const QString path = localPath(m_file);
+  if (!m_watcher->files().contains(path) && QFileInfo::exists(path)) m_watcher->addPath(path);
+  m_settle->start();  // each further change of the save starts the wait again
 }
 
 bool FMainApplication::refreshIfSaved() {
   if (m_file.isEmpty()) return false;
-  const QDateTime stamp = stampOf(m_file);
-  if (!stamp.isValid() || stamp == m_shownStamp) return false;
+  if (m_refreshing) {
+    m_refreshAgain = true;  // saved again while the last save was being converted
+    return false;
+  }
+  const QFileInfo info(localPath(m_file));
+  // Between the old file's removal and the new one's arrival there is nothing to show yet.
+  if (!info.exists()) return false;
+  const QDateTime stamp = info.lastModified();
+  if (!stamp.isValid() || (stamp == m_shownStamp && info.size() == m_shownSize)) return false;
   m_shownStamp = stamp;  // asked once per save, whatever the answer
-  if (!showConverted(m_file)) return false;
+  m_shownSize = info.size();
+  const QPointer<FMainApplication> self(this);
+  m_refreshing = true;
+  const Shown shown = showConverted(m_file);
+  if (!self) return false;
+  m_refreshing = false;
+  if (m_refreshAgain) {
+    m_refreshAgain = false;
+    m_settle->start();
+  }
+  if (shown != Shown::Yes) return false;
   offerDocumentToSong(m_file);
   return true;
 }
 
 void FMainApplication::editDocument() {
   if (m_file.isEmpty()) return;
-  if (!officeConverter().openInOffice(localPath(m_file))) {
+  QString error;
+  if (!officeConverter().openInOffice(localPath(m_file), &error)) {
     PrepareMsgBox();
-    msgBox(kNoOffice, MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation);
   }
 }
 

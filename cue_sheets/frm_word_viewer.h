@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+class QFileSystemWatcher;
 class QPushButton;
+class QTimer;
 
 namespace brv {
 
@@ -23,7 +25,7 @@ void offerDocumentToSong(const QString& savedFile);
 // The Word viewer for Word and Excel cue sheets, in both kinds: FMainApplicationTop (stays
 // above other windows) and FMainApplicationChild (in the main window). LibreOffice turns the
 // document into a PDF, shown read-only here; "Edit" opens the document in LibreOffice's own
-// window, and a document saved there is shown again when the viewer is next activated.
+// window, and a document saved there is converted and shown again once its save has settled.
 class FMainApplication : public ViewerWindow {
   Q_OBJECT
  public:
@@ -44,6 +46,8 @@ class FMainApplication : public ViewerWindow {
   // Shows the document again when it was saved since it was shown, and offers it to the
   // selected song. True when it was shown again.
   bool refreshIfSaved();
+  // How long the document must stay unchanged after a save before it is shown again.
+  static constexpr int kSettleMs = 1000;
 
   bool MenuBar() const { return m_menuBar; }
   bool Toolbars() const { return m_toolbars; }
@@ -64,12 +68,23 @@ class FMainApplication : public ViewerWindow {
   void activated() override;
 
  private:
-  bool showConverted(const QString& file);
+  enum class Shown { Yes, Failed, Replaced };
+  Shown showConverted(const QString& file);
   void editDocument();
   void layoutControls();
+  void watch(const QString& file);
+  void documentTouched();
 
   QString m_file;
   QDateTime m_shownStamp;
+  qint64 m_shownSize = -1;
+  // Counts the documents opened and closed here: a conversion that comes back to a viewer
+  // that has moved on since (another document, or none) is dropped.
+  int m_serial = 0;
+  bool m_refreshing = false;
+  bool m_refreshAgain = false;
+  QFileSystemWatcher* m_watcher;
+  QTimer* m_settle;
   bool m_menuBar = true;
   bool m_toolbars = true;
   bool m_layout = false;

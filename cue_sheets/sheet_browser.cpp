@@ -34,6 +34,43 @@ QString decodePage(const QByteArray& bytes) {
 
 }  // namespace
 
+int pdfPrintResolution(const QPrinter* printer) {
+  int best = 0;
+  for (int dpi : printer->supportedResolutions())
+    if (dpi <= kMaxPdfPrintDpi) best = qMax(best, dpi);
+  // A printer that names no print resolution of its own (a PDF file, a screen-resolution
+  // default) gets the finest one kept.
+  return best >= 300 ? best : kMaxPdfPrintDpi;
+}
+
+bool printPdfPages(QPdfDocument* pdf, QPrinter* printer) {
+  // Each page becomes one image at the printer's resolution: QtPdf draws pages only as
+  // images, and at print resolution the text is as sharp on paper as the document's own.
+  printer->setResolution(pdfPrintResolution(printer));
+  QPainter painter;
+  if (!painter.begin(printer)) return false;
+  // No lossy compression: JPEG blurs the edges of letters.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  const int pages = pdf->pageCount();
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer->newPage();
+    const QRect area = painter.viewport();
+    QSizeF size = pdf->pagePointSize(p);
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    QImage image = pdf->render(p, size.toSize());
+    {
+      // The page is rendered on a transparent ground; paper is white, and an opaque image
+      // keeps the job small (no mask beside it).
+      QPainter ground(&image);
+      ground.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+      ground.fillRect(image.rect(), Qt::white);
+    }
+    painter.drawImage(QPointF(0, 0), image);
+  }
+  painter.end();
+  return true;
+}
+
 SheetBrowser::SheetBrowser(QWidget* parent)
     : QStackedWidget(parent), m_html(new QTextBrowser(this)), m_pdfView(new QPdfView(this)),
       m_pdf(new QPdfDocument(this)) {
@@ -115,19 +152,7 @@ bool SheetBrowser::print(QPrinter* printer) const {
     return true;
   }
   if (m_kind != Kind::Pdf) return false;
-  QPainter painter;
-  if (!painter.begin(printer)) return false;
-  const int pages = m_pdf->pageCount();
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer->newPage();
-    const QRect area = painter.viewport();
-    QSizeF size = m_pdf->pagePointSize(p);
-    size.scale(area.size(), Qt::KeepAspectRatio);
-    const QImage image = m_pdf->render(p, size.toSize());
-    painter.drawImage(QPoint(0, 0), image);
-  }
-  painter.end();
-  return true;
+  return printPdfPages(m_pdf, printer);
 }
 
 void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForError) {

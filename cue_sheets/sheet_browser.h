@@ -59,6 +59,14 @@ class SheetBrowser : public QStackedWidget {
   QString m_source;  // the HTML page as read, so that a body can be replaced
 };
 
+// A PDF's pages print as images at the printer's resolution, but no finer than this: at
+// 600 dots an inch a letter page is 140 MB as it is drawn.
+constexpr int kMaxPdfPrintDpi = 600;
+int pdfPrintResolution(const QPrinter* printer);
+// Prints every page of the PDF, each fitted to the printable area; false when the printer
+// cannot be started.
+bool printPdfPages(QPdfDocument* pdf, QPrinter* printer);
+
 // The browser viewers' print step: the print dialog, then the whole document. "The Print
 // command is currently disabled." while nothing is shown; "Print command Error: " and the
 // reason when it cannot print. prepareForError: the playlist window steps aside before the

@@ -19,6 +19,9 @@ PACKAGES=(
   libcurl4-openssl-dev python3-pyftpdlib
   # running under a virtual X server; opening documents in their own application
   xvfb xauth xdg-utils
+  # Word and Excel cue sheets: LibreOffice with its windows (not the -nogui builds, which
+  # cannot open a document for editing), and the fonts Word documents are laid out in
+  libreoffice-writer libreoffice-calc fonts-liberation2
 )
 
 missing=()

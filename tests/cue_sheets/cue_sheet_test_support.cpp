@@ -1,12 +1,10 @@
 #include "cue_sheet_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPdfSelection>
-#include <QPdfWriter>
 #include <QPrinter>
 
 namespace brv::test {
@@ -34,25 +32,18 @@ void PdfPrinting::jobDone(QPrinter* printer) {
   jobs << job;
 }
 
-void writePdf(const QString& path, const QStringList& pageTexts) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QPdfWriter writer(path);
-  QPainter painter(&writer);
-  QFont font = painter.font();
-  font.setPointSize(24);
-  painter.setFont(font);
-  for (int i = 0; i < pageTexts.size(); ++i) {
-    if (i > 0) writer.newPage();
-    painter.drawText(QPointF(500, 1500), pageTexts[i]);
+void expectSharpPrint(const QString& job, int pages) {
+  const PdfImages images = pdfImages(job);
+  ASSERT_EQ(images.pixels.size(), pages);
+  ASSERT_GT(images.pagePoints.width(), 0);
+  for (int i = 0; i < pages; ++i) {
+    // The image covers the printable area, a little less than the page: its dots per inch
+    // over the whole page width are a floor for its real resolution.
+    const double dpi = images.pixels[i].width() / (images.pagePoints.width() / 72.0);
+    EXPECT_GE(dpi, 450) << "page " << i + 1 << ": " << images.pixels[i].width() << " pixels across "
+                        << images.pagePoints.width() << " points";
+    EXPECT_EQ(images.filters[i], QStringLiteral("/FlateDecode")) << "page " << i + 1;
   }
-}
-
-QString pdfText(const QString& path) {
-  QPdfDocument doc;
-  if (doc.load(path) != QPdfDocument::Error::None) return QString();
-  QString text;
-  for (int p = 0; p < doc.pageCount(); ++p) text += doc.getAllText(p).text();
-  return text;
 }
 
 }  // namespace brv::test

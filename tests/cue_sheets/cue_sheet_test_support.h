@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cue_sheets/sheet_printing.h"
+#include "support/pdf_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,8 @@ class PdfPrinting final : public SheetPrinting {
   QString m_folder;
 };
 
-// A PDF file of one page per text, made with the PDF writer.
-void writePdf(const QString& path, const QStringList& pageTexts);
-// The text of every page of a PDF file.
-QString pdfText(const QString& path);
+// A printed PDF cue sheet holds one page image per page, as fine as the printer prints (not
+// the screen's 96 dots an inch) and stored without loss, so that letters keep their edges.
+void expectSharpPrint(const QString& job, int pages);
 
 }  // namespace brv::test

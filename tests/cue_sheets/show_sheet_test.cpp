@@ -15,6 +15,7 @@
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
 #include "playlists/frm_play_list.h"
+#include "support/real_office.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -33,21 +35,10 @@
 namespace brv {
 namespace {
 
-class NoOffice final : public OfficeConverter {
+// A computer without LibreOffice: its program is not where it is looked for.
+class NoOffice final : public test::RealOffice {
  public:
-  NoOffice() { setOfficeConverter(this); }
-  ~NoOffice() override { setOfficeConverter(nullptr); }
-  QString convertToPdf(const QString& document, QString* error) override {
-    converted << document;
-    if (error) *error = kNoOffice;
-    return pdf;
-  }
-  bool openInOffice(const QString& document) override {
-    opened << document;
-    return false;
-  }
-  QString pdf;
-  QStringList converted, opened;
+  NoOffice() : RealOffice(QStringLiteral("/nonexistent/soffice")) {}
 };
 
 class ShowSheetTest : public ::testing::Test {
@@ -255,6 +246,7 @@ TEST_F(ShowSheetTest, WebViewerPrintsToTheChosenPrinterOrSaysWhy) {
   QPdfDocument printed;
   ASSERT_EQ(printed.load(printing.jobs[0]), QPdfDocument::Error::None);
   EXPECT_EQ(printed.pageCount(), 2);
+  test::expectSharpPrint(printing.jobs[0], 2);
 
   printing.answer = SheetPrinting::Choice::Cancelled;
   QTest::mouseClick(web()->cmdPrint, Qt::LeftButton);
@@ -321,15 +313,16 @@ TEST_F(ShowSheetTest, OfficeDocumentsWithoutLibreOfficeSaySo) {
   startupState().gWordVersion = QStringLiteral("7.4");
   sheets.ShowSheet(doc);
   EXPECT_EQ(office.converted.size(), 1);
-  EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
-  // Converted: the PDF shows in the Word viewer.
+  EXPECT_EQ(boxes.texts(), QStringList{"Cue Sheet File " + doc + " could not be shown. " + kNoOffice});
+  // Installed: the PDF shows in the Word viewer.
   boxes.clear();
-  office.pdf = folder.file(QStringLiteral("\\converted.pdf"));
-  test::writePdf(office.pdf, {QStringLiteral("Converted")});
+  test::RealOffice installed;
   sheets.ShowSheet(doc);
-  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(boxes.texts(), QStringList{});
   ASSERT_TRUE(shown(sheets.loadedWordSheetForm()));
   EXPECT_TRUE(sheets.loadedWordSheetForm()->oFramer->isPdfDocument());
+  EXPECT_TRUE(sheets.loadedWordSheetForm()->oFramer->pdfDocument()->getAllText(0).text().contains(
+      QStringLiteral("not really word")));
 }
 
 TEST_F(ShowSheetTest, KindDecidesTheWindowAndGeometryIsShared) {

@@ -10,6 +10,7 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
+#include "support/real_office.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,33 +31,6 @@
 
 namespace brv {
 namespace {
-
-// LibreOffice's stand-in: each document becomes a one-page PDF that names it.
-class FakeOffice final : public OfficeConverter {
- public:
-  explicit FakeOffice(const QString& folder) : m_folder(folder) { setOfficeConverter(this); }
-  ~FakeOffice() override { setOfficeConverter(nullptr); }
-  QString convertToPdf(const QString& document, QString* error) override {
-    converted << document;
-    if (!failure.isEmpty()) {
-      if (error) *error = failure;
-      return QString();
-    }
-    const QString pdf = QDir(m_folder).filePath(QStringLiteral("out%1.pdf").arg(converted.size()));
-    test::writePdf(pdf, {QFileInfo(document).fileName()});
-    return pdf;
-  }
-  bool openInOffice(const QString& document) override {
-    opened << document;
-    return canOpen;
-  }
-  QString failure;
-  bool canOpen = true;
-  QStringList converted, opened;
-
- private:
-  QString m_folder;
-};
 
 // The library grid with one current row.
 class GridDouble final : public LibraryViewStandIn {
@@ -70,6 +46,7 @@ class GridDouble final : public LibraryViewStandIn {
 class WordViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(test::RealOffice::installed()) << "LibreOffice (soffice) is missing: run tools/install-deps.sh";
     resetCueSheetState();
     resetStartupState();
     startupState().gWordVersion = QStringLiteral("7.4");
@@ -88,7 +65,22 @@ class WordViewerTest : public ::testing::Test {
     folder.write(literal, bytes);
     return folder.file(literal);
   }
+  // A Word document made by LibreOffice, with a bold word and an accented letter.
+  QString makeDoc(const QString& literal, const QString& text) {
+    return office.make(folder.file(literal), test::cueSheetHtml(text, QStringLiteral("Allemande")),
+                       QStringLiteral("html"), QStringLiteral("doc:MS Word 97"));
+  }
   FMainApplication* word() const { return cueSheets().loadedWordSheetForm(); }
+  QString shownText() const {
+    if (!word() || !word()->oFramer->isPdfDocument()) return QString();
+    QPdfDocument* pdf = word()->oFramer->pdfDocument();
+    QString text;
+    for (int p = 0; p < pdf->pageCount(); ++p) text += pdf->getAllText(p).text();
+    return text;
+  }
+  QStringList pdfFolder() const {
+    return QDir(office.workFolder() + QStringLiteral("/office-pdf")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
   // The document saved again a little later, as LibreOffice's own window would.
   void saveLater(const QString& file) {
     QFile f(file);
@@ -99,7 +91,7 @@ class WordViewerTest : public ::testing::Test {
   test::TempProgramFolder folder;
   test::ScriptedMessageBoxes boxes;
   test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
-  FakeOffice office{folder.file(QStringLiteral("\\converted"))};
+  test::RealOffice office;
   CueSheets& sheets = cueSheets();
 };
 
@@ -116,7 +108,10 @@ TEST(WordViewerNames, SavedNamesAreOfferedWithAWordExtension) {
 }
 
 TEST_F(WordViewerTest, DocumentShowsAsPdfInTheWordViewerOfEitherKind) {
-  const QString doc = write(QStringLiteral("\\cuesheets\\Patter.docx"));
+  const QString doc = office.make(folder.file(QStringLiteral("\\cuesheets\\Patter.docx")),
+                                  test::cueSheetHtml(QStringLiteral("Heads lead right, café"), QStringLiteral("Swing")),
+                                  QStringLiteral("html"), QStringLiteral("docx:MS Word 2007 XML"));
+  ASSERT_FALSE(doc.isEmpty());
   for (bool onTop : {false, true}) {
     sheets.setViewerKind(onTop);
     sheets.ShowSheet(doc);
@@ -125,7 +120,7 @@ TEST_F(WordViewerTest, DocumentShowsAsPdfInTheWordViewerOfEitherKind) {
     EXPECT_TRUE(word()->frameWindow()->isVisible());
     EXPECT_EQ(word()->windowTitle(), "Cue Sheet Viewer: " + doc);
     EXPECT_TRUE(word()->oFramer->isPdfDocument());
-    EXPECT_EQ(word()->oFramer->pdfDocument()->getAllText(0).text().trimmed(), QStringLiteral("Patter.docx"));
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Heads lead right, café Swing"))) << shownText().toStdString();
     EXPECT_EQ(word()->document(), doc);
   }
   EXPECT_EQ(boxes.count(), 0);
@@ -135,23 +130,29 @@ TEST_F(WordViewerTest, DocumentShowsAsPdfInTheWordViewerOfEitherKind) {
   EXPECT_EQ(word(), nullptr);
 }
 
-TEST_F(WordViewerTest, NoLibreOfficeOrAFailedConversionIsToldAndNothingIsLost) {
-  const QString doc = write(QStringLiteral("\\cuesheets\\a.doc"));
+TEST_F(WordViewerTest, NoLibreOfficeOrADamagedDocumentIsToldAndNothingIsLost) {
+  const QString whole = makeDoc(QStringLiteral("\\cuesheets\\whole.doc"), QStringLiteral("Scoot back"));
+  ASSERT_FALSE(whole.isEmpty());
+  // Cut short: the Word format's header, then nothing of the file's directory.
+  const QString doc = write(QStringLiteral("\\cuesheets\\a.doc"), folder.read(QStringLiteral("\\cuesheets\\whole.doc")).left(3000));
   startupState().gWordVersion = QStringLiteral("0");
   sheets.ShowSheet(doc);
   EXPECT_EQ(boxes.texts(), QStringList{kNoOffice});
   EXPECT_TRUE(office.converted.isEmpty());
   EXPECT_EQ(word(), nullptr);
 
-  // Forced, but the conversion fails: the reason, and the viewer shown empty.
+  // Forced, but the document is damaged: the file and the reason, the viewer shown empty,
+  // and no half-made PDF left behind.
   boxes.clear();
   startupState().gWordForced = true;
-  office.failure = QStringLiteral("LibreOffice could not convert the document.");
   sheets.ShowSheet(doc);
-  EXPECT_EQ(boxes.texts(), QStringList{office.failure});
+  EXPECT_EQ(boxes.texts(), QStringList{"Cue Sheet File " + doc +
+                                       " could not be shown. LibreOffice could not read it: the document may be damaged."});
+  EXPECT_TRUE(pdfFolder().isEmpty()) << pdfFolder().join(' ').toStdString();
   ASSERT_NE(word(), nullptr);
   EXPECT_TRUE(word()->frameWindow()->isVisible());
   EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
+  boxes.clear();
   EXPECT_TRUE(word()->JustOpen(doc)) << "a failed open answers true";
   // Nothing to print then.
   boxes.clear();
@@ -166,7 +167,8 @@ TEST_F(WordViewerTest, NoLibreOfficeOrAFailedConversionIsToldAndNothingIsLost) {
 }
 
 TEST_F(WordViewerTest, PrintEditAndNewBlankDocument) {
-  const QString doc = write(QStringLiteral("\\cuesheets\\Round.doc"));
+  const QString doc = makeDoc(QStringLiteral("\\cuesheets\\Round.doc"), QStringLiteral("Waltz away"));
+  ASSERT_FALSE(doc.isEmpty());
   sheets.ShowSheet(doc);
   ASSERT_NE(word(), nullptr);
   word()->cmdPrint->click();
@@ -174,6 +176,7 @@ TEST_F(WordViewerTest, PrintEditAndNewBlankDocument) {
   QPdfDocument printed;
   ASSERT_EQ(printed.load(printing.jobs[0]), QPdfDocument::Error::None);
   EXPECT_EQ(printed.pageCount(), 1);
+  test::expectSharpPrint(printing.jobs[0], 1);
 
   word()->cmdEdit->click();
   EXPECT_EQ(office.opened, QStringList{doc});
@@ -222,6 +225,54 @@ TEST_F(WordViewerTest, ASavedDocumentIsShownAgainAndOfferedToTheSelectedSong) {
   saveLater(doc);
   word()->refreshIfSaved();
   EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(WordViewerTest, AnEditSavedInLibreOfficeShowsWithoutTheViewerBeingTouched) {
+  const QString doc = makeDoc(QStringLiteral("\\cuesheets\\Hoedown.doc"), QStringLiteral("First draft"));
+  ASSERT_FALSE(doc.isEmpty());
+  sheets.ShowSheet(doc);
+  ASSERT_TRUE(shownText().contains(QStringLiteral("First draft")));
+  // LibreOffice's way: the document stays locked while it is open, and a save writes a new
+  // file that is renamed over the old one. No window event reaches the viewer.
+  const QString lock = folder.file(QStringLiteral("\\cuesheets\\.~lock.Hoedown.doc#"));
+  folder.write(QStringLiteral("\\cuesheets\\.~lock.Hoedown.doc#"), "Caller,host,1,19.12.2026 10:00,;");
+  const QString saved = makeDoc(QStringLiteral("\\saving\\Hoedown.doc"), QStringLiteral("Second draft"));
+  ASSERT_FALSE(saved.isEmpty());
+  ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(doc).constData()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().contains(QStringLiteral("Second draft")); }, 240000))
+      << shownText().toStdString();
+  EXPECT_EQ(word()->document(), doc);
+  EXPECT_EQ(boxes.count(), 0);
+  // Saved again, while LibreOffice still holds the lock.
+  const QString again = makeDoc(QStringLiteral("\\saving\\Hoedown.doc"), QStringLiteral("Third draft"));
+  ASSERT_EQ(::rename(QFile::encodeName(again).constData(), QFile::encodeName(doc).constData()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().contains(QStringLiteral("Third draft")); }, 240000));
+  QFile::remove(lock);
+}
+
+TEST_F(WordViewerTest, TwoDocumentsOpenedQuicklyOneAfterTheOtherBothShow) {
+  const QString first = makeDoc(QStringLiteral("\\cuesheets\\Tip one.doc"), QStringLiteral("Tip one"));
+  const QString second = makeDoc(QStringLiteral("\\cuesheets\\Tip two.doc"), QStringLiteral("Tip two"));
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(second.isEmpty());
+  sheets.ShowSheet(first);
+  EXPECT_TRUE(shownText().contains(QStringLiteral("Tip one")));
+  sheets.ShowSheet(second);
+  EXPECT_TRUE(shownText().contains(QStringLiteral("Tip two")));
+  EXPECT_EQ(word()->windowTitle(), "Cue Sheet Viewer: " + second);
+
+  // The next song's sheet arrives while the first is still converting (a playlist moving on,
+  // a hot key): the newer one shows, the older one's late result is dropped.
+  QTimer::singleShot(0, [&] { sheets.ShowSheet(second); });
+  sheets.ShowSheet(first);
+  ASSERT_NE(word(), nullptr);
+  EXPECT_TRUE(word()->frameWindow()->isVisible());
+  EXPECT_EQ(word()->document(), second);
+  EXPECT_EQ(word()->windowTitle(), "Cue Sheet Viewer: " + second);
+  EXPECT_TRUE(shownText().contains(QStringLiteral("Tip two")));
+  EXPECT_EQ(boxes.count(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(word()->document(), second);
 }
 
 TEST_F(WordViewerTest, NoSongToAttachToAsksNothing) {
