@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -86,8 +88,35 @@ class FlagScope {
 // ---------------------------------------------------------------------------------------
 // The grid control
 
+namespace {
+
+// The heading row. A heading too wide for its column is cut short inside its brackets, so
+// the active column stays marked however narrow it is.
+class GridHeader final : public QHeaderView {
+ public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const QString text = option->text;
+    if (text.size() < 2 || !text.startsWith(u'[') || !text.endsWith(u']')) return;
+    QStyleOptionHeader probe(*option);
+    probe.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
+    const QFontMetrics fm(option->fontMetrics);
+    if (fm.horizontalAdvance(text) <= room) return;
+    const QString inner = text.mid(1, text.size() - 2);
+    const int innerRoom = std::max(0, room - fm.horizontalAdvance(QStringLiteral("[]")));
+    option->text = u'[' + fm.elidedText(inner, Qt::ElideRight, innerRoom) + u']';
+  }
+};
+
+}  // namespace
+
 SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("Grid"));
+  setHorizontalHeader(new GridHeader(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The window draws its own row highlight; Qt's selection would be a second one.
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -173,6 +202,8 @@ struct frmSongGrid::Private {
   bool gridReady = false;  // InitGrid has finished: the layout may run
   TypeAheadText typed;
   int lastLayoutWidth = 0;
+  // The grid width the column widths were made for: their shares are taken of it.
+  int columnsBasis = 0;
   int wheelSum = 0;  // touchpad wheel distance not yet a whole notch
   QList<QCheckBox*> typeBoxes;
 };
@@ -875,6 +906,7 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
     Grid->setColumnWidth(k, twipsToPixels(s.columnWidths[static_cast<size_t>(k - 1)]));
   // The stored grid width is what the column widths are shares of at the next layout.
   if (s.gridWidth > 0) Grid->resize(twipsToPixels(s.gridWidth), Grid->height());
+  d->columnsBasis = Grid->width();
   applyGridWindowGeometry(frameWindow(), s);
   Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
   Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
@@ -949,7 +981,9 @@ void frmSongGrid::ScaleControls(bool columns) {
   const int w = width();
   const int h = height();
   // Each column keeps its share of the grid's width.
-  const int oldGridWidth = std::max(1, Grid->width());
+  // The basis, not the grid's width now: a layout that left the columns alone (before the
+  // window had its stored size) does not change what they are shares of.
+  const int oldGridWidth = std::max(1, d->columnsBasis > 0 ? d->columnsBasis : Grid->width());
   std::array<double, kGridColumns> shares{};
   int sum = 0;
   for (int k = 1; k <= kGridColumns; ++k) {
@@ -991,6 +1025,7 @@ void frmSongGrid::ScaleControls(bool columns) {
     const int last = gridWidth - used - 20;
     Grid->setColumnWidth(kGridColumns,
                          last < 0 ? Grid->horizontalHeader()->defaultSectionSize() : last);
+    d->columnsBasis = gridWidth;
   }
   d->lastLayoutWidth = w;
 }

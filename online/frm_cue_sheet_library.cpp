@@ -1,5 +1,7 @@
 #include "online/frm_cue_sheet_library.h"
 
+#include <algorithm>
+
 #include "frame/frame_state.h"
 #include "interfaces/twips.h"
 #include "online/cue_sheet_folder.h"
@@ -100,8 +102,9 @@ frmCueSheetLibrary::frmCueSheetLibrary() : LoadedWindow(nullptr) {
 
   cmdDowload = new QPushButton(QStringLiteral("Download Cue Sheets"), this);
   cmdDowload->setObjectName(QStringLiteral("cmdDowload"));
-  cmdDowload->setGeometry(margin, height() - buttonHeight - margin, twipsToPixels(1950),
-                          buttonHeight);
+  // At least as wide as its caption needs in this system's font.
+  cmdDowload->setGeometry(margin, height() - buttonHeight - margin,
+                          std::max(twipsToPixels(1950), cmdDowload->sizeHint().width()), buttonHeight);
 
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           &frmCueSheetLibrary::headerClicked);
