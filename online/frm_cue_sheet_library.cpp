@@ -1,7 +1,5 @@
 #include "online/frm_cue_sheet_library.h"
 
-#include <algorithm>
-
 #include "frame/frame_state.h"
 #include "interfaces/twips.h"
 #include "online/cue_sheet_folder.h"
@@ -15,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
