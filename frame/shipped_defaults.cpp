@@ -25,7 +25,7 @@ GridSettings shippedGridSettings() {
   s.height = 8400;
   s.sheetCheck = 0;
   s.gridWidth = 12060;
-  s.columnWidths = {2250, 1320, 1050, 780, 1605, 930, 990, 1380, 1440};
+  s.columnWidths = {2250, 1320, 1050, 780, 1605, 930, 1050, 1380, 1380};
   s.bodyFont = {QStringLiteral("DejaVu Sans"), 10, false, false};
   s.headingFont = {QStringLiteral("DejaVu Sans"), 10, true, false};
   s.eqShown = false;

@@ -68,7 +68,7 @@ void frmManualData::buildLookupPanel() {
   grid->addWidget(new QLabel(QStringLiteral("Search for..."), lookupPanel), 1, 0);
   grid->addWidget(txtSearch, 1, 1);
   // The search box takes the room the panel has, so a typed title shows.
-  txtSearch->setMinimumWidth(txtSearch->fontMetrics().averageCharWidth() * 16);
+  txtSearch->setMinimumWidth(txtSearch->fontMetrics().averageCharWidth() * 22);
   grid->setColumnStretch(1, 1);
   grid->addWidget(new QLabel(QStringLiteral("in..."), lookupPanel), 1, 2);
   grid->addWidget(cmbSearch, 1, 3);

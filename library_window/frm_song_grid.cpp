@@ -857,6 +857,15 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
     if (!sheet.isEmpty() && fileExists(localPath(sheet))) showSheet(sheet);
   }
   playerServices().LoadSongIntoPlayer(file, caption);
+  // The click that chose the row moved the marker to its column; with the track loaded it
+  // marks again the column the rows are sorted by (a second column sort keeps its own).
+  const SongGridState& st = songGridState();
+  if (libraryState().gSortKeys.isEmpty() && st.sort.gSortCol != st.gActiveCol) {
+    FlagScope busy(d->busy);
+    setCurrentCell(currentRow(), st.sort.gSortCol);
+    MarkActiveColumn(st.sort.gSortCol);
+    d->typed.clear();
+  }
 }
 
 void frmSongGrid::ClickAddtoPlayList() {

@@ -28,6 +28,7 @@
 #include "library_window/frm_track_dialog.h"
 #include "library_window/grid_bpm_scan.h"
 #include "library_window/shell_state.h"
+#include "library_window/song_grid.h"
 #include "library_window/song_grid_state.h"
 #include "online/frm_cue_sheet_library.h"
 #include "online/frm_ftp_filelist.h"
@@ -53,6 +54,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -481,6 +484,23 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
   }
   EXPECT_TRUE(clipped.isEmpty()) << "clipped captions:\n  "
                                  << clipped.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// What the shipped settings give the cells: a BPM the scan could not measure shows as
+// "Unknown" whole, and a title typed into the lookup panel's search box shows whole.
+TEST_F(WindowCaptionsTest, TheShippedGridAndTheLookupSearchShowTheirTextsWhole) {
+  QTableView* grid = songGridWindow()->Grid;
+  const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  EXPECT_GE(grid->columnWidth(kColBPM), grid->fontMetrics().horizontalAdvance(QStringLiteral("Unknown")) + cellMargin);
+
+  ShowSongEditor(-1);
+  songEditorWindow()->ShowData();
+  QLineEdit* search = songEditorWindow()->txtSearch;
+  const QString typed = QStringLiteral("Rhythm of the Rain");
+  search->setText(typed);
+  QCoreApplication::processEvents();
+  const int room = search->contentsRect().width() - search->textMargins().left() - search->textMargins().right() - 4;
+  EXPECT_GE(room, search->fontMetrics().horizontalAdvance(typed)) << "the box is " << search->width() << " px";
 }
 
 }  // namespace
