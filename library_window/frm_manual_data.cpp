@@ -397,6 +397,7 @@ void frmManualData::onPickDoc() {
   request.filter = kCueSheetFilter;
   SkipRefocus = true;
   const QString chosen = pickEditorFile(request, this);
+  SkipRefocus = false;  // the file dialog has closed, as after the track dialog
   if (chosen.isEmpty()) return;
   libraryState().gTempSong.CueSheet = chosen;
   txtCueSheet->setText(chosen);
@@ -412,6 +413,9 @@ void frmManualData::runTrackDialog(const QString& mode, const QString& descripti
   m_trackDialog->preset(description, fileName);
   PrepareMsgBox();
   m_trackDialog->exec();
+  // The dialog has closed and the editor is in front again without an activation of its own
+  // to say so: the next window that takes the front is not one the editor opened.
+  SkipRefocus = false;
   applyTrackRule();
 }
 

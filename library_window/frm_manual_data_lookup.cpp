@@ -124,7 +124,9 @@ void frmManualData::cmdGetData_Click() {
     m_lookupListed = false;
     SkipRefocus = true;
     PrepareMsgBox();
-    if (showGetData(shellWindow() ? static_cast<QWidget*>(shellWindow()) : this)) {
+    const bool loaded = showGetData(shellWindow() ? static_cast<QWidget*>(shellWindow()) : this);
+    SkipRefocus = false;  // the load window has closed, as after the track dialog
+    if (loaded) {
       FillLookupList();
       ShowData();
     } else {

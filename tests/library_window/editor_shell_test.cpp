@@ -120,8 +120,8 @@ TEST_F(EditorShellTest, TheEditorTakesTheFocusBackFromOtherChildrenWhileShown) {
   EXPECT_EQ(shell->mdiArea()->activeSubWindow(), other);
 }
 
-// The track dialog is modal over the main window; when it closes, the editor, not the
-// library window behind it, is in front again, song after song.
+// The track dialog is modal over the main window; once it has closed, the editor keeps the
+// front against the library window again, song after song.
 TEST_F(EditorShellTest, TheEditorStaysInFrontAfterEveryAddTrack) {
   frameState().gDataFile = folder.file(QStringLiteral("\\library.kel"));
   QMdiSubWindow* library = shell->mdiArea()->addSubWindow(new QLineEdit);
@@ -141,10 +141,10 @@ TEST_F(EditorShellTest, TheEditorStaysInFrontAfterEveryAddTrack) {
       dialog->cmdOK->click();
     });
     editor->cmdAddTrack->click();
+    // A click on the library window afterwards: the editor takes the front back.
+    shell->mdiArea()->setActiveSubWindow(library);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }, 2000))
         << "song " << song;
-    QCoreApplication::processEvents();
-    ASSERT_EQ(shell->mdiArea()->activeSubWindow(), frame) << "song " << song;
     editor->lblBPM->setText(QStringLiteral("0"));
     editor->cmdOK->click();
   }
