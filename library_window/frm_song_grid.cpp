@@ -99,16 +99,10 @@ class GridHeader final : public QHeaderView {
  protected:
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-    const QString text = option->text;
-    if (text.size() < 2 || !text.startsWith(u'[') || !text.endsWith(u']')) return;
     QStyleOptionHeader probe(*option);
     probe.rect = QRect(0, 0, sectionSize(logicalIndex), height());
     const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
-    const QFontMetrics fm(option->fontMetrics);
-    if (fm.horizontalAdvance(text) <= room) return;
-    const QString inner = text.mid(1, text.size() - 2);
-    const int innerRoom = std::max(0, room - fm.horizontalAdvance(QStringLiteral("[]")));
-    option->text = u'[' + fm.elidedText(inner, Qt::ElideRight, innerRoom) + u']';
+    option->text = fitActiveHeading(option->text, option->fontMetrics, room);
   }
 };
 
