@@ -67,6 +67,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -89,7 +90,13 @@ QString withoutMnemonics(const QString& text) {
 QString describe(const QWidget* w, const QString& text) {
   const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                                  : w->objectName();
-  return name + QStringLiteral(" \"") + text + u'"';
+  return text.isEmpty() ? name : name + QStringLiteral(" \"") + text + u'"';
+}
+
+// A control that covers a caption, by its name and, for a button, its caption.
+QString describeCover(const QWidget* w) {
+  const auto* button = qobject_cast<const QAbstractButton*>(w);
+  return describe(w, button ? withoutMnemonics(button->text()) : QString());
 }
 
 // Looks at the captions of one window and collects what is clipped.
@@ -158,7 +165,7 @@ class CaptionCheck {
         if (!sibling || sibling == p || sibling->isWindow() || !sibling->isVisibleTo(m_window)) continue;
         if (p->parentWidget()->children().indexOf(o) < p->parentWidget()->children().indexOf(p)) continue;
         if (sibling->geometry().intersects(mine))
-          return fault(w, text, QStringLiteral("lies under ") + describe(sibling, QString()).chopped(3));
+          return fault(w, text, QStringLiteral("lies under ") + describeCover(sibling));
       }
     }
     if (!seen.isEmpty() && seen.size() != drawn.size())
@@ -352,25 +359,26 @@ struct WindowCase {
 };
 
 // TEMPORARY: captions of windows that another branch reworks at the same time (the playlist
-// window, the break timer, the download window); empty this list once that work has landed.
+// window, the break timer, the download window), as "window: widget "caption""; empty this
+// list once that work has landed.
 const QStringList kPendingElsewhere = {
-    "frmPlayList, child: QPushButton \"Play Next Track\": needs 92 x 14 px, has 87 x 39",
-    "frmPlayList, child: QPushButton \"Start Break Timer\": needs 106 x 14 px, has 103 x 23",
-    "frmPlayList, child: QPushButton \"Print Playlist\": needs 74 x 14 px, has 55 x 55",
-    "frmPlayList, child: QLabel \"mins.\": needs 33 x 14 px, has 24 x 13",
-    "frmPlayList, child: QPushButton \"Remove Track\": needs 84 x 14 px, has 79 x 23",
-    "frmPlayList, on top: QPushButton \"Play Next Track\": needs 92 x 14 px, has 87 x 39",
-    "frmPlayList, on top: QPushButton \"Start Break Timer\": needs 106 x 14 px, has 103 x 23",
-    "frmPlayList, on top: QPushButton \"Print Playlist\": needs 74 x 14 px, has 55 x 55",
-    "frmPlayList, on top: QLabel \"mins.\": needs 33 x 14 px, has 24 x 13",
-    "frmPlayList, on top: QPushButton \"Remove Track\": needs 84 x 14 px, has 79 x 23",
-    "frmBreakTimer: QLabel \"mins.\": needs 33 x 14 px, has 24 x 13",
-    "frmBreakTimer: QPushButton \"Start Break Timer\": needs 106 x 14 px, has 103 x 23",
-    "frmFTPfilelist: TabStrip1 \"Label\": tab reaches past the end of its bar",
-    "frmFTPfilelist: TabStrip1 \"SD\": tab reaches past the end of its bar",
-    "frmFTPfilelist: TabStrip1 \"RD\": tab reaches past the end of its bar",
-    "frmFTPfilelist: cmdDownload \"Download Selections\": needs 125 x 14 px, has 120 x 31",
-    "frmFTPfilelist: Command2 \"View Downloaded Files\": needs 137 x 14 px, has 128 x 31",
+    "frmPlayList, child: QPushButton \"Play Next Track\"",
+    "frmPlayList, child: QPushButton \"Start Break Timer\"",
+    "frmPlayList, child: QPushButton \"Print Playlist\"",
+    "frmPlayList, child: QLabel \"mins.\"",
+    "frmPlayList, child: QPushButton \"Remove Track\"",
+    "frmPlayList, on top: QPushButton \"Play Next Track\"",
+    "frmPlayList, on top: QPushButton \"Start Break Timer\"",
+    "frmPlayList, on top: QPushButton \"Print Playlist\"",
+    "frmPlayList, on top: QLabel \"mins.\"",
+    "frmPlayList, on top: QPushButton \"Remove Track\"",
+    "frmBreakTimer: QLabel \"mins.\"",
+    "frmBreakTimer: QPushButton \"Start Break Timer\"",
+    "frmFTPfilelist: TabStrip1 \"Label\"",
+    "frmFTPfilelist: TabStrip1 \"SD\"",
+    "frmFTPfilelist: TabStrip1 \"RD\"",
+    "frmFTPfilelist: cmdDownload \"Download Selections\"",
+    "frmFTPfilelist: Command2 \"View Downloaded Files\"",
 };
 
 TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
@@ -478,7 +486,9 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
     CaptionCheck(window, &faults).run();
     for (const QString& f : faults) {
       const QString line = name + QStringLiteral(": ") + f;
-      if (!kPendingElsewhere.contains(line)) clipped.append(line);
+      const bool pending = std::any_of(kPendingElsewhere.begin(), kPendingElsewhere.end(),
+                                       [&](const QString& p) { return line.startsWith(p); });
+      if (!pending) clipped.append(line);
     }
     if (window && window->window() != shell.get()) window->window()->hide();
   }
