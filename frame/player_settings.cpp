@@ -67,7 +67,7 @@ void saveWith(const QString& path, const QByteArray& bytes) { writeSettingsFile(
 
 PlayerSettings PlayerSettings::builtIn() {
   PlayerSettings s;
-  s.left = 11850;  // beside the library grid in the main window
+  s.left = 12450;  // beside the library grid in the main window
   s.top = 150;
   s.volume = 100;
   s.defaultVolume = 100;

@@ -16,15 +16,16 @@
 namespace brv {
 
 GridSettings shippedGridSettings() {
-  // The grid window fills the left of a 1200 x 800 main window, the player beside it.
+  // The grid window fills the left of a 1200 x 800 main window, the player beside it; every
+  // column and its heading show without a sideways scroll, "Unknown" in BPM whole.
   GridSettings s = GridSettings::builtIn();
   s.left = 0;
   s.top = 0;
-  s.width = 11700;
+  s.width = 12300;
   s.height = 8400;
   s.sheetCheck = 0;
-  s.gridWidth = 11400;
-  s.columnWidths = {2300, 1100, 1400, 1200, 1200, 900, 500, 1100, 1400};
+  s.gridWidth = 12060;
+  s.columnWidths = {2250, 1320, 1050, 780, 1605, 930, 1050, 1380, 1380};
   s.bodyFont = {QStringLiteral("DejaVu Sans"), 10, false, false};
   s.headingFont = {QStringLiteral("DejaVu Sans"), 10, true, false};
   s.eqShown = false;

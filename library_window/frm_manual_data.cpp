@@ -123,7 +123,8 @@ void frmManualData::buildSongFields() {
     grid->addWidget(box, r++, 1, 1, 2);
   };
   txtPart = named(new QLineEdit(left), "txtPart");
-  field(QStringLiteral("Label && #:"), txtPart);
+  // A label without a buddy shows its text as it stands: one ampersand.
+  field(QStringLiteral("Label & #:"), txtPart);
   lblTitle = named(new QLabel(QStringLiteral("Title:"), left), "lblTitle");
   txtTitle = named(new QLineEdit(left), "txtTitle");
   field(QString(), txtTitle, lblTitle);
@@ -193,6 +194,8 @@ void frmManualData::buildSongFields() {
   QPalette red = lblNoOK->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   lblNoOK->setPalette(red);
+  // Room for the two lines of the note, so the window need not grow when it shows.
+  lblNoOK->setMinimumHeight(2 * lblNoOK->fontMetrics().lineSpacing());
   grid->addWidget(lblNoOK, r++, 0, 1, 3);
   cmdGetData = named(new QPushButton(QStringLiteral("Data Lookup"), left), "cmdGetData");
   cmdOK = named(new QPushButton(QStringLiteral("OK"), left), "cmdOK");
@@ -394,6 +397,7 @@ void frmManualData::onPickDoc() {
   request.filter = kCueSheetFilter;
   SkipRefocus = true;
   const QString chosen = pickEditorFile(request, this);
+  SkipRefocus = false;  // the file dialog has closed, as after the track dialog
   if (chosen.isEmpty()) return;
   libraryState().gTempSong.CueSheet = chosen;
   txtCueSheet->setText(chosen);
@@ -409,6 +413,9 @@ void frmManualData::runTrackDialog(const QString& mode, const QString& descripti
   m_trackDialog->preset(description, fileName);
   PrepareMsgBox();
   m_trackDialog->exec();
+  // The dialog has closed and the editor is in front again without an activation of its own
+  // to say so: the next window that takes the front is not one the editor opened.
+  SkipRefocus = false;
   applyTrackRule();
 }
 

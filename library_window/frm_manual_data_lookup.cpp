@@ -67,6 +67,9 @@ void frmManualData::buildLookupPanel() {
   grid->addWidget(lstLookup, 0, 0, 1, 4);
   grid->addWidget(new QLabel(QStringLiteral("Search for..."), lookupPanel), 1, 0);
   grid->addWidget(txtSearch, 1, 1);
+  // The search box takes the room the panel has, so a typed title shows.
+  txtSearch->setMinimumWidth(txtSearch->fontMetrics().averageCharWidth() * 22);
+  grid->setColumnStretch(1, 1);
   grid->addWidget(new QLabel(QStringLiteral("in..."), lookupPanel), 1, 2);
   grid->addWidget(cmbSearch, 1, 3);
   grid->addWidget(lblCount, 2, 0, 1, 2);
@@ -121,7 +124,9 @@ void frmManualData::cmdGetData_Click() {
     m_lookupListed = false;
     SkipRefocus = true;
     PrepareMsgBox();
-    if (showGetData(shellWindow() ? static_cast<QWidget*>(shellWindow()) : this)) {
+    const bool loaded = showGetData(shellWindow() ? static_cast<QWidget*>(shellWindow()) : this);
+    SkipRefocus = false;  // the load window has closed, as after the track dialog
+    if (loaded) {
       FillLookupList();
       ShowData();
     } else {

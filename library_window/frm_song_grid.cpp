@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -86,8 +88,29 @@ class FlagScope {
 // ---------------------------------------------------------------------------------------
 // The grid control
 
+namespace {
+
+// The heading row. A heading too wide for its column is cut short inside its brackets, so
+// the active column stays marked however narrow it is.
+class GridHeader final : public QHeaderView {
+ public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    QStyleOptionHeader probe(*option);
+    probe.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
+    option->text = fitActiveHeading(option->text, option->fontMetrics, room);
+  }
+};
+
+}  // namespace
+
 SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("Grid"));
+  setHorizontalHeader(new GridHeader(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The window draws its own row highlight; Qt's selection would be a second one.
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -173,6 +196,8 @@ struct frmSongGrid::Private {
   bool gridReady = false;  // InitGrid has finished: the layout may run
   TypeAheadText typed;
   int lastLayoutWidth = 0;
+  // The grid width the column widths were made for: their shares are taken of it.
+  int columnsBasis = 0;
   int wheelSum = 0;  // touchpad wheel distance not yet a whole notch
   QList<QCheckBox*> typeBoxes;
 };
@@ -826,6 +851,15 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
     if (!sheet.isEmpty() && fileExists(localPath(sheet))) showSheet(sheet);
   }
   playerServices().LoadSongIntoPlayer(file, caption);
+  // The click that chose the row moved the marker to its column; with the track loaded it
+  // marks again the column the rows are sorted by (a second column sort keeps its own).
+  const SongGridState& st = songGridState();
+  if (libraryState().gSortKeys.isEmpty() && st.sort.gSortCol != st.gActiveCol) {
+    FlagScope busy(d->busy);
+    setCurrentCell(currentRow(), st.sort.gSortCol);
+    MarkActiveColumn(st.sort.gSortCol);
+    d->typed.clear();
+  }
 }
 
 void frmSongGrid::ClickAddtoPlayList() {
@@ -875,6 +909,7 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
     Grid->setColumnWidth(k, twipsToPixels(s.columnWidths[static_cast<size_t>(k - 1)]));
   // The stored grid width is what the column widths are shares of at the next layout.
   if (s.gridWidth > 0) Grid->resize(twipsToPixels(s.gridWidth), Grid->height());
+  d->columnsBasis = Grid->width();
   applyGridWindowGeometry(frameWindow(), s);
   Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
   Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
@@ -949,7 +984,9 @@ void frmSongGrid::ScaleControls(bool columns) {
   const int w = width();
   const int h = height();
   // Each column keeps its share of the grid's width.
-  const int oldGridWidth = std::max(1, Grid->width());
+  // The basis, not the grid's width now: a layout that left the columns alone (before the
+  // window had its stored size) does not change what they are shares of.
+  const int oldGridWidth = std::max(1, d->columnsBasis > 0 ? d->columnsBasis : Grid->width());
   std::array<double, kGridColumns> shares{};
   int sum = 0;
   for (int k = 1; k <= kGridColumns; ++k) {
@@ -991,6 +1028,7 @@ void frmSongGrid::ScaleControls(bool columns) {
     const int last = gridWidth - used - 20;
     Grid->setColumnWidth(kGridColumns,
                          last < 0 ? Grid->horizontalHeader()->defaultSectionSize() : last);
+    d->columnsBasis = gridWidth;
   }
   d->lastLayoutWidth = w;
 }

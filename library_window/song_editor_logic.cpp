@@ -31,7 +31,8 @@ const QStringList& LevelList() {
 }
 
 QString missingInfoText() {
-  return QStringLiteral("Missing required information!") + QChar(13) + QStringLiteral("(Highlighted Red)");
+  // Two lines: a label breaks at a line feed, not at a carriage return.
+  return QStringLiteral("Missing required information!\n(Highlighted Red)");
 }
 
 qint16 detectedBpmValue(float bpm) {

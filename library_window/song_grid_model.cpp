@@ -4,6 +4,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
@@ -13,6 +16,14 @@ const QColor kHighlightText(255, 255, 255);
 const QColor kHighlightBack(25, 25, 113);
 
 }  // namespace
+
+QString fitActiveHeading(const QString& heading, const QFontMetrics& fm, int room) {
+  if (heading.size() < 2 || !heading.startsWith(u'[') || !heading.endsWith(u']')) return heading;
+  if (fm.horizontalAdvance(heading) <= room) return heading;
+  const QString inner = heading.mid(1, heading.size() - 2);
+  const int innerRoom = std::max(0, room - fm.horizontalAdvance(QStringLiteral("[]")));
+  return u'[' + fm.elidedText(inner, Qt::ElideRight, innerRoom) + u']';
+}
 
 SongGridModel::SongGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -8,7 +8,14 @@
 
 #include <vector>
 
+class QFontMetrics;
+
 namespace brv {
+
+// A heading as it is drawn in room pixels: a bracketed (active) heading too wide for its
+// column is cut short inside its brackets, so that the brackets always show; any other
+// heading comes back unchanged for the view to cut as usual.
+QString fitActiveHeading(const QString& heading, const QFontMetrics& fm, int room);
 
 // The library grid's rows over gSongs: one row per shown song, holding only the song's
 // index, so that a full library costs one integer a row. Cell texts are made when the view

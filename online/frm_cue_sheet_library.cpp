@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace brv {
 namespace {
 
@@ -100,8 +102,9 @@ frmCueSheetLibrary::frmCueSheetLibrary() : LoadedWindow(nullptr) {
 
   cmdDowload = new QPushButton(QStringLiteral("Download Cue Sheets"), this);
   cmdDowload->setObjectName(QStringLiteral("cmdDowload"));
-  cmdDowload->setGeometry(margin, height() - buttonHeight - margin, twipsToPixels(1950),
-                          buttonHeight);
+  // At least as wide as its caption needs in this system's font.
+  cmdDowload->setGeometry(margin, height() - buttonHeight - margin,
+                          std::max(twipsToPixels(1950), cmdDowload->sizeHint().width()), buttonHeight);
 
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           &frmCueSheetLibrary::headerClicked);

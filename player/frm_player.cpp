@@ -49,7 +49,11 @@ frmPlayer* gPlayerWindow = nullptr;
 constexpr int kWidth = 300;
 constexpr int kTwips = 15;  // twips per pixel
 // 500 twips below the time display or the equalizer panel.
-constexpr int kHeightMargin = 500 / kTwips;
+// Below the last control shown. The window's title bar and frame are not part of its client
+// height here, so the margin is the bottom edge's own, not the whole frame's.
+constexpr int kHeightMargin = 120 / kTwips;
+
+const QColor kProgressFill(180, 210, 255);
 
 QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
   auto* l = new QLabel(text, parent);
@@ -147,6 +151,10 @@ void frmPlayer::buildControls() {
   pbarTime->setRange(0, 0);
   pbarTime->setMaximum(1);
   pbarTime->setToolTip(QStringLiteral("Track Position"));
+  // The time bar's texts lie over the progress fill: a light fill keeps them readable.
+  QPalette fill = pbarTime->palette();
+  fill.setColor(QPalette::Highlight, kProgressFill);
+  pbarTime->setPalette(fill);
   pctbarTime = new TimeBar(this);
   pctbarTime->setGeometry(pbarTime->geometry());
   pctbarTime->setToolTip(QStringLiteral("Track Position"));
@@ -159,7 +167,7 @@ void frmPlayer::buildControls() {
     const int y = 246 + i * 28;
     lblOtherTime[size_t(2 + i)] =
         new ClickLabel(i == 0 ? QStringLiteral("Loop Start:") : QStringLiteral("Loop End:"), this);
-    lblOtherTime[size_t(2 + i)]->setGeometry(8, y + 3, 64, 18);
+    lblOtherTime[size_t(2 + i)]->setGeometry(4, y + 3, 68, 18);
     fsbLoop[size_t(i)] = new QScrollBar(Qt::Horizontal, this);
     fsbLoop[size_t(i)]->setRange(-1, 1);
     fsbLoop[size_t(i)]->setValue(0);
@@ -179,7 +187,7 @@ void frmPlayer::buildControls() {
 
   // Tip timer, then the time display with its mode.
   lblOtherTime[0] = new ClickLabel(QStringLiteral("Tip Timer:"), this);
-  lblOtherTime[0]->setGeometry(8, 311, 64, 18);
+  lblOtherTime[0]->setGeometry(4, 311, 68, 18);
   cmbTipTimer = new QComboBox(this);
   cmbTipTimer->setEditable(true);
   cmbTipTimer->setGeometry(72, 308, 56, 24);
@@ -226,7 +234,8 @@ void frmPlayer::buildControls() {
   sldEQ[10]->setValue(32);
   sldEQ[10]->setGeometry(-3000 / kTwips, 406, 20, 118);  // never seen
   cmdReset = new QPushButton(QStringLiteral("reset"), this);
-  cmdReset->setGeometry(252, 524, 38, 20);
+  // Beside the last slider, above the frequencies, so it covers none of them.
+  cmdReset->setGeometry(256, 500, 34, 20);
 
   // Holds the keyboard focus out of sight: keys typed there only reach the key map.
   Text1 = new QLineEdit(this);

@@ -253,6 +253,28 @@ void EqPanelPicture::setColumns(const std::array<int, 10>& centres, int top, int
   m_centres = centres;
   m_top = top;
   m_bottom = bottom;
+  // The frequencies and the gain scale are labels, so they read like every other caption.
+  QFont f = font();
+  f.setPointSize(6);
+  const QFontMetrics fm(f);
+  auto place = [&](QLabel*& label, const QString& text, int centre, int y, bool left) {
+    if (!label) {
+      label = new QLabel(text, this);
+      label->setFont(f);
+      QPalette p = label->palette();
+      p.setColor(QPalette::WindowText, QColor(200, 200, 210));
+      label->setPalette(p);
+    }
+    const QSize size = label->sizeHint();
+    label->setGeometry(left ? centre : centre - size.width() / 2, y, size.width(), size.height());
+  };
+  place(m_scale[0], QStringLiteral("+12"), 3, m_top, true);
+  place(m_scale[1], QStringLiteral("-12"), 3, m_bottom - fm.ascent(), true);
+  for (size_t i = 0; i < m_centres.size(); ++i) {
+    const qint32 hz = EQBands[i];
+    const QString t = hz >= 1000 ? QStringLiteral("%1k").arg(hz / 1000) : QString::number(hz);
+    place(m_bands[i], t, m_centres[i], height() - 4 - fm.ascent(), false);
+  }
   update();
 }
 
@@ -264,22 +286,10 @@ void EqPanelPicture::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), bg);
   p.setPen(QColor(90, 90, 100));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  QFont f = font();
-  f.setPointSize(6);
-  p.setFont(f);
-  const QFontMetrics fm(f);
-  // The gain scale: a slider's minimum lies at the top and is sent as the largest boost.
+  // The gain scale's zero line.
   const int mid = (m_top + m_bottom) / 2;
   p.setPen(QColor(120, 120, 130));
   p.drawLine(4, mid, width() - 4, mid);
-  p.setPen(QColor(200, 200, 210));
-  p.drawText(QPointF(3, m_top + fm.ascent()), QStringLiteral("+12"));
-  p.drawText(QPointF(3, m_bottom), QStringLiteral("-12"));
-  for (size_t i = 0; i < m_centres.size(); ++i) {
-    const qint32 hz = EQBands[i];
-    const QString t = hz >= 1000 ? QStringLiteral("%1k").arg(hz / 1000) : QString::number(hz);
-    p.drawText(QPointF(m_centres[i] - fm.horizontalAdvance(t) / 2.0, height() - 4), t);
-  }
 }
 
 }  // namespace brv

@@ -132,6 +132,8 @@ class EqPanelPicture : public QWidget {
 
  private:
   std::array<int, 10> m_centres{};
+  std::array<QLabel*, 10> m_bands{};
+  std::array<QLabel*, 2> m_scale{};
   int m_top = 0;
   int m_bottom = 0;
 };

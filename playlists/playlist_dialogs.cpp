@@ -77,7 +77,7 @@ frmPLFiles::frmPLFiles(QWidget* parent) : QDialog(parent) {
   lstFiles->setSortingEnabled(false);  // filled in the menu's order
   lstFiles->setGeometry(twipsRect(120, 120, 3135, 3375));
   lblName = new QLabel(QStringLiteral("Name:"), this);
-  lblName->setGeometry(twipsRect(120, 3600, 495, 255));
+  lblName->setGeometry(twipsRect(120, 3600, 600, 255));  // up to the name box
   txtName = new QLineEdit(this);
   txtName->setObjectName(QStringLiteral("txtName"));
   txtName->setGeometry(twipsRect(720, 3600, 2535, 285));

@@ -6,6 +6,7 @@
 #include "library_window/frm_manual_data.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_song_location.h"
+#include "library_window/frm_track_dialog.h"
 #include "library_window/shell_state.h"
 #include "player/player_state.h"
 #include "playlists/playlist_state.h"
@@ -117,6 +118,37 @@ TEST_F(EditorShellTest, TheEditorTakesTheFocusBackFromOtherChildrenWhileShown) {
   shell->mdiArea()->setActiveSubWindow(other);
   QCoreApplication::processEvents();
   EXPECT_EQ(shell->mdiArea()->activeSubWindow(), other);
+}
+
+// The track dialog is modal over the main window; once it has closed, the editor keeps the
+// front against the library window again, song after song.
+TEST_F(EditorShellTest, TheEditorStaysInFrontAfterEveryAddTrack) {
+  frameState().gDataFile = folder.file(QStringLiteral("\\library.kel"));
+  QMdiSubWindow* library = shell->mdiArea()->addSubWindow(new QLineEdit);
+  library->show();
+  shell->mdiArea()->setActiveSubWindow(library);
+  const QString file = folder.path() + QStringLiteral("/song.mp3");
+  folder.write(QStringLiteral("\\song.mp3"), "ID3");
+  trigger("mnuASMan");
+  for (int song = 1; song <= 100; ++song) {
+    frmManualData* editor = songEditorWindow();
+    ASSERT_NE(editor, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->frameWindow());
+    editor->txtTitle->setText(QStringLiteral("Song %1").arg(song));
+    frmTrackInfo* dialog = editor->trackDialog();
+    QTimer::singleShot(0, dialog, [dialog, file] {
+      dialog->txtFName->setText(file);
+      dialog->cmdOK->click();
+    });
+    editor->cmdAddTrack->click();
+    // A click on the library window afterwards: the editor takes the front back.
+    shell->mdiArea()->setActiveSubWindow(library);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }, 2000))
+        << "song " << song;
+    editor->lblBPM->setText(QStringLiteral("0"));
+    editor->cmdOK->click();
+  }
+  EXPECT_EQ(libraryState().gSongs.size(), 102u);
 }
 
 TEST_F(EditorShellTest, TheLocationCommandOpensTheDialogOnTheMusicFolder) {

@@ -23,7 +23,7 @@ TEST_F(SongEditorTest, NewSongShowsHintsRequiredMarksAndNoOk) {
   EXPECT_EQ(e.cmbLevel->itemText(18), QStringLiteral("Advanced"));
   EXPECT_TRUE(highlighted(e.lblTitle));
   EXPECT_TRUE(highlighted(e.lblTracks));
-  EXPECT_EQ(e.lblNoOK->text(), QStringLiteral("Missing required information!\r(Highlighted Red)"));
+  EXPECT_EQ(e.lblNoOK->text(), QStringLiteral("Missing required information!\n(Highlighted Red)"));
   EXPECT_FALSE(e.cmdOK->isEnabled());
   EXPECT_FALSE(e.cmdEditTrack->isEnabled());
   EXPECT_FALSE(e.cmdRemoveTrack->isEnabled());

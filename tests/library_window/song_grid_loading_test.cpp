@@ -48,8 +48,14 @@ TEST_F(GridLoading, ADoubleClickLoadsTheFirstTrackOfTheRow) {
   grid->listTracks->setCurrentRow(2);
   playerState().gPlaying = true;
 
+  // A user's double-click on the artist: a click, then the second press.
+  clickCell(1, kColArtist);
   QTest::mouseDClick(grid->Grid->viewport(), Qt::LeftButton, {}, cellCentre(1, kColArtist));
   EXPECT_FALSE(playerState().gPlaying);
+  // The heading marker is back on the column the rows are sorted by.
+  EXPECT_EQ(songGridState().gActiveCol, kColTitle);
+  EXPECT_EQ(grid->model()->headerData(kColTitle, Qt::Horizontal).toString(), QStringLiteral("[TITLE]"));
+  EXPECT_EQ(grid->model()->headerData(kColArtist, Qt::Horizontal).toString(), QStringLiteral("ARTIST"));
   EXPECT_EQ(playerState().gCurSong, 0);
   EXPECT_EQ(playerState().gCurTrack, 0);
   EXPECT_FALSE(playerState().gNoTrackLoaded);

@@ -1,6 +1,7 @@
 #include "song_grid_test_support.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -405,6 +406,38 @@ TEST_F(GridLayout, TheWindowKeepsItsSmallestSizeAndColumnsKeepTheirShares) {
   // The panel under the grid follows the window's bottom and right edges.
   EXPECT_GT(grid->fmeSong->y(), grid->Grid->geometry().bottom());
   EXPECT_EQ(grid->fmeSong->geometry().right(), grid->width() - 17);
+}
+
+// The active column's brackets show however narrow its column is; plain headings and
+// headings that fit are left alone.
+TEST(GridHeading, AnActiveHeadingIsCutInsideItsBrackets) {
+  QFont bold;
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const QString active = QStringLiteral("[DANCE LISTS]");
+  struct Case {
+    QString heading;
+    int room;
+    bool cut;
+  } cases[] = {
+      {active, fm.horizontalAdvance(active), false},
+      {active, fm.horizontalAdvance(active) - 1, true},
+      {active, fm.horizontalAdvance(QStringLiteral("[DA]")), true},
+      {active, 0, true},
+      {QStringLiteral("DANCE LISTS"), 10, false},
+  };
+  for (const Case& c : cases) {
+    const QString shown = fitActiveHeading(c.heading, fm, c.room);
+    if (!c.cut) {
+      EXPECT_EQ(shown, c.heading) << c.room;
+      continue;
+    }
+    EXPECT_TRUE(shown.startsWith(u'[') && shown.endsWith(u']')) << shown.toStdString();
+    EXPECT_NE(shown, c.heading);
+    if (c.room > fm.horizontalAdvance(QStringLiteral("[]"))) {
+      EXPECT_LE(fm.horizontalAdvance(shown), c.room) << shown.toStdString();
+    }
+  }
 }
 
 TEST_F(GridLayout, RightClickAndTheHelpPanel) {

@@ -4,6 +4,9 @@
 #include "support/service_doubles.h"
 
 #include <QCheckBox>
+#include <QImage>
+
+#include <cmath>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +310,41 @@ TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {
   EXPECT_EQ(folder.read(QStringLiteral("\\config\\player.cfg")).left(5), "v.1.3");
   EXPECT_EQ(playerWindow(), player);  // only hidden
   EXPECT_EQ(log.calls(), QStringList{"CloseSheets"});
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+// Relative luminance contrast of two colours, 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+  auto lum = [](const QColor& c) {
+    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+class PlayerTimeBarFill : public PlayerWindowTest {};
+
+// With the whole track played, every part's text still stands out from the progress fill
+// that lies behind it.
+TEST_F(PlayerTimeBarFill, TextsStayReadableOverTheProgressFill) {
+  loadWindow();
+  loadTrack(0, 0, 60000);
+  player->pbarTime->setValue(player->pbarTime->maximum());
+  player->pctbarTime->drawPass(player->pctbarTime->scaleWidth());
+  const QImage bar = player->pbarTime->grab().toImage();
+  const auto parts = timeBarParts(player->pctbarTime->scaleWidth());
+  const double sx = bar.width() / player->pctbarTime->scaleWidth();
+  for (const TimeBarPart& part : parts) {
+    // The fill beside the text, at the middle of the part's left edge region.
+    const QColor fill = bar.pixelColor(int(part.x1 * sx) + 3, bar.height() / 2);
+    EXPECT_GE(contrast(part.colour, fill), 3.0) << part.text.toStdString() << " on " << fill.name().toStdString();
+  }
 }
 
 }  // namespace
