@@ -19,6 +19,8 @@ PACKAGES=(
   libcurl4-openssl-dev python3-pyftpdlib
   # running under a virtual X server; opening documents in their own application
   xvfb xauth xdg-utils
+  # LibreOffice makes the shipped guide ReadMeFirst.doc at build time
+  libreoffice-writer
 )
 
 missing=()
