@@ -5,10 +5,10 @@
 
 namespace brv::test {
 
-// A file that the build puts in the program folder beside the executable (BRV_PROGRAM_DIR is
-// set for every test by CTest).
+// A file that the build puts in the program folder beside the executable (each test program
+// is built knowing that folder as BRV_PROGRAM_DIR).
 inline QString shippedFile(const QString& name) {
-  return QDir(qEnvironmentVariable("BRV_PROGRAM_DIR")).filePath(name);
+  return QDir(QStringLiteral(BRV_PROGRAM_DIR)).filePath(name);
 }
 
 }  // namespace brv::test
