@@ -72,7 +72,8 @@ CueSheets& cueSheets() {
 }
 
 QString CueSheets::WhatsTheWord() {
-  const QString version = officeVersionText();
+  const QString version =
+      cachedOfficeVersion(frameState().path(QStringLiteral("\\config\\office.cfg")));
   if (version.isEmpty()) {
     WriteTrace(QStringLiteral("LibreOffice (soffice) was not found|DataOperations_WhatsTheWord|"));
     WriteTrace(QStringLiteral("Word Not Found"));

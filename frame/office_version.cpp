@@ -1,7 +1,11 @@
 #include "frame/office_version.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace brv {
@@ -12,10 +16,26 @@ QString parseOfficeVersion(const QByteArray& output) {
   return match.hasMatch() ? match.captured(1) : QString();
 }
 
+namespace {
+
+QString findProgram(const QString& program) {
+  return program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+}
+
+// What identifies one installed binary: its resolved path, size and modification time.
+QByteArray binaryKey(const QString& found) {
+  const QFileInfo info(found);
+  const QString real = info.canonicalFilePath();
+  if (real.isEmpty()) return {};
+  const QFileInfo target(real);
+  return real.toUtf8() + '\n' + QByteArray::number(target.size()) + '\n' +
+         QByteArray::number(target.lastModified().toMSecsSinceEpoch()) + '\n';
+}
+
+}  // namespace
+
 QString officeVersionText(const QString& program, int timeoutMs) {
-  const QString found = program.contains(QLatin1Char('/'))
-                            ? program
-                            : QStandardPaths::findExecutable(program);
+  const QString found = findProgram(program);
   if (found.isEmpty()) return {};
   QProcess probe;
   probe.setProcessChannelMode(QProcess::MergedChannels);
@@ -29,6 +49,31 @@ QString officeVersionText(const QString& program, int timeoutMs) {
   }
   if (probe.exitStatus() != QProcess::NormalExit) return {};
   return parseOfficeVersion(probe.readAll());
+}
+
+QString cachedOfficeVersion(const QString& cacheFile, const QString& program, int timeoutMs) {
+  const QString found = findProgram(program);
+  if (found.isEmpty()) return {};
+  const QByteArray key = binaryKey(found);
+  if (key.isEmpty()) return {};
+  QFile cache(cacheFile);
+  if (cache.open(QIODevice::ReadOnly)) {
+    const QByteArray kept = cache.read(64 * 1024);
+    if (kept.startsWith(key)) {
+      const QString version = QString::fromUtf8(kept.mid(key.size())).trimmed();
+      if (version == parseOfficeVersion(version.toUtf8()) && !version.isEmpty()) return version;
+    }
+    cache.close();
+  }
+  const QString version = officeVersionText(found, timeoutMs);
+  if (version.isEmpty()) return {};
+  // A cache that cannot be written only costs the next start the same wait.
+  QSaveFile out(cacheFile);
+  if (out.open(QIODevice::WriteOnly)) {
+    out.write(key + version.toUtf8() + '\n');
+    out.commit();
+  }
+  return version;
 }
 
 }  // namespace brv

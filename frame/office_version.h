@@ -11,6 +11,14 @@ namespace brv {
 QString officeVersionText(const QString& program = QStringLiteral("soffice"),
                           int timeoutMs = 10000);
 
+// The same version, asked of the program only once per installed binary: the answer is kept
+// in cacheFile together with the binary's resolved path, size and modification time, and the
+// program is asked again only when one of those has changed (an update or another install),
+// so a start does not wait on the suite. A failed answer is not kept.
+QString cachedOfficeVersion(const QString& cacheFile,
+                            const QString& program = QStringLiteral("soffice"),
+                            int timeoutMs = 10000);
+
 // The first dotted version number in the program's answer ("LibreOffice 7.4.7.2 40(Build:2)"
 // gives "7.4.7.2"); empty when there is none.
 QString parseOfficeVersion(const QByteArray& output);

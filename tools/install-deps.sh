@@ -20,7 +20,8 @@ PACKAGES=(
   # running under a virtual X server; opening documents in their own application
   xvfb xauth xdg-utils
   # Word and Excel cue sheets: LibreOffice with its windows (not the -nogui builds, which
-  # cannot open a document for editing), and the fonts Word documents are laid out in
+  # cannot open a document for editing), and the fonts Word documents are laid out in;
+  # Writer also makes the shipped guide ReadMeFirst.doc at build time
   libreoffice-writer libreoffice-calc fonts-liberation2
 )
 

@@ -131,6 +131,65 @@ TEST_F(OfficeVersion, ComesFromTheSuitesOwnAnswerWithinATimeLimit) {
   EXPECT_EQ(officeVersionText(QStringLiteral("no-such-office-program-here"), 300), QString());
 }
 
+// The suite's binary is asked once; the kept answer serves until the binary changes.
+TEST_F(OfficeVersion, IsAskedOncePerInstalledBinary) {
+  const QString cache = dir.filePath(QStringLiteral("office.cfg"));
+  const QString asked = dir.filePath(QStringLiteral("asked"));
+  auto office = [&](const char* version) {
+    return script(QByteArray("echo x >> '" + asked.toUtf8() + "'; echo 'LibreOffice " + version +
+                             " 40(Build:2)'")
+                      .constData());
+  };
+  auto timesAsked = [&] {
+    QFile f(asked);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+  };
+  const QString program = office("7.4.7.2");
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("7.4.7.2"));
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("7.4.7.2"));
+  EXPECT_EQ(timesAsked(), 1);
+
+  // An update replaces the binary: it is asked again, and the new answer is kept.
+  office("24.2.1.2");
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("24.2.1.2"));
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("24.2.1.2"));
+  EXPECT_EQ(timesAsked(), 2);
+
+  // A damaged cache is asked past, and mended.
+  QFile damaged(cache);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  damaged.write("garbage\n");
+  damaged.close();
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("24.2.1.2"));
+  EXPECT_EQ(cachedOfficeVersion(cache, program, 5000), QStringLiteral("24.2.1.2"));
+  EXPECT_EQ(timesAsked(), 3);
+
+  // A link to the binary is the same binary.
+  ASSERT_TRUE(QFile::link(program, dir.filePath(QStringLiteral("link"))));
+  EXPECT_EQ(cachedOfficeVersion(cache, dir.filePath(QStringLiteral("link")), 5000),
+            QStringLiteral("24.2.1.2"));
+  EXPECT_EQ(timesAsked(), 3);
+
+  // No answer is kept from a suite that gave none, nor from one that is gone.
+  const QString silentCache = dir.filePath(QStringLiteral("silent.cfg"));
+  script("echo x >> '" + asked.toUtf8() + "'");
+  EXPECT_EQ(cachedOfficeVersion(silentCache, program, 5000), QString());
+  EXPECT_EQ(cachedOfficeVersion(silentCache, program, 5000), QString());
+  EXPECT_EQ(timesAsked(), 5);
+  EXPECT_FALSE(QFile::exists(silentCache));
+  EXPECT_EQ(cachedOfficeVersion(cache, dir.filePath(QStringLiteral("missing")), 300), QString());
+}
+
+// The installed LibreOffice answers with its real version, and a second start reads it back.
+TEST_F(OfficeVersion, TheInstalledSuiteIsReadAndKept) {
+  const QString cache = dir.filePath(QStringLiteral("office.cfg"));
+  const QString version = cachedOfficeVersion(cache);
+  ASSERT_FALSE(version.isEmpty()) << "LibreOffice (soffice) is not installed";
+  EXPECT_EQ(version, officeVersionText());
+  EXPECT_TRUE(QFile::exists(cache));
+  EXPECT_EQ(cachedOfficeVersion(cache, QStringLiteral("soffice"), 1), version);
+}
+
 TEST(SessionEnd, TheSessionsSignalsArriveOnTheEventLoop) {
   SessionEndWatcher watcher;
   ASSERT_TRUE(watcher.isWatching());

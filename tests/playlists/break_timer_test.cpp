@@ -3,13 +3,21 @@
 #include "playlists/frm_break_timer.h"
 
 #include "playlist_test_support.h"
+#include "interfaces/audio/audio_engine.h"
+#include "interfaces/byte_io.h"
 #include "support/fake_audio_player.h"
 #include "support/fixed_clock.h"
+#include "support/shipped_files.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
+#include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <mutex>
 
 namespace brv::test {
 namespace {
@@ -115,6 +123,64 @@ TEST_F(BreakTimerTest, TheStandAloneTimerSoundsAtTheEnd) {
   window.cmdBreak->click();
   EXPECT_TRUE(audio->calls.contains(QStringLiteral("LoadSound(%1)").arg(folder.file(QStringLiteral("\\tada.wav")))));
   EXPECT_EQ(audio->calls.last(), QStringLiteral("PlaySound()"));
+}
+
+// The shipped "tada.wav" is a short, audible PCM sound that the engine plays to its end.
+TEST_F(BreakTimerTest, TheShippedEndSoundIsAShortChimeThatTheEnginePlays) {
+  QFile wav(shippedFile(QStringLiteral("tada.wav")));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << "the build ships no tada.wav";
+  const QByteArray bytes = wav.readAll();
+  ByteReader r(bytes);
+  ASSERT_EQ(r.bytes(4), QByteArray("RIFF"));
+  EXPECT_EQ(r.i32(), bytes.size() - 8);
+  ASSERT_EQ(r.bytes(8), QByteArray("WAVEfmt "));
+  ASSERT_EQ(r.i32(), 16);
+  EXPECT_EQ(r.i16(), 1);  // PCM
+  const int channels = r.i16();
+  const int rate = r.i32();
+  const int byteRate = r.i32();
+  const int blockAlign = r.i16();
+  EXPECT_EQ(r.i16(), 16);
+  EXPECT_EQ(blockAlign, channels * 2);
+  EXPECT_EQ(byteRate, rate * blockAlign);
+  ASSERT_EQ(r.bytes(4), QByteArray("data"));
+  const int data = r.i32();
+  EXPECT_EQ(data, bytes.size() - 44);
+  const double seconds = double(data) / byteRate;
+  EXPECT_GT(seconds, 0.5);
+  EXPECT_LT(seconds, 2.0);
+
+  // The window's own player is the real engine; what it plays is caught from its output.
+  std::mutex mutex;
+  size_t heard = 0;
+  float peak = 0;
+  setAudioPlayerFactory([&](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+    audio::AudioEngineOptions options;
+    options.silentOnly = true;
+    options.capture = [&](const float* s, int frames) {
+      std::lock_guard lock(mutex);
+      for (int i = 0; i < frames * 2; ++i) peak = std::max(peak, std::abs(s[i]));
+      heard += size_t(frames);
+    };
+    return std::make_unique<audio::AudioEngine>(use, options);
+  });
+  ASSERT_TRUE(QFile::copy(wav.fileName(), folder.file(QStringLiteral("\\tada.wav"))));
+  {
+    frmBreakTimer window;
+    window.cmbBreakTimer->setEditText(QStringLiteral("5"));
+    QTimer::singleShot(0, [&] {  // End, once the break counts
+      window.breakTimer()->tick();
+      clock.advanceMs(1000);
+      window.breakTimer()->tick();
+      window.cmdBreak->click();
+    });
+    window.cmdBreak->click();
+    const auto frames = size_t(seconds * rate);
+    QTRY_VERIFY_WITH_TIMEOUT((std::lock_guard(mutex), heard >= frames), 20000);
+    std::lock_guard lock(mutex);
+    EXPECT_GT(peak, 0.3f);
+  }
+  setAudioPlayerFactory(nullptr);
 }
 
 }  // namespace
