@@ -97,9 +97,10 @@ LayoutScale captionScale(const QWidget* window, const QList<QPair<const QWidget*
     take(widget, captionOf(widget));
   }
   for (const auto& [widget, text] : otherTexts) take(widget, text);
-  // A little over the bare need, so that rounding never clips a letter.
-  if (scale.x > 1.0) scale.x += 0.01;
-  if (scale.y > 1.0) scale.y += 0.01;
+  // A little over the bare need, so that rounding and a style's own padding never clip a
+  // letter.
+  if (scale.x > 1.0) scale.x += 0.04;
+  if (scale.y > 1.0) scale.y += 0.04;
   return scale;
 }
 

@@ -124,6 +124,10 @@ frmPlayList::frmPlayList(Kind kind, QMdiArea* area) : m_kind(kind) {
                         Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
     sub->hide();
     m_frame = sub;
+    // Activation restores a minimised window, as a click on its bar asks.
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [sub] {
+      if (sub->isMinimized()) sub->showNormal();
+    });
   } else {
     m_frame = this;
   }
@@ -171,6 +175,9 @@ void frmPlayList::buildControls() {
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setGeometry(tw(120, 480, 4335, 975));
   Grid->horizontalHeader()->hide();
+  // The last column gives way to the vertical scroll bar of a long list.
+  Grid->horizontalHeader()->setStretchLastSection(true);
+  Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->verticalHeader()->hide();
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -288,7 +295,8 @@ void frmPlayList::load() {
       WriteTrace(QStringLiteral("Failed to read PL config file |") + context + QLatin1Char('|'));
     applyPlaylistWindowSettings(frameWindow(), Grid, s);
   }
-  const int w = Grid->width();
+  // The columns share what lies inside the grid's border, so that no sideways scroll bar shows.
+  const int w = Grid->width() - 2 * Grid->frameWidth();
   const int col3 = w / 4;
   const int col2 = fontMetrics().horizontalAdvance(QStringLiteral("XXXX"));
   const int col0 = w / 16;
@@ -329,9 +337,10 @@ void frmPlayList::fitFrame() {
 
 void frmPlayList::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  // Activation restores a minimised window, as the user expects of a click on its bar.
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && frameWindow()->isMinimized())
-    frameWindow()->showNormal();
+  // Activation restores a minimised window (the child kind hears of its own activation from
+  // its frame).
+  if (m_kind == Kind::Top && e->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized())
+    showNormal();
 }
 
 void frmPlayList::closeEvent(QCloseEvent* e) {
