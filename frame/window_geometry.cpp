@@ -59,7 +59,9 @@ NormalGeometry::NormalGeometry(QWidget* window) : QObject(window), m_window(wind
 }
 
 WindowGeometry NormalGeometry::geometry() const {
-  if (m_normal.isEmpty()) return m_window ? geometryOf(m_window) : WindowGeometry{};
+  // A hidden window hears of no moves, so a window in its normal state speaks for itself.
+  if (!m_window) return {};
+  if (m_normal.isEmpty() || (!m_window->isMinimized() && !m_window->isMaximized())) return geometryOf(m_window);
   return {static_cast<qint32>(pixelsToTwips(m_normal.x())), static_cast<qint32>(pixelsToTwips(m_normal.y())),
           static_cast<qint32>(pixelsToTwips(m_normal.width())),
           static_cast<qint32>(pixelsToTwips(m_normal.height()))};

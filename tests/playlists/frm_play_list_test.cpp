@@ -364,6 +364,13 @@ TEST_F(PlaylistKindsTest, AStoredPlaceThatCannotBeShownGivesTheBuiltInPlace) {
       EXPECT_EQ(frame()->pos(), c.expected);
       EXPECT_GE(window->height(), window->minimumHeight());
     }
+    // Closed without ever being shown (a switch of the kind), it keeps the place it loaded.
+    writeSettings(cases[0].stored);
+    open(kind, false);
+    window->closeRequest();
+    PlaylistWindowSettings back;
+    ASSERT_TRUE(ReadPLData(folder.file(QStringLiteral("\\config\\pl.cfg")), &back));
+    EXPECT_EQ(pixelRect(back.geometry).topLeft(), cases[0].expected);
   }
 }
 
