@@ -201,8 +201,8 @@ void frmPlayList::buildControls() {
   chkAutoPlay = new QCheckBox(QStringLiteral("Auto Play"), Frame1);
   chkAutoPlay->setGeometry(tw(15, 765, 1455, 255));
   cmdBreak = panelButton(QStringLiteral("Start Break Timer"), Frame1, tw(1425, 750, 1575, 375));
-  // A square picture button: its caption takes two lines under the picture's place.
-  cmdPrint = panelButton(QStringLiteral("Print\nPlaylist"), Frame1, tw(0, 1200, 855, 855));
+  // Wider than drawn, up to the minutes list, so that its caption shows on one line.
+  cmdPrint = panelButton(QStringLiteral("Print Playlist"), Frame1, tw(0, 1200, 1365, 855));
   cmbBreakTimer = new QComboBox(Frame1);
   cmbBreakTimer->setEditable(true);
   cmbBreakTimer->setInsertPolicy(QComboBox::NoInsert);
