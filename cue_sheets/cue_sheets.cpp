@@ -241,8 +241,21 @@ void CueSheets::CloseSheets() {
   m_word = nullptr;
 }
 
-void CueSheets::ShowReference(const QString& file, int mode) {
-  if (!fileExists(localPath(file))) {
+// The reference files come with the installation and with the lookup update, in whatever
+// letter case each gave them; their folder and the file are found without regard to it.
+QString referenceFileOnDisk(const QString& file) {
+  const QString local = localPath(file);
+  if (fileExists(local)) return local;
+  QString folder = folderPart(local);
+  while (folder.size() > 1 && isSeparator(folder.back())) folder.chop(1);
+  const QString parent = folderPart(folder);
+  const QString foundFolder = parent.isEmpty() ? folder : findCaseBlind(parent, fileNamePart(folder));
+  return findCaseBlind(foundFolder, fileNamePart(local));
+}
+
+void CueSheets::ShowReference(const QString& given, int mode) {
+  const QString file = referenceFileOnDisk(given);
+  if (!fileExists(file)) {
     PrepareMsgBox();
     msgBox(QStringLiteral("Reference File Not Found! Please re-install BRV."), MsgButtons::Ok,
            MsgIcon::Exclamation);

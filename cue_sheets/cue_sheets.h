@@ -12,6 +12,10 @@ class frmSheetDoc;
 class frmSheetRef;
 class frmSheetWeb;
 
+// A reference file's path as it lies on disk: its folder and name looked up without regard
+// to letter case (the given path when nothing matches).
+QString referenceFileOnDisk(const QString& file);
+
 // Which viewer a cue sheet opens in, by its extension.
 enum class SheetViewer { RichText, PlainText, Web, Office, OwnApplication, Empty };
 

@@ -11,6 +11,12 @@
 #include <QPushButton>
 
 namespace brv {
+namespace {
+
+// Shows a page of a call list whole, within a main window of the usual size.
+const QSize kBuiltInSize(640, 700);
+
+}  // namespace
 
 frmSheetRef::frmSheetRef(QWidget* parent)
     : QWidget(parent), brwSheet(new SheetBrowser(this)), cmdPrint(new QPushButton(QStringLiteral("Print"), this)) {
@@ -20,7 +26,7 @@ frmSheetRef::frmSheetRef(QWidget* parent)
   cmdPrint->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 192);"));
   cmdPrint->resize(ViewerWindow::kPrintWidth, ViewerWindow::kPrintHeight);
   connect(cmdPrint, &QPushButton::clicked, this, &frmSheetRef::PrintSheet);
-  resize(640, 700);
+  resize(kBuiltInSize);
 }
 
 frmSheetRef::~frmSheetRef() = default;
@@ -31,6 +37,9 @@ void frmSheetRef::installIn(QMdiArea* area) {
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   sub->hide();
   m_frame = sub;
+  // The frame takes the window's size: the subwindow would otherwise open as a bare title bar.
+  const QMargins m = sub->contentsMargins();
+  sub->resize(width() + m.left() + m.right(), height() + m.top() + m.bottom());
 }
 
 QWidget* frmSheetRef::frameWindow() { return m_frame ? m_frame : this; }
@@ -39,9 +48,30 @@ void frmSheetRef::load() { brwSheet->Navigate2(frameState().gPatienceFile); }
 
 void frmSheetRef::showViewer() {
   QWidget* frame = frameWindow();
+  // The first showing, or a frame that has shrunk to its title bar, opens at the built-in
+  // size within the main window's area; afterwards the window keeps the place it was given.
+  if (!m_placed || (!frame->isMaximized() && !frame->isMinimized() && height() < ViewerWindow::kPrintHeight)) {
+    placeAtBuiltIn();
+    m_placed = true;
+  }
+  if (frame->isMinimized()) frame->showNormal();
   frame->show();
   frame->raise();
   frame->activateWindow();
+}
+
+void frmSheetRef::placeAtBuiltIn() {
+  QWidget* frame = frameWindow();
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+  const QMargins m = sub ? sub->contentsMargins() : QMargins();
+  QSize size = kBuiltInSize.grownBy(m);
+  QPoint place = frame->pos();
+  if (sub && sub->mdiArea()) {
+    const QSize area = sub->mdiArea()->viewport()->size();
+    if (!area.isEmpty()) size = size.boundedTo(area);
+    place = QPoint(0, 0);
+  }
+  frame->setGeometry(QRect(place, size));
 }
 
 void frmSheetRef::resizeEvent(QResizeEvent* event) {

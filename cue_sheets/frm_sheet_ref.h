@@ -35,7 +35,9 @@ class frmSheetRef : public QWidget {
 
  private:
   void layoutControls();
+  void placeAtBuiltIn();
   QWidget* m_frame = nullptr;
+  bool m_placed = false;
   bool m_layout = false;
 };
 

@@ -3,6 +3,7 @@
 #include "frame/error_context.h"
 #include "frame/settings_files.h"
 #include "interfaces/byte_io.h"
+#include "interfaces/twips.h"
 #include "playlists/playlist_state.h"
 
 #include <QWidget>
@@ -192,7 +193,11 @@ bool ReadPLData(const QString& path, PlaylistWindowSettings* s) {
 
 void applyPlaylistWindowSettings(QWidget* window, QWidget* grid, const PlaylistWindowSettings& s) {
   if (grid) grid->setFont(fontFrom(s.gridFont, grid->font()));
-  applyGeometry(window, s.geometry, PlaylistWindowSettings::builtIn().geometry,
+  // A height far below the window's least is the bar of a minimised window, never a place
+  // to open at: it gives way to the built-in geometry like a place on no screen.
+  WindowGeometry geometry = s.geometry;
+  if (twipsToPixels(geometry.height) < window->minimumHeight() / 2) geometry.height = 0;
+  applyGeometry(window, geometry, PlaylistWindowSettings::builtIn().geometry,
                 QStringLiteral("the playlist window"));
   playlistState().gBreakMinutes = s.breakMinutes;
 }

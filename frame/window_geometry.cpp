@@ -4,6 +4,7 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -50,6 +51,32 @@ WindowGeometry geometryOf(const QWidget* window) {
   return {static_cast<qint32>(pixelsToTwips(rect.x())), static_cast<qint32>(pixelsToTwips(rect.y())),
           static_cast<qint32>(pixelsToTwips(rect.width())),
           static_cast<qint32>(pixelsToTwips(rect.height()))};
+}
+
+NormalGeometry::NormalGeometry(QWidget* window) : QObject(window), m_window(window) {
+  window->installEventFilter(this);
+  take();
+}
+
+WindowGeometry NormalGeometry::geometry() const {
+  // A hidden window hears of no moves, so a window in its normal state speaks for itself.
+  if (!m_window) return {};
+  if (m_normal.isEmpty() || (!m_window->isMinimized() && !m_window->isMaximized())) return geometryOf(m_window);
+  return {static_cast<qint32>(pixelsToTwips(m_normal.x())), static_cast<qint32>(pixelsToTwips(m_normal.y())),
+          static_cast<qint32>(pixelsToTwips(m_normal.width())),
+          static_cast<qint32>(pixelsToTwips(m_normal.height()))};
+}
+
+bool NormalGeometry::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                              event->type() == QEvent::WindowStateChange))
+    take();
+  return QObject::eventFilter(watched, event);
+}
+
+void NormalGeometry::take() {
+  if (!m_window || m_window->isMinimized() || m_window->isMaximized()) return;
+  m_normal = QRect(m_window->pos(), m_window->size());
 }
 
 QRect pixelRect(const WindowGeometry& g) {

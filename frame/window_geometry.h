@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QString>
 
+#include <QObject>
+#include <QPointer>
+
 class QWidget;
 
 namespace brv {
@@ -16,6 +19,23 @@ struct WindowGeometry {
   qint32 width = 0;
   qint32 height = 0;
   bool operator==(const WindowGeometry&) const = default;
+};
+
+// Follows a window's normal place and size: a minimised or maximised window (an MDI child
+// included, whose minimised bar has a rectangle of its own) keeps the last normal one.
+class NormalGeometry final : public QObject {
+ public:
+  explicit NormalGeometry(QWidget* window);
+  // In twips, as geometryOf gives it; the window's present geometry until it has moved.
+  WindowGeometry geometry() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void take();
+  QPointer<QWidget> m_window;
+  QRect m_normal;
 };
 
 // The stored window states.

@@ -199,6 +199,8 @@ void frmShell::buildMenus() {
   add(cue, "mnuShowToolbar", QStringLiteral("Show &Toolbar"))->setCheckable(true);
   cue->addSeparator();
   add(cue, "mnuQlibrary", QStringLiteral("View Library"));
+  add(cue, "mnuDLcuesheets", QStringLiteral("Download Cue Sheets"));
+  add(cue, "mnuUpdateLookup", QStringLiteral("Update Data Lookup"));
   cue->addSeparator();
   add(cue, "mnuQinfo1", QStringLiteral("Cue Sheet Library contains over 15,000 cue sheets."));
   cue->addSeparator();
@@ -282,6 +284,8 @@ void frmShell::wireCommands() {
   on("mnuShowMenubar", [this] { ShowMenubar(*this); });
   on("mnuShowToolbar", [this] { ShowToolbar(*this); });
   on("mnuQlibrary", [] { onlineServices().loadQfolder(); });
+  on("mnuDLcuesheets", [] { onlineServices().showDownloadCueSheets(); });
+  on("mnuUpdateLookup", [] { onlineServices().updateDataLookup(); });
   on("mnuPrintHK", [] {
     cueSheetServices().ShowSheet(frameState().path(QStringLiteral("\\hotkeys.htm")));
   });

@@ -1,5 +1,6 @@
 #include "online/frm_ftp_filelist.h"
 
+#include "frame/caption_room.h"
 #include "frame/frame_state.h"
 #include "frame/gen_str_cmds.h"
 #include "frame/trace_log.h"
@@ -67,6 +68,10 @@ constexpr CueList kRD{"RD",
 
 QString str(const char* text) { return QString::fromLatin1(text); }
 
+// The list buttons name the list they act on.
+QString selectAllCaption(const QString& list) { return QStringLiteral("Select All '") + list + QLatin1Char('\''); }
+QString clearCaption(const QString& list) { return QStringLiteral("Clear '") + list + QLatin1Char('\''); }
+
 QListWidget* makeList(QWidget* parent, const char* name, const QRect& place) {
   auto* list = new QListWidget(parent);
   list->setObjectName(str(name));
@@ -128,6 +133,13 @@ frmFTPfilelist::frmFTPfilelist() {
                            twipRect(3555, 5550, 1830, 495));
   Command2 = makeButton(this, "Command2", QStringLiteral("View Downloaded Files"),
                         twipRect(5385, 5550, 1950, 495));
+
+  // The layout grows by the room its widest caption asks for; the two list buttons name
+  // the chosen list later.
+  const LayoutScale scale = captionScale(this, {{cmdSelectAll, selectAllCaption(str(kLabel.caption))},
+                                                {cmdClear, clearCaption(str(kLabel.caption))}});
+  scaleLayout(this, scale);
+  resize(scale.width(width()), scale.height(height()));
 
   connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmFTPfilelist::tabSelected);
   connect(cmdSelectAll, &QPushButton::clicked, this, [this] { selectAll(true); });
@@ -191,8 +203,8 @@ void frmFTPfilelist::tabSelected(int index) {
   cmdSelectAll->setProperty("listTag", tag);
   cmdClear->setProperty("listTag", tag);
   const QString name = TabStrip1->tabText(index);
-  cmdSelectAll->setText(QStringLiteral("Select All '") + name + QLatin1Char('\''));
-  cmdClear->setText(QStringLiteral("Clear '") + name + QLatin1Char('\''));
+  cmdSelectAll->setText(selectAllCaption(name));
+  cmdClear->setText(clearCaption(name));
 }
 
 void frmFTPfilelist::selectAll(bool select) {

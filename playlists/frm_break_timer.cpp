@@ -1,7 +1,9 @@
 #include "playlists/frm_break_timer.h"
 
+#include "frame/caption_room.h"
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_player.h"
+#include "interfaces/twips.h"
 #include "library_window/frm_shell.h"
 #include "player/player_state.h"
 #include "playlists/break_timer.h"
@@ -13,25 +15,33 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace brv {
 
-frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   setObjectName(QStringLiteral("frmBreakTimer"));
   setWindowTitle(QStringLiteral("Break Timer"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+  // A fixed dialog border, not modal, kept in front of the main window it belongs to.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-  setFixedSize(2325 / 15, 1905 / 15);
+  resize(twipsToPixels(2325), twipsToPixels(1905));
   cmbBreakTimer = new QComboBox(this);
   cmbBreakTimer->setEditable(true);
   cmbBreakTimer->setInsertPolicy(QComboBox::NoInsert);
   cmbBreakTimer->setGeometry(480 / 15, 60 / 15, 735 / 15, 315 / 15);
   Label3 = new QLabel(QStringLiteral("mins."), this);
-  Label3->setGeometry(1275 / 15, 120 / 15, 360 / 15, 195 / 15);
+  Label3->setGeometry(1275 / 15, 105 / 15, 540 / 15, 255 / 15);
   lblTime = new QLabel(QStringLiteral("0:00"), this);
   lblTime->setGeometry(120 / 15, 510 / 15, 2055 / 15, 750 / 15);
   styleBreakDisplay(lblTime, 24);
   cmdBreak = new QPushButton(QStringLiteral("Start Break Timer"), this);
   cmdBreak->setGeometry(360 / 15, 1440 / 15, 1575 / 15, 375 / 15);
+  // The layout grows by the room its widest caption asks for.
+  const LayoutScale scale = captionScale(this, {{cmdBreak, QStringLiteral("Start Break Timer")},
+                                                {cmdBreak, QStringLiteral("End Break Timer")}});
+  scaleLayout(this, scale);
+  setFixedSize(std::max(scale.width(width()), titleBarNeed(this)), scale.height(height()));
 
   m_audio = createAudioPlayer(AudioUse::Player);
   if (m_audio) m_audio->InitializePlayers(playerState().gSoundCard);

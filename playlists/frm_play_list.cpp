@@ -3,9 +3,11 @@
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/frame_state.h"
 #include "frame/sheet_settings.h"
+#include "frame/window_geometry.h"
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
+#include "interfaces/twips.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_song_grid.h"
@@ -117,13 +119,20 @@ frmPlayList::frmPlayList(Kind kind, QMdiArea* area) : m_kind(kind) {
     m_frame = this;
   } else if (area) {
     QMdiSubWindow* sub = area->addSubWindow(this);
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                        Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    // A close box like the player's: its close request hides the window.
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
     sub->hide();
     m_frame = sub;
+    // Activation restores a minimised window, as a click on its bar asks.
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [sub] {
+      if (sub->isMinimized()) sub->showNormal();
+    });
   } else {
     m_frame = this;
   }
+  fitFrame();
+  m_normal = new NormalGeometry(frameWindow());
   m_keys = new KeyRelay(this);
   setPlaylistView(this);
 }
@@ -134,9 +143,24 @@ frmPlayList::~frmPlayList() {
 
 QWidget* frmPlayList::frameWindow() { return m_frame ? m_frame.data() : this; }
 
+namespace {
+
+// The drawn layout, in twips of the window's inside: the panel sits kPanelGap above the
+// bottom edge, the grid ends kGridGap above the panel.
+constexpr int kClientWidth = 4575;
+constexpr int kMinClientHeight = 4200;
+constexpr int kGridTop = 480;
+constexpr int kGridGap = 300;
+constexpr int kPanelHeight = 2055;
+constexpr int kPanelGap = 120;
+
+}  // namespace
+
+int frmPlayList::across(int twips) const { return m_scale.width(twipsToPixels(twips)); }
+int frmPlayList::down(int twips) const { return m_scale.height(twipsToPixels(twips)); }
+
 void frmPlayList::buildControls() {
   setPanelColour(this, QColor(128, 128, 128));
-  resize(4650 / 15, (m_kind == Kind::Top ? 4605 : 4605) / 15);
 
   Label1 = new QLabel(QStringLiteral("Current Track"), this);
   Label1->setGeometry(tw(240, 120, 1890, 240));
@@ -151,6 +175,9 @@ void frmPlayList::buildControls() {
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setGeometry(tw(120, 480, 4335, 975));
   Grid->horizontalHeader()->hide();
+  // The last column gives way to the vertical scroll bar of a long list.
+  Grid->horizontalHeader()->setStretchLastSection(true);
+  Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->verticalHeader()->hide();
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -174,13 +201,14 @@ void frmPlayList::buildControls() {
   chkAutoPlay = new QCheckBox(QStringLiteral("Auto Play"), Frame1);
   chkAutoPlay->setGeometry(tw(15, 765, 1455, 255));
   cmdBreak = panelButton(QStringLiteral("Start Break Timer"), Frame1, tw(1425, 750, 1575, 375));
-  cmdPrint = panelButton(QStringLiteral("Print Playlist"), Frame1, tw(0, 1200, 855, 855));
+  // Wider than drawn, up to the minutes list, so that its caption shows on one line.
+  cmdPrint = panelButton(QStringLiteral("Print Playlist"), Frame1, tw(0, 1200, 1365, 855));
   cmbBreakTimer = new QComboBox(Frame1);
   cmbBreakTimer->setEditable(true);
   cmbBreakTimer->setInsertPolicy(QComboBox::NoInsert);
   cmbBreakTimer->setGeometry(tw(1545, 1170, 735, 315));
   Label3 = new QLabel(QStringLiteral("mins."), Frame1);
-  Label3->setGeometry(tw(2340, 1230, 360, 195));
+  Label3->setGeometry(tw(2340, 1215, 720, 255));
   cmdSaveAs = panelButton(QStringLiteral("Save As..."), Frame1, tw(3120, 1200, 1215, 375));
   lblTime = new QLabel(QStringLiteral("0:00"), Frame1);
   lblTime->setGeometry(tw(1545, 1620, 1335, 390));
@@ -189,6 +217,14 @@ void frmPlayList::buildControls() {
   cmdPLCont->setEnabled(false);
   cmdPLStop->setEnabled(false);
   cmdSave->setEnabled(false);
+  // The whole layout grows by the room its widest caption asks for.
+  resize(twipsToPixels(kClientWidth), twipsToPixels(kMinClientHeight));
+  m_scale = captionScale(this, {{cmdBreak, QStringLiteral("Start Break Timer")},
+                                {cmdBreak, QStringLiteral("End Break Timer")}});
+  scaleLayout(this, m_scale);
+  setFixedWidth(across(kClientWidth));
+  setMinimumHeight(down(kMinClientHeight));
+  resize(across(kClientWidth), down(kMinClientHeight));
 
   m_break = new BreakTimer(cmbBreakTimer, cmdBreak, lblTime, this);
   m_break->onPress = [this] {
@@ -253,14 +289,14 @@ void frmPlayList::load() {
   const QString context = m_kind == Kind::Top ? QStringLiteral("frmPlayListTop_Load")
                                               : QStringLiteral("frmPlayListChild_Load");
   if (fileExists(frame.gPLFile)) {
+    // A damaged file gives what the reader fell back to: the shipped default.
     PlaylistWindowSettings s;
-    if (ReadPLData(frame.gPLFile, &s)) {
-      applyPlaylistWindowSettings(frameWindow(), Grid, s);
-    } else {
+    if (!ReadPLData(frame.gPLFile, &s))
       WriteTrace(QStringLiteral("Failed to read PL config file |") + context + QLatin1Char('|'));
-    }
+    applyPlaylistWindowSettings(frameWindow(), Grid, s);
   }
-  const int w = Grid->width();
+  // The columns share what lies inside the grid's border, so that no sideways scroll bar shows.
+  const int w = Grid->width() - 2 * Grid->frameWidth();
   const int col3 = w / 4;
   const int col2 = fontMetrics().horizontalAdvance(QStringLiteral("XXXX"));
   const int col0 = w / 16;
@@ -280,13 +316,31 @@ void frmPlayList::resizeEvent(QResizeEvent* e) {
 void frmPlayList::layoutPanel() {
   if (frameWindow()->isMinimized() || mResizing) return;
   mResizing = true;
-  // The window keeps its width and at least the height its panel needs.
-  if (width() != 4650 / 15) setFixedWidth(4650 / 15);
-  setMinimumHeight(4605 / 15);
-  const int h = std::max(height(), 4605 / 15);
-  Frame1->move(Frame1->x(), h - (m_kind == Kind::Top ? 2800 : 2750) / 15);
-  Grid->resize(Grid->width(), h - 3635 / 15);
+  // The panel keeps its place at the bottom; the grid takes the height it leaves.
+  const int h = std::max(height(), down(kMinClientHeight));
+  const int panelTop = h - down(kPanelHeight + kPanelGap);
+  Frame1->move(Frame1->x(), panelTop);
+  Grid->resize(Grid->width(), std::max(down(975), panelTop - down(kGridGap) - Grid->y()));
   mResizing = false;
+}
+
+// The frame around the window (an MDI child's title bar and border) takes the window's fixed
+// width and minimum height, so that no part of the frame stands empty.
+void frmPlayList::fitFrame() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(frameWindow());
+  if (!sub) return;
+  const QMargins m = sub->contentsMargins();
+  sub->setFixedWidth(width() + m.left() + m.right());
+  sub->setMinimumHeight(minimumHeight() + m.top() + m.bottom());
+  sub->resize(sub->width(), height() + m.top() + m.bottom());
+}
+
+void frmPlayList::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // Activation restores a minimised window (the child kind hears of its own activation from
+  // its frame).
+  if (m_kind == Kind::Top && e->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized())
+    showNormal();
 }
 
 void frmPlayList::closeEvent(QCloseEvent* e) {
@@ -303,7 +357,9 @@ void frmPlayList::closeRequest() {
   if (st.gPLStarted) gPlayList().PLStop();
   if (m_break->counting()) m_break->End();
   try {
-    WritePLData(frameState().gPLFile, playlistWindowSettingsOf(frameWindow(), Grid));
+    PlaylistWindowSettings settings = playlistWindowSettingsOf(frameWindow(), Grid);
+    settings.geometry = m_normal->geometry();  // never a minimised bar's rectangle
+    WritePLData(frameState().gPLFile, settings);
   } catch (const BrvError& err) {
     WriteTrace(QStringLiteral("ERROR: Writing the playlist window settings failed: ") + err.description);
   }
@@ -365,7 +421,14 @@ void frmPlayList::showWindow() {
   }
 }
 
-void frmPlayList::minimizeWindow() { frameWindow()->showMinimized(); }
+// A message box goes in front of the active window. The top-level kind stays above other
+// windows, so the box is made its own, in front of it; a message box is always in front of
+// an MDI child.
+void frmPlayList::makeWayForMessageBox() {
+  if (m_kind != Kind::Top || !isShown()) return;
+  if (frameWindow()->isMinimized()) frameWindow()->showNormal();
+  QApplication::setActiveWindow(frameWindow());
+}
 
 void frmPlayList::focusWindow() {
   if (!isShown()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/caption_room.h"
 #include "playlists/playlist_links.h"
 
 #include <QMenu>
@@ -19,6 +20,7 @@ class QTimer;
 namespace brv {
 
 class BreakTimer;
+class NormalGeometry;
 
 // The playlist window, in both kinds from this one code: top-level (frmPlayListTop) or an
 // MDI child of the main window (frmPlayListChild). It shows the current playlist and drives
@@ -53,7 +55,7 @@ class frmPlayList : public QWidget, public PlaylistView {
   bool isShown() const override;
   void showWindow() override;
   void unloadWindow() override { closeRequest(); }
-  void minimizeWindow() override;
+  void makeWayForMessageBox() override;
   void focusWindow() override;
 
   // Controls.
@@ -91,6 +93,7 @@ class frmPlayList : public QWidget, public PlaylistView {
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void buildControls();
@@ -99,9 +102,15 @@ class frmPlayList : public QWidget, public PlaylistView {
   void removeTrack();
   void playNext();
   void focusText1();
+  void fitFrame();
+  // A length of the drawn layout, in twips, as pixels of this window's grown layout.
+  int across(int twips) const;
+  int down(int twips) const;
 
   Kind m_kind;
   QPointer<QWidget> m_frame;
+  LayoutScale m_scale;
+  NormalGeometry* m_normal = nullptr;
   BreakTimer* m_break = nullptr;
   QTimer* m_hold = nullptr;
   bool mResizing = false;

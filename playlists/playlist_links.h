@@ -39,7 +39,9 @@ class PlaylistView {
   virtual void showWindow() {}
   // The unload of the window: it hides, keeping its settings.
   virtual void unloadWindow() {}
-  virtual void minimizeWindow() {}
+  // Before a message box: the window makes sure the box is not hidden behind it. It is not
+  // minimised, so it stays where the user put it.
+  virtual void makeWayForMessageBox() {}
   // Brings a shown window to the front with the focus; a hidden one stays hidden.
   virtual void focusWindow() {}
 };

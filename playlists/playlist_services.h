@@ -51,6 +51,8 @@ class PlaylistServices {
 
   // The current playlist window (gPLForm).
   virtual bool playlistWindowVisible() const { return false; }
+  // PrepareMsgBox's step for a visible window: it makes way for the message box that follows
+  // (it keeps its place and state; see PlaylistView::makeWayForMessageBox).
   virtual void minimizePlaylistWindow() {}
   virtual void showPlaylistWindow() {}
   // Its close request: stops a running playlist and break, writes pl.cfg, asks to save, hides.

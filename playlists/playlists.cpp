@@ -71,7 +71,7 @@ void Playlists::FillPlayListForm() { gPlayList().FillPlayListForm(); }
 void Playlists::FillPLMenu() { brv::FillPLMenu(); }
 
 bool Playlists::playlistWindowVisible() const { return playlistView().isShown(); }
-void Playlists::minimizePlaylistWindow() { playlistView().minimizeWindow(); }
+void Playlists::minimizePlaylistWindow() { playlistView().makeWayForMessageBox(); }
 void Playlists::showPlaylistWindow() { playlistView().showWindow(); }
 
 void Playlists::closePlaylistWindow() {

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfDocument>
@@ -299,6 +300,64 @@ TEST_F(ShowSheetTest, ReferenceViewerStandsApart) {
   sheets.ShowReference(ref, 2);
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_EQ(viewer->pos(), QPoint(40, 50));
+}
+
+TEST_F(ShowSheetTest, ReferenceFilesAreFoundWhateverTheirLetterCase) {
+  // As installed on another system, or as the lookup update brought them.
+  struct Case {
+    const char* onDisk;
+    const char* asked;
+  } cases[] = {
+      {"\\CLab\\Plus_List.pdf", "\\CLab\\Plus_List.pdf"},
+      {"\\CLab\\PLUS_LIST.PDF", "\\CLab\\Plus_List.pdf"},
+      {"\\clab\\basic_-_mainstream.pdf", "\\CLab\\BASIC_-_MAINSTREAM.PDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onDisk);
+    QDir(folder.file(QStringLiteral("\\CLab"))).removeRecursively();
+    QDir(folder.file(QStringLiteral("\\clab"))).removeRecursively();
+    const QString onDisk = folder.file(QLatin1String(c.onDisk));
+    QDir().mkpath(QFileInfo(onDisk).path());
+    test::writePdf(onDisk, {QStringLiteral("Plus")});
+    EXPECT_EQ(referenceFileOnDisk(folder.file(QLatin1String(c.asked))), onDisk);
+    boxes.clear();
+    sheets.ShowReference(folder.file(QLatin1String(c.asked)), 2);
+    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_NE(sheets.loadedSheetRef(), nullptr);
+    EXPECT_TRUE(sheets.loadedSheetRef()->brwSheet->isPdfDocument());
+  }
+}
+
+TEST_F(ShowSheetTest, TheReferenceViewerOpensAtASizeThatShowsItsDocument) {
+  frmShell shell;
+  shell.resize(1000, 800);
+  shell.show();
+  const QString ref = folder.file(QStringLiteral("\\CLab\\ms.pdf"));
+  test::writePdf(ref, {QStringLiteral("Mainstream")});
+  for (bool viewersOnTop : {false, true}) {
+    SCOPED_TRACE(viewersOnTop ? "cue sheets on top" : "cue sheets in the main window");
+    sheets.setViewerKind(viewersOnTop);
+    sheets.ShowReference(ref, 2);
+    frmSheetRef* viewer = sheets.loadedSheetRef();
+    ASSERT_NE(viewer, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(viewer->frameWindow());
+    ASSERT_NE(sub, nullptr);
+    const QRect area = shell.mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry()));
+    EXPECT_GT(viewer->brwSheet->height(), 400);
+    EXPECT_GT(viewer->brwSheet->width(), 400);
+    // Restore after maximising gives the same place and size back.
+    const QRect normal = sub->geometry();
+    sub->showMaximized();
+    sub->showNormal();
+    EXPECT_EQ(sub->geometry(), normal);
+    // Hidden by its close box and shown again, it keeps them.
+    sub->move(30, 20);
+    sub->close();
+    sheets.ShowReference(ref, 2);
+    EXPECT_EQ(sub->geometry(), QRect(QPoint(30, 20), normal.size()));
+    sheets.unloadAll();
+  }
 }
 
 TEST_F(ShowSheetTest, OfficeDocumentsWithoutLibreOfficeSaySo) {

@@ -358,28 +358,6 @@ struct WindowCase {
   std::function<QWidget*()> open;
 };
 
-// TEMPORARY: captions of windows that another branch reworks at the same time (the playlist
-// window, the break timer, the download window), as "window: widget "caption""; empty this
-// list once that work has landed.
-const QStringList kPendingElsewhere = {
-    "frmPlayList, child: QPushButton \"Play Next Track\"",
-    "frmPlayList, child: QPushButton \"Start Break Timer\"",
-    "frmPlayList, child: QPushButton \"Print Playlist\"",
-    "frmPlayList, child: QLabel \"mins.\"",
-    "frmPlayList, child: QPushButton \"Remove Track\"",
-    "frmPlayList, on top: QPushButton \"Play Next Track\"",
-    "frmPlayList, on top: QPushButton \"Start Break Timer\"",
-    "frmPlayList, on top: QPushButton \"Print Playlist\"",
-    "frmPlayList, on top: QLabel \"mins.\"",
-    "frmPlayList, on top: QPushButton \"Remove Track\"",
-    "frmBreakTimer: QLabel \"mins.\"",
-    "frmBreakTimer: QPushButton \"Start Break Timer\"",
-    "frmFTPfilelist: TabStrip1 \"Label\"",
-    "frmFTPfilelist: TabStrip1 \"SD\"",
-    "frmFTPfilelist: TabStrip1 \"RD\"",
-    "frmFTPfilelist: cmdDownload \"Download Selections\"",
-    "frmFTPfilelist: Command2 \"View Downloaded Files\"",
-};
 
 TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
   auto playlist = [](frmPlayList::Kind kind) {
@@ -484,12 +462,7 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
     QCoreApplication::processEvents();
     QStringList faults;
     CaptionCheck(window, &faults).run();
-    for (const QString& f : faults) {
-      const QString line = name + QStringLiteral(": ") + f;
-      const bool pending = std::any_of(kPendingElsewhere.begin(), kPendingElsewhere.end(),
-                                       [&](const QString& p) { return line.startsWith(p); });
-      if (!pending) clipped.append(line);
-    }
+    for (const QString& f : faults) clipped.append(name + QStringLiteral(": ") + f);
     if (window && window->window() != shell.get()) window->window()->hide();
   }
   EXPECT_TRUE(clipped.isEmpty()) << "clipped captions:\n  "

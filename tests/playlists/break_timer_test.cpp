@@ -1,5 +1,6 @@
 #include "playlists/break_timer.h"
 
+#include "frame/caption_room.h"
 #include "playlists/frm_break_timer.h"
 
 #include "playlist_test_support.h"
@@ -181,6 +182,15 @@ TEST_F(BreakTimerTest, TheShippedEndSoundIsAShortChimeThatTheEnginePlays) {
     EXPECT_GT(peak, 0.3f);
   }
   setAudioPlayerFactory(nullptr);
+}
+
+TEST_F(BreakTimerTest, TheStandAloneTimerIsADialogWideEnoughForItsTitle) {
+  QWidget owner;
+  frmBreakTimer window(&owner);
+  // A dialog of its owner stays in front of it; a plain window could open behind it.
+  EXPECT_EQ(window.windowType(), Qt::Dialog);
+  EXPECT_GE(window.width(), titleBarNeed(&window));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
 }
 
 }  // namespace

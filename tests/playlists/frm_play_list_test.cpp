@@ -1,12 +1,19 @@
 #include "playlists/frm_play_list.h"
 
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/sheet_settings.h"
+#include "interfaces/twips.h"
+#include "playlists/playlists.h"
 #include "playlists/break_timer.h"
 
 #include "playlist_test_support.h"
 #include "support/fixed_clock.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -104,12 +111,21 @@ TEST_F(PlaylistWindowTest, WhileThePlaylistRunsPressesStartNoDragNorMenu) {
 }
 
 TEST_F(PlaylistWindowTest, KeepsItsWidthAndTheHeightItsPanelNeeds) {
-  window.resize(500, 100);
-  EXPECT_EQ(window.width(), 310);
-  EXPECT_GE(window.height(), 307);
-  window.resize(310, 400);
-  EXPECT_EQ(window.Frame1->y(), 400 - 2750 / 15);
-  EXPECT_EQ(window.Grid->height(), 400 - 3635 / 15);
+  const int width = window.width();
+  const int least = window.minimumHeight();
+  window.resize(width + 200, 100);
+  EXPECT_EQ(window.width(), width);
+  EXPECT_EQ(window.height(), least);
+  const int gridHeight = window.Grid->height();
+  window.resize(width, least + 100);
+  // The panel keeps its place at the bottom; the grid takes the height it leaves.
+  EXPECT_EQ(window.Grid->height(), gridHeight + 100);
+  EXPECT_LT(window.Grid->y() + window.Grid->height(), window.Frame1->y());
+  EXPECT_LE(window.Frame1->y() + window.Frame1->height(), window.height());
+  EXPECT_GT(window.Frame1->y() + window.Frame1->height(), window.height() - 20);
+  // Every control of the panel lies inside it.
+  for (QWidget* w : window.Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(window.Frame1->rect().contains(w->geometry())) << w->metaObject()->className();
 }
 
 TEST_F(PlaylistWindowTest, RemoveTakesTheNextEntryAndTheAutoPlayBoxMarksTheListChanged) {
@@ -212,6 +228,163 @@ TEST_F(PlaylistFixture, TheWindowSlotTakesEitherKindAndTheServicesReachIt) {
   }
   unloadPlaylistWindow();
   setPlaylistServices(nullptr);
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+using Kind = frmPlayList::Kind;
+
+// Windows of either kind as start-up makes them: the child kind in a main window's area.
+class PlaylistKindsTest : public PlaylistFixture {
+ protected:
+  PlaylistKindsTest() {
+    setPlaylistServices(&playlists);
+    makeLibrary({1, 1});
+    area.resize(1000, 700);
+    area.show();
+  }
+  ~PlaylistKindsTest() override {
+    delete window;
+    setPlaylistServices(nullptr);
+  }
+  // A new window of the kind, loaded; shown with two entries when asked.
+  frmPlayList* open(Kind kind, bool show = true) {
+    delete window;
+    window = new frmPlayList(kind, &area);
+    window->load();
+    if (show) {
+      colPlayList& list = gPlayList();
+      list.PLNew();
+      list.Add(0, 0);
+      list.Add(1, 0);
+      list.FillPlayListForm();
+      window->showWindow();
+    }
+    return window;
+  }
+  QWidget* frame() const { return window->frameWindow(); }
+  void writeSettings(const WindowGeometry& g, qint32 breakMinutes = 7) {
+    PlaylistWindowSettings s = PlaylistWindowSettings::builtIn();
+    s.geometry = g;
+    s.breakMinutes = breakMinutes;
+    folder.write(QStringLiteral("\\config\\pl.cfg"), encodePLData(s));
+  }
+
+  Playlists playlists;
+  QMdiArea area;
+  frmPlayList* window = nullptr;
+};
+
+TEST_F(PlaylistKindsTest, TheChildsFrameFitsItAndItsCloseBoxRunsTheCloseSteps) {
+  open(Kind::Child);
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+  // No part of the frame stands empty, now or after the user drags it wider or shorter.
+  const QMargins m = sub->contentsMargins();
+  for (const QSize& asked : {QSize(), QSize(900, 100), QSize(200, 650)}) {
+    if (asked.isValid()) sub->resize(asked);
+    EXPECT_EQ(sub->width(), window->width() + m.left() + m.right()) << asked.width();
+    EXPECT_EQ(sub->height(), window->height() + m.top() + m.bottom()) << asked.width();
+  }
+
+  boxes.answer(MsgResult::No);
+  EXPECT_FALSE(sub->close());
+  EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Save changes to this playlist?")});
+  EXPECT_FALSE(sub->isVisible());
+  EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\pl.cfg")));
+  EXPECT_EQ(gPlayList().count(), 2);
+  window->showWindow();
+  EXPECT_TRUE(sub->isVisible());
+}
+
+TEST_F(PlaylistKindsTest, NeitherKindMinimisesItselfForMessageBoxesOrTheStop) {
+  for (Kind kind : {Kind::Top, Kind::Child}) {
+    SCOPED_TRACE(kind == Kind::Top ? "top" : "child");
+    open(kind);
+    PrepareMsgBox();
+    EXPECT_FALSE(frame()->isMinimized());
+    EXPECT_TRUE(window->isShown());
+    gPlayList().PLStart();
+    window->cmdPLStop->click();
+    EXPECT_FALSE(frame()->isMinimized());
+    // Its own close question finds it as it was.
+    gPlayList().NeedsSave = true;
+    bool minimisedDuringQuestion = true;
+    boxes.onShow = [&] { minimisedDuringQuestion = frame()->isMinimized(); };
+    boxes.answer(MsgResult::No);
+    window->closeRequest();
+    boxes.onShow = nullptr;
+    EXPECT_FALSE(minimisedDuringQuestion);
+  }
+}
+
+TEST_F(PlaylistKindsTest, AMinimisedWindowComesBackAtItsNormalPlaceAfterARestart) {
+  for (Kind kind : {Kind::Top, Kind::Child}) {
+    SCOPED_TRACE(kind == Kind::Top ? "top" : "child");
+    open(kind);
+    frame()->move(120, 90);
+    frame()->resize(frame()->width(), frame()->height() + 60);
+    const QRect normal(frame()->pos(), frame()->size());
+    frame()->showMinimized();
+    boxes.answer(MsgResult::No);
+    window->closeRequest();
+
+    open(kind, false);
+    EXPECT_EQ(QRect(frame()->pos(), frame()->size()), normal);
+    EXPECT_FALSE(frame()->isMinimized());
+    window->showWindow();
+    EXPECT_FALSE(frame()->isMinimized());
+  }
+}
+
+TEST_F(PlaylistKindsTest, AStoredPlaceThatCannotBeShownGivesTheBuiltInPlace) {
+  const QPoint builtIn(twipsToPixels(PlaylistWindowSettings::builtIn().geometry.left),
+                       twipsToPixels(PlaylistWindowSettings::builtIn().geometry.top));
+  struct Case {
+    const char* what;
+    WindowGeometry stored;
+    QPoint expected;
+  } cases[] = {
+      {"a usable place", {3000, 2250, 5400, 6000}, {200, 150}},
+      {"a minimised bar", {3000, 2250, 2400, 270}, builtIn},
+      {"off every screen", {600000, 600000, 5400, 6000}, builtIn},
+      {"no size", {3000, 2250, 0, 0}, builtIn},
+  };
+  for (Kind kind : {Kind::Top, Kind::Child}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind == Kind::Top ? "top, " : "child, ") + c.what);
+      writeSettings(c.stored);
+      open(kind, false);
+      EXPECT_EQ(frame()->pos(), c.expected);
+      EXPECT_GE(window->height(), window->minimumHeight());
+    }
+    // Closed without ever being shown (a switch of the kind), it keeps the place it loaded.
+    writeSettings(cases[0].stored);
+    open(kind, false);
+    window->closeRequest();
+    PlaylistWindowSettings back;
+    ASSERT_TRUE(ReadPLData(folder.file(QStringLiteral("\\config\\pl.cfg")), &back));
+    EXPECT_EQ(pixelRect(back.geometry).topLeft(), cases[0].expected);
+  }
+}
+
+TEST_F(PlaylistKindsTest, ADamagedSettingsFileGivesTheShippedBreakLength) {
+  for (Kind kind : {Kind::Top, Kind::Child}) {
+    SCOPED_TRACE(kind == Kind::Top ? "top" : "child");
+    playlistState().gBreakMinutes = 0;
+    folder.write(QStringLiteral("\\config\\pl.cfg"), QByteArray("v.1.0\x10\x00", 7));
+    open(kind, false);
+    EXPECT_EQ(playlistState().gBreakMinutes, 5);
+    EXPECT_EQ(window->cmbBreakTimer->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(frame()->pos(), QPoint(twipsToPixels(PlaylistWindowSettings::builtIn().geometry.left),
+                                     twipsToPixels(PlaylistWindowSettings::builtIn().geometry.top)));
+  }
 }
 
 }  // namespace

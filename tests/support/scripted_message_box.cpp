@@ -10,6 +10,7 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes() { setMessageBoxes(nullptr); }
 
 MsgResult ScriptedMessageBoxes::show(const MsgRequest& request) {
   m_shown.append(request);
+  if (onShow) onShow();
   if (!m_script.isEmpty()) return m_script.takeFirst();
   switch (request.buttons) {
     case MsgButtons::YesNo:

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace brv::test {
 
 // Records every message box and answers from a script; with the script used up it answers
@@ -20,6 +22,8 @@ class ScriptedMessageBoxes final : public MessageBoxes {
   QStringList texts() const;
   int count() const { return static_cast<int>(m_shown.size()); }
   void clear() { m_shown.clear(); }
+  // Runs while each box is up, before it is answered: what the user sees behind it.
+  std::function<void()> onShow;
 
  private:
   QList<MsgResult> m_script;

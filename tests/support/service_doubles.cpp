@@ -135,5 +135,7 @@ void GridDouble::showSongLocation() { m_log.add(QStringLiteral("showSongLocation
 OnlineDouble::OnlineDouble(CallLog& log) : m_log(log) { setOnlineServices(this); }
 OnlineDouble::~OnlineDouble() { setOnlineServices(nullptr); }
 void OnlineDouble::loadQfolder() { m_log.add(QStringLiteral("loadQfolder")); }
+void OnlineDouble::showDownloadCueSheets() { m_log.add(QStringLiteral("showDownloadCueSheets")); }
+void OnlineDouble::updateDataLookup() { m_log.add(QStringLiteral("updateDataLookup")); }
 
 }  // namespace brv::test

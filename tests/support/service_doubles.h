@@ -167,6 +167,8 @@ class OnlineDouble final : public OnlineServices {
   explicit OnlineDouble(CallLog& log);
   ~OnlineDouble() override;
   void loadQfolder() override;
+  void showDownloadCueSheets() override;
+  void updateDataLookup() override;
 
  private:
   CallLog& m_log;
