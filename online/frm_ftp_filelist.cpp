@@ -9,6 +9,7 @@
 #include "interfaces/twips.h"
 #include "online/online_downloads.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -140,6 +141,8 @@ frmFTPfilelist::frmFTPfilelist() {
                                                 {cmdClear, clearCaption(str(kLabel.caption))}});
   scaleLayout(this, scale);
   resize(scale.width(width()), scale.height(height()));
+  // The tabs are as tall as the style draws them, whatever the drawn strip allowed.
+  TabStrip1->resize(TabStrip1->width(), std::max(TabStrip1->height(), TabStrip1->sizeHint().height()));
 
   connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmFTPfilelist::tabSelected);
   connect(cmdSelectAll, &QPushButton::clicked, this, [this] { selectAll(true); });
