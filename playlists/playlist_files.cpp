@@ -267,9 +267,16 @@ bool colPlayList::WritePL(const QString& path) {
 void colPlayList::SaveIfNeeded() {
   if (!brv::gPlayList().NeedsSave) return;
   PrepareMsgBox();
-  if (msgBox(QStringLiteral("Save changes to this playlist?"), MsgButtons::YesNo, MsgIcon::None,
-             QStringLiteral("Save Changes?")) != MsgResult::Yes)
+  // At the session's end a playlist with a name is saved; an untitled one would need a
+  // file name that nobody is there to give.
+  const bool untitled = playlistState().gPLName.isEmpty();
+  MsgRequest question{QStringLiteral("Save changes to this playlist?"), QStringLiteral("Save Changes?"),
+                      MsgButtons::YesNo, MsgIcon::None, untitled ? MsgResult::No : MsgResult::Yes};
+  if (msgBox(question) != MsgResult::Yes) {
+    if (untitled && boxesClosedForSessionEnd())
+      WriteTrace(QStringLiteral("Session end: the changed untitled playlist was not saved"));
     return;
+  }
   Save();
 }
 
