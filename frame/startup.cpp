@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
 #include <QPointer>
 
 namespace brv {
@@ -83,7 +82,7 @@ struct SessionEnded {};
 
 // How far start-up got, in the order of its steps: what the shut-down may close and write.
 // A step during which the session ended counts as not reached.
-enum class Reached { Nothing, SheetData, Library, Word, Player, PlaylistWindow, Grid };
+enum class Reached { Nothing, SheetData, Library, Word, Player, PlaylistWindow };
 
 // The load handler's steps, each under the context that names it.
 class StartupRun {
@@ -125,11 +124,9 @@ void StartupRun::shutDownAsFarAsReached() {
   };
   if (got(Reached::PlaylistWindow)) quietly([] { playlistServices().closePlaylistWindow(); });
   frameState().gClosing = true;
-  if (got(Reached::Grid)) {
-    quietly([this] { m_shell->mdiArea()->closeAllSubWindows(); });
-  } else if (got(Reached::Player)) {
-    quietly([] { playerServices().closeRequest(); });
-  }
+  // The player is the one window whose closing writes a file; the grid is never whole here,
+  // since start-up then has no step left to stop at.
+  if (got(Reached::Player)) quietly([] { playerServices().closeRequest(); });
   if (got(Reached::Library)) quietly([] { roomLinks().SaveData(frameState().gDataFile); });
   if (got(Reached::SheetData)) quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
   if (got(Reached::Word)) quietly([] { cueSheetServices().quitWord(); });
@@ -248,7 +245,6 @@ frmShell* StartupRun::run() {
       at("Could not load Library Grid Form| frmSplash_frmLoad |");
       songGridServices().load(m_shell->mdiArea());
       WriteTrace(QStringLiteral("Library Form Loaded"));
-      reached(Reached::Grid);
 
       at("Could not initialize Grid Values| frmSplash_frmLoad |");
       for (const char* type : {"SC", "HD", "RD", "CLOG", "OTHER"})
