@@ -434,6 +434,25 @@ TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
   }
 }
 
+// A box open while the caller works closes with its safe answer; the program closes once the
+// code that asked has had its answer, not under it.
+TEST_F(StartupTest, TheSessionsEndWithABoxOpenClosesTheBoxThenTheProgram) {
+  shipDefaults();
+  SessionEndWatcher watcher;
+  auto shell = start();
+  ASSERT_TRUE(shell);
+  QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, shell.get(), [&] { shell->closeAsCloseBox(); });
+  setMessageBoxes(nullptr);
+  test::WhenABoxIsUp whenBox([] { ::raise(SIGTERM); });
+  const MsgResult answer = msgBox(QStringLiteral("Are you sure you wish to delist this song?"),
+                                  MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Delete Song?"));
+  EXPECT_TRUE(whenBox.ran());
+  EXPECT_EQ(answer, MsgResult::No);
+  EXPECT_TRUE(shell->isVisible());  // still there while the asking code goes on
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+  EXPECT_EQ(log.count(QStringLiteral("SaveData(") + folder.path() + QStringLiteral("/library.kel)")), 1);
+}
+
 TEST_F(StartupTest, TheSessionsEndClosesTheShutDownsBoxAndTheDamagedLibraryStaysAsItWas) {
   shipDefaults();
   QByteArray damaged = oneSongLibrary();
