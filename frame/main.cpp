@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   // The session's end closes the program as its close box does, so nothing is lost, at any
   // moment from here on; a program that cannot close in time ends anyway.
   brv::SessionEndWatcher sessionEnd;
-  sessionEnd.setExitDeadline(4000);
+  sessionEnd.setExitDeadline(3000);
   std::unique_ptr<brv::frmShell> shell;
   QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, &app, [&shell] {
     if (shell) shell->closeAsCloseBox();  // during start-up, start-up itself stops

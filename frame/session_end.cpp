@@ -14,9 +14,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace brv {
@@ -29,10 +30,14 @@ std::atomic<int> gSignals{0};
 std::atomic<int> gLastSignal{0};
 std::atomic<int> gHolds{0};
 SessionEndWatcher* gWatcher = nullptr;
+// Posted by the signal handler (sem_post is safe there) when a deadline watches.
+sem_t gDeadlineSignal;
+std::atomic<bool> gDeadlineArmed{false};
 
 void onSignal(int number) {
   gLastSignal.store(number);
   gSignals.fetch_add(1);
+  if (gDeadlineArmed.load()) sem_post(&gDeadlineSignal);
   const char byte = 1;
   // Nothing but a write is safe here; a full pipe already carries a pending end.
   [[maybe_unused]] const ssize_t written = ::write(gPipe[0], &byte, 1);
@@ -84,6 +89,17 @@ SessionEndWatcher::SessionEndWatcher(QObject* parent) : QObject(parent) {
 }
 
 SessionEndWatcher::~SessionEndWatcher() {
+  if (m_deadlineThread.joinable()) {
+    {
+      const std::lock_guard lock(m_deadlineMutex);
+      m_deadlineCancelled = true;
+    }
+    m_deadlineWake.notify_all();
+    sem_post(&gDeadlineSignal);
+    m_deadlineThread.join();
+    gDeadlineArmed.store(false);
+    sem_destroy(&gDeadlineSignal);
+  }
   if (!m_notifier) return;
   ::sigaction(SIGTERM, &gOldTerm, nullptr);
   ::sigaction(SIGHUP, &gOldHup, nullptr);
@@ -98,8 +114,27 @@ SessionEndWatcher::~SessionEndWatcher() {
 }
 
 void SessionEndWatcher::setExitDeadline(int milliseconds, std::function<void()> ender) {
-  m_deadline = milliseconds;
-  m_ender = std::move(ender);
+  if (!m_notifier || m_deadlineThread.joinable()) return;
+  sem_init(&gDeadlineSignal, 0, 0);
+  gDeadlineArmed.store(true);
+  m_deadlineThread = std::thread([this, milliseconds, ender = std::move(ender)] { watchDeadline(milliseconds, ender); });
+}
+
+void SessionEndWatcher::watchDeadline(int milliseconds, std::function<void()> ender) {
+  while (sem_wait(&gDeadlineSignal) != 0 && errno == EINTR) {
+  }
+  std::unique_lock lock(m_deadlineMutex);
+  if (m_deadlineWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_deadlineCancelled; }))
+    return;
+  while (gHolds.load() > 0) {
+    if (m_deadlineWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_deadlineCancelled; })) return;
+  }
+  if (ender) {
+    ender();
+    return;
+  }
+  std::fputs("Brevanto: the session ended and the program did not close in time; it ends now\n", stderr);
+  std::_Exit(0);
 }
 
 void SessionEndWatcher::readPipe() {
@@ -129,19 +164,6 @@ void SessionEndWatcher::begin() {
           QStringLiteral("\" was closed with its safe answer"));
   }
   cancelOpenDialogs();
-  if (m_deadline >= 0) {
-    std::thread([deadline = m_deadline, ender = m_ender] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(deadline));
-      while (gHolds.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (ender) {
-        ender();
-        return;
-      }
-      std::fputs("Brevanto: the session ended and the program did not close in time; it ends now\n",
-                 stderr);
-      std::_Exit(0);
-    }).detach();
-  }
   emitWhenUnwound();
 }
 

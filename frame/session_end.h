@@ -2,7 +2,10 @@
 
 #include <QObject>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 class QTimer;
@@ -27,8 +30,9 @@ class SessionEndWatcher : public QObject {
   bool isWatching() const { return m_notifier != nullptr; }
 
   // With a deadline, a program that has not ended that many milliseconds after the first
-  // signal ends anyway, as soon as no library save is running (the program sets it; tests
-  // that end a session in-process do not). The ender is replaceable for tests.
+  // signal ends anyway, as soon as no library save is running, even when the user-interface
+  // thread is stuck in a call that does not return (the program sets it; tests that end a
+  // session in-process do not). The ender is replaceable for tests. Set it once.
   void setExitDeadline(int milliseconds, std::function<void()> ender = {});
 
  signals:
@@ -44,8 +48,12 @@ class SessionEndWatcher : public QObject {
   QTimer* m_unwound = nullptr;
   int m_handledSignals = 0;
   bool m_begun = false;
-  int m_deadline = -1;
-  std::function<void()> m_ender;
+  // The deadline's own thread, woken by the signal handler itself.
+  void watchDeadline(int milliseconds, std::function<void()> ender);
+  std::thread m_deadlineThread;
+  std::mutex m_deadlineMutex;
+  std::condition_variable m_deadlineWake;
+  bool m_deadlineCancelled = false;
 };
 
 // True once SIGTERM or SIGHUP arrived, even before the event loop has seen it.

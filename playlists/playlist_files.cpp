@@ -21,6 +21,10 @@
 namespace brv {
 namespace {
 
+void traceUnsavedAtSessionEnd() {
+  WriteTrace(QStringLiteral("Session end: the changed untitled playlist was not saved"));
+}
+
 const QString kV10 = QStringLiteral("v.1.0");
 const QString kV11 = QStringLiteral("v.1.1");
 const QString kV12 = QStringLiteral("v.1.2");
@@ -273,8 +277,7 @@ void colPlayList::SaveIfNeeded() {
   MsgRequest question{QStringLiteral("Save changes to this playlist?"), QStringLiteral("Save Changes?"),
                       MsgButtons::YesNo, MsgIcon::None, untitled ? MsgResult::No : MsgResult::Yes};
   if (msgBox(question) != MsgResult::Yes) {
-    if (untitled && boxesClosedForSessionEnd())
-      WriteTrace(QStringLiteral("Session end: the changed untitled playlist was not saved"));
+    if (untitled && boxesClosedForSessionEnd()) traceUnsavedAtSessionEnd();
     return;
   }
   Save();
@@ -301,7 +304,11 @@ void colPlayList::SaveAs() {
   PassedStr = playlistLinks().askSaveAsPath(playlistState().gPLName);
   const QString path = PassedStr;
   PassedStr.clear();
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) {
+    // The file chooser was cancelled by the session's end, not by the caller.
+    if (boxesClosedForSessionEnd() && playlistState().gPLName.isEmpty()) traceUnsavedAtSessionEnd();
+    return;
+  }
   if (WritePL(path)) {
     FillPLMenu();
     FillPlayListForm();

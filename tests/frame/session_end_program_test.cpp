@@ -45,6 +45,8 @@ class ProgramRun {
   QString folder() const { return m_dir.filePath(QStringLiteral("program")); }
   QString file(const QString& name) const { return QDir(folder()).filePath(name); }
   QString trace() const { return QString::fromLatin1(readAll(file(QStringLiteral("trace.log")))); }
+  // A folder on the program's PATH, empty unless the test puts a tool there.
+  QString tools() const { return m_dir.filePath(QStringLiteral("bin")); }
 
   void start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,7 +54,7 @@ class ProgramRun {
     env.insert(QStringLiteral("BRV_PROGRAM_FOLDER"), folder());
     env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")));
+    env.insert(QStringLiteral("PATH"), tools());
     env.insert(QStringLiteral("BRV_AUDIO_SILENT"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     m_process.setProcessEnvironment(env);
@@ -65,13 +67,18 @@ class ProgramRun {
   // box that follows the line is up and waits for an answer.
   bool waitForBoxAfter(const QString& line) {
     QDeadlineTimer deadline(120000);
-    while (!trace().contains(line)) {
-      if (deadline.hasExpired() || m_process.state() != QProcess::Running) return false;
-      QThread::msleep(50);
-    }
+    if (!waitForTrace(line, deadline)) return false;
     for (int sleeping = 0; sleeping < 6;) {
       if (deadline.hasExpired() || m_process.state() != QProcess::Running) return false;
       sleeping = state() == 'S' ? sleeping + 1 : 0;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+
+  bool waitForTrace(const QString& line, const QDeadlineTimer& deadline) {
+    while (!trace().contains(line)) {
+      if (deadline.hasExpired() || m_process.state() != QProcess::Running) return false;
       QThread::msleep(50);
     }
     return true;
@@ -167,6 +174,26 @@ TEST(SessionEndProgramTest, TheUnfinishedSavesLibraryIsKeptWhenTheSessionEndsOve
   ASSERT_EQ(copies.size(), 1);
   EXPECT_EQ(readAll(run.file(copies[0])), kept);
   EXPECT_FALSE(QFile::exists(run.file(QStringLiteral("lib.tmp"))));
+}
+
+// An office suite that never answers holds start-up in a blocking call; the session's end
+// still ends the program in time.
+TEST(SessionEndProgramTest, SigtermWhileStartUpIsStuckInACallEndsTheProgramInTime) {
+  ProgramRun run;
+  const QString pidFile = run.tools() + QStringLiteral("/office.pid");
+  writeAll(run.tools() + QStringLiteral("/soffice"),
+           ("#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec /bin/sleep 60\n"));
+  QFile::setPermissions(run.tools() + QStringLiteral("/soffice"), QFile::ReadOwner | QFile::ExeOwner);
+  run.start();
+  QDeadlineTimer deadline(120000);
+  while (!QFile::exists(pidFile) && !deadline.hasExpired()) QThread::msleep(50);
+  ASSERT_TRUE(QFile::exists(pidFile)) << run.trace().toStdString();
+  run.signal(SIGTERM);
+  EXPECT_TRUE(run.waitForEnd(5000));
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+  QThread::msleep(100);  // the script may still be writing its number
+  const int office = readAll(pidFile).trimmed().toInt();
+  if (office > 0) ::kill(office, SIGKILL);
 }
 
 }  // namespace
