@@ -1,6 +1,7 @@
 #include "frame/dialog.h"
 
 #include "frame/startup_links.h"
+#include "interfaces/message_box.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ void Dialog::choose(AskResult answer) {
 }
 
 AskResult Dialog::Ask(const QString& message, const QString& title) {
+  if (boxesClosedForSessionEnd()) return AskResult::No;  // like a message box: nothing is replaced
   Label1->setText(message);
   setWindowTitle(title);
   mAnswer = AskResult::No;  // the title bar's close box

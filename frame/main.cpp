@@ -2,12 +2,15 @@
 #include "frame/frame_state.h"
 #include "frame/session_end.h"
 #include "frame/startup.h"
+#include "frame/trace_log.h"
+#include "interfaces/message_box.h"
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
 #include "library_window/frm_shell.h"
 #include "playlists/playlists.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -16,7 +19,18 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
-  brv::resetFrameState(brv::locateProgramFolder(QCoreApplication::applicationDirPath()));
+  // The session's end closes the program as its close box does, so nothing is lost, at any
+  // moment from here on; a program that cannot close in time ends anyway.
+  brv::SessionEndWatcher sessionEnd;
+  sessionEnd.setExitDeadline(3000);
+  std::unique_ptr<brv::frmShell> shell;
+  QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, &app, [&shell] {
+    if (shell) shell->closeAsCloseBox();  // during start-up, start-up itself stops
+  });
+
+  const brv::ProgramFolderChoice folder =
+      brv::locateProgramFolder(QCoreApplication::applicationDirPath());
+  brv::resetFrameState(folder.folder);
   brv::installPlaylistServices();
 
   // A fatal data error is shown in the error-report window, logged, and ends the program.
@@ -25,14 +39,23 @@ int main(int argc, char* argv[]) {
     brv::PromptToSend(brv::BrvError(number, description, source), originator, otherInfo);
   });
 
-  // The session's end closes the program as its close box does, so nothing is lost.
-  brv::SessionEndWatcher sessionEnd;
-  std::unique_ptr<brv::frmShell> shell(brv::runStartup());
+  const QString moved = brv::programFolderMoveText(folder);
+  if (!moved.isEmpty()) {
+    brv::WriteTrace(moved);
+    brv::msgBox(moved, brv::MsgButtons::Ok, brv::MsgIcon::Information);
+  }
+
+  shell.reset(brv::runStartup());
   if (!shell) return 1;
   // The shut-down ends the program, even while a top-level playlist or viewer window is open.
   QObject::connect(shell.get(), &brv::frmShell::unloaded, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, shell.get(),
-                   [&shell] { shell->closeAsCloseBox(); });
+  // A session end that came during start-up's last step closes the program now.
+  if (brv::sessionEndRequested()) {
+    QTimer::singleShot(0, shell.get(), [&shell] {
+      brv::beginSessionEnd();
+      shell->closeAsCloseBox();
+    });
+  }
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "frame/error_context.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "frame/settings_files.h"
 #include "frame/trace_log.h"
 #include "frame/window_geometry.h"
@@ -239,6 +240,11 @@ PlayerFileReadResult PlayerFileRead(PlayerSettings* s) {
     // Files older than "v.1.3" hold no default volume, and a default of 0 would play every
     // track without a volume of its own silent: the volume they do hold stands in for it.
     s->defaultVolume = static_cast<qint16>(s->volume > 0 ? s->volume : PlayerSettings::builtIn().defaultVolume);
+  }
+  if (result.damaged && sessionEndRequested()) {
+    // The box was closed by the session's end, not read: the file stays as it is.
+    WriteTrace(QStringLiteral("Session end: the damaged ") + path + QStringLiteral(" is left as it is"));
+    return result;
   }
   if (result.version != QLatin1String("v.1.3")) {
     steps.step(QStringLiteral("9"), [&] {

@@ -4,6 +4,7 @@
 #include "frame/frame_state.h"
 #include "frame/frm_splash.h"
 #include "frame/error_report.h"
+#include "frame/session_end.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
@@ -76,18 +77,60 @@ void reportConfiguring(const QString& context, const BrvError& e) {
 
 bool isOff(const QString& line) { return line.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0; }
 
+// The desktop session ended while start-up ran.
+struct SessionEnded {};
+
+// How far start-up got, in the order of its steps: what the shut-down may close and write.
+// A step during which the session ended counts as not reached.
+enum class Reached { Nothing, SheetData, Library, Word, Player, PlaylistWindow };
+
 // The load handler's steps, each under the context that names it.
 class StartupRun {
  public:
   frmShell* run();
 
  private:
-  void at(const char* context) { m_context = QLatin1String(context); }
+  void at(const char* context) {
+    stopIfSessionEnded();
+    m_context = QLatin1String(context);
+  }
+  void reached(Reached step) {
+    stopIfSessionEnded();
+    m_reached = step;
+  }
+  void stopIfSessionEnded() {
+    if (!sessionEndRequested()) return;
+    beginSessionEnd();
+    throw SessionEnded{};
+  }
+  void shutDownAsFarAsReached();
   void traceGap(const QString& text) { WriteTrace(text + QStringLiteral("\r\n")); }
 
   QString m_context;
   frmShell* m_shell = nullptr;
+  Reached m_reached = Reached::Nothing;
 };
+
+// The shut-down's order, each step only when start-up made what it closes or writes: a
+// settings file or library that was not read yet is never written over.
+void StartupRun::shutDownAsFarAsReached() {
+  WriteTrace(QStringLiteral("Session end during start-up: Brevanto closes what it has started"));
+  const auto got = [this](Reached step) { return m_reached >= step; };
+  const auto quietly = [](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  if (got(Reached::PlaylistWindow)) quietly([] { playlistServices().closePlaylistWindow(); });
+  frameState().gClosing = true;
+  // The player is the one window whose closing writes a file; the grid is never whole here,
+  // since start-up then has no step left to stop at.
+  if (got(Reached::Player)) quietly([] { playerServices().closeRequest(); });
+  if (got(Reached::Library)) quietly([] { roomLinks().SaveData(frameState().gDataFile); });
+  if (got(Reached::SheetData)) quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
+  if (got(Reached::Word)) quietly([] { cueSheetServices().quitWord(); });
+}
 
 frmShell* StartupRun::run() {
   try {
@@ -138,6 +181,7 @@ frmShell* StartupRun::run() {
         cueSheetServices().placeViewers(sheetSettings());
         traceGap(QStringLiteral("Revert Sheet Settings to default"));
       }
+      reached(Reached::SheetData);
 
       at("Could not load Sheet forms| frmSplash_load|");
       traceGap(QStringLiteral("initialize the sheet readers"));
@@ -156,6 +200,7 @@ frmShell* StartupRun::run() {
       traceGap(QStringLiteral("Read datafile"));
       roomLinks().DataFileRead();
       createEqMarkIfMissing();
+      reached(Reached::Library);
 
       at("Could Not initialize timing values| frmSplash_load|");
       WriteTrace(QStringLiteral("initialize timing values\r\n") + frame.gDataFile);
@@ -177,6 +222,7 @@ frmShell* StartupRun::run() {
       m_shell->setOpenBlankEnabled(!version.isEmpty());
       if (version.isEmpty()) version = QStringLiteral("0");
       startupState().gWordVersion = version;
+      reached(Reached::Word);
 
       at("Could not get OS version information| frmSplash_frmLoad |");
       const QString os = GetOSVersion();
@@ -189,10 +235,12 @@ frmShell* StartupRun::run() {
       at("Could not load Player | frmSplash_frmLoad |");
       playerServices().loadPlayerWindow();
       WriteTrace(QStringLiteral("Player Loaded "));
+      reached(Reached::Player);
 
       at("Could not load Playlist Form| frmSplash_frmLoad |");
       playlistServices().loadPlaylistWindow();
       WriteTrace(QStringLiteral("Play List Loaded"));
+      reached(Reached::PlaylistWindow);
 
       at("Could not load Library Grid Form| frmSplash_frmLoad |");
       songGridServices().load(m_shell->mdiArea());
@@ -212,6 +260,13 @@ frmShell* StartupRun::run() {
       songGridServices().show();
     });
     return m_shell;
+  } catch (const SessionEnded&) {
+    shutDownAsFarAsReached();
+    frameState().gStarting = false;
+    if (gSplash) gSplash->close();
+    delete m_shell;
+    m_shell = nullptr;
+    endProgram(0);
   } catch (const BrvError& e) {
     const QString text = failureText(m_context, e);
     msgBox(QStringLiteral("An error has occurred while loading Brevanto\r\n") + text);

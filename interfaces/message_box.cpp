@@ -3,10 +3,21 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <vector>
+
 namespace brv {
 namespace {
 
 MessageBoxes* gInstalled = nullptr;
+
+// The real boxes now open, innermost last, so that the session's end can close them.
+struct OpenBox {
+  QMessageBox* box;
+  QString text;
+  bool closedForSessionEnd = false;
+};
+std::vector<OpenBox*> gOpenBoxes;
+bool gSessionEnded = false;
 
 QMessageBox::StandardButtons standardButtons(MsgButtons buttons) {
   switch (buttons) {
@@ -38,7 +49,12 @@ MsgResult QtMessageBoxes::show(const MsgRequest& request) {
   QMessageBox box(standardIcon(request.icon),
                   request.title.isEmpty() ? kProgramTitle : request.title, request.text,
                   standardButtons(request.buttons), QApplication::activeWindow());
-  switch (box.exec()) {
+  OpenBox open{&box, request.text};
+  gOpenBoxes.push_back(&open);
+  const int code = box.exec();
+  std::erase(gOpenBoxes, &open);
+  if (open.closedForSessionEnd) return safeAnswer(request);
+  switch (code) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -56,8 +72,45 @@ MessageBoxes& messageBoxes() {
 
 void setMessageBoxes(MessageBoxes* boxes) { gInstalled = boxes; }
 
-MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
-  return messageBoxes().show({text, title, buttons, icon});
+MsgResult safeAnswer(const MsgRequest& request) {
+  if (request.sessionEndAnswer) return *request.sessionEndAnswer;
+  switch (request.buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: return MsgResult::Cancel;
+  }
+  return MsgResult::Cancel;
 }
+
+MsgResult msgBox(const MsgRequest& request) {
+  if (gSessionEnded) return safeAnswer(request);
+  return messageBoxes().show(request);
+}
+
+MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+  return msgBox(MsgRequest{text, title, buttons, icon, std::nullopt});
+}
+
+QStringList closeBoxesForSessionEnd() {
+  gSessionEnded = true;
+  QStringList texts;
+  for (auto it = gOpenBoxes.rbegin(); it != gOpenBoxes.rend(); ++it) {
+    OpenBox& open = **it;
+    if (open.closedForSessionEnd) continue;
+    open.closedForSessionEnd = true;
+    texts.append(open.text);
+    open.box->done(0);
+  }
+  return texts;
+}
+
+bool boxesClosedForSessionEnd() { return gSessionEnded; }
+
+int openBoxCount() { return static_cast<int>(gOpenBoxes.size()); }
+
+void reopenBoxesAfterSessionEnd() { gSessionEnded = false; }
 
 }  // namespace brv

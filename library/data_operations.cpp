@@ -3,6 +3,7 @@
 #include "frame/error_context.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/brv_error.h"
@@ -360,6 +361,7 @@ void SaveData(const QString& file) { SaveDate_1_5(file); }
 void SaveDate_1_5(const QString& file) {
   LibraryState& st = libraryState();
   if (refuseProtected(file)) return;
+  const SessionEndHold hold;  // a forced end at the session's end waits for the save
   LibraryWriteProgress progress;
   QString version;
   bool previousAside = false;
@@ -403,6 +405,7 @@ void SaveDate_1_4(const QString& file) {
     WriteTrace(QStringLiteral("SaveDate_1_4 failed:") + e.description);
     return;
   }
+  const SessionEndHold hold;
   const bool previousAside = setPreviousAside(file);  // a failure here reaches the read
   if (st.gLibraryEmpty) return;
   try {

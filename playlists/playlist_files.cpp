@@ -21,6 +21,10 @@
 namespace brv {
 namespace {
 
+void traceUnsavedAtSessionEnd() {
+  WriteTrace(QStringLiteral("Session end: the changed untitled playlist was not saved"));
+}
+
 const QString kV10 = QStringLiteral("v.1.0");
 const QString kV11 = QStringLiteral("v.1.1");
 const QString kV12 = QStringLiteral("v.1.2");
@@ -267,9 +271,15 @@ bool colPlayList::WritePL(const QString& path) {
 void colPlayList::SaveIfNeeded() {
   if (!brv::gPlayList().NeedsSave) return;
   PrepareMsgBox();
-  if (msgBox(QStringLiteral("Save changes to this playlist?"), MsgButtons::YesNo, MsgIcon::None,
-             QStringLiteral("Save Changes?")) != MsgResult::Yes)
+  // At the session's end a playlist with a name is saved; an untitled one would need a
+  // file name that nobody is there to give.
+  const bool untitled = playlistState().gPLName.isEmpty();
+  MsgRequest question{QStringLiteral("Save changes to this playlist?"), QStringLiteral("Save Changes?"),
+                      MsgButtons::YesNo, MsgIcon::None, untitled ? MsgResult::No : MsgResult::Yes};
+  if (msgBox(question) != MsgResult::Yes) {
+    if (untitled && boxesClosedForSessionEnd()) traceUnsavedAtSessionEnd();
     return;
+  }
   Save();
 }
 
@@ -294,7 +304,11 @@ void colPlayList::SaveAs() {
   PassedStr = playlistLinks().askSaveAsPath(playlistState().gPLName);
   const QString path = PassedStr;
   PassedStr.clear();
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) {
+    // The file chooser was cancelled by the session's end, not by the caller.
+    if (boxesClosedForSessionEnd() && playlistState().gPLName.isEmpty()) traceUnsavedAtSessionEnd();
+    return;
+  }
   if (WritePL(path)) {
     FillPLMenu();
     FillPlayListForm();

@@ -66,6 +66,14 @@ TEST(DialogAsk, ReturnsTheButtonPressedAndNoForTheCloseBox) {
   EXPECT_EQ(dialog.cmdYesToAll->text(), QStringLiteral("YES TO ALL"));
 }
 
+TEST(DialogAsk, AtTheSessionsEndAnswersNoWithoutShowing) {
+  Dialog dialog;
+  const test::SessionEndForBoxes sessionEnd;
+  clickWhenShown(dialog.cmdYesToAll);  // would answer if the dialog showed
+  EXPECT_EQ(dialog.Ask(QStringLiteral("Replace song.mp3?"), QStringLiteral("BRV")), AskResult::No);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 class PickPathTest : public ::testing::Test {
  protected:
   QString makeFolder(const QString& name) {

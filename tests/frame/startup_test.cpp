@@ -9,6 +9,7 @@
 #include "interfaces/ansi_codec.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/date_text.h"
+#include "interfaces/file_store.h"
 #include "library/library_file.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -360,6 +362,146 @@ TEST_F(StartupTest, TheSessionsEndClosesTheProgramAsItsCloseBoxDoes) {
     EXPECT_TRUE(log.calls().contains(QStringLiteral("SaveData(") + folder.path() +
                                      QStringLiteral("/library.kel)")));
   }
+}
+
+// The session's end arrives while start-up runs: with one of its boxes open, or while a room
+// is being loaded. Start-up stops there and closes only what it had made before.
+TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
+  setMessageBoxes(nullptr);  // the real boxes, closed by the session's end
+  QByteArray damaged = oneSongLibrary();
+  damaged.chop(3);
+  struct Case {
+    const char* what;
+    QByteArray library;
+    QByteArray leftTmp;          // a lib.tmp left by a save that did not finish
+    const char* folderForFile;   // a folder in a settings file's place: the set-up fails
+    const char* duringCall;      // none: while the first box is open
+    QStringList shutDown;        // with "SAVE" for the library's save
+  } cases[] = {
+      {"the set-up failure's box", oneSongLibrary(), {}, "config/pl.cfg", nullptr, {}},
+      {"the unfinished save's notice", oneSongLibrary(), oneSongLibrary(), nullptr, nullptr,
+       {QStringLiteral("WriteSheetData")}},
+      {"the damaged library's message", damaged, {}, nullptr, nullptr, {QStringLiteral("WriteSheetData")}},
+      {"loading the player", oneSongLibrary(), {}, nullptr, "loadPlayerWindow",
+       {QStringLiteral("SAVE"), QStringLiteral("WriteSheetData"), QStringLiteral("quitWord")}},
+      {"loading the playlist window", oneSongLibrary(), {}, nullptr, "loadPlaylistWindow",
+       {QStringLiteral("player.closeRequest"), QStringLiteral("SAVE"), QStringLiteral("WriteSheetData"),
+        QStringLiteral("quitWord")}},
+      {"loading the library grid", oneSongLibrary(), {}, nullptr, "grid.load",
+       {QStringLiteral("closePlaylistWindow(closing=false)"), QStringLiteral("player.closeRequest"),
+        QStringLiteral("SAVE"), QStringLiteral("WriteSheetData"), QStringLiteral("quitWord")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempProgramFolder fresh;
+    resetStartupState();
+    resetShellState();
+    resetPlayerState();
+    resetLibraryState();
+    QStringList failures;
+    ASSERT_TRUE(writeShippedDefaults(fresh.file(QStringLiteral("\\default")), &failures));
+    fresh.write(QStringLiteral("\\library.kel"), c.library);
+    if (!c.leftTmp.isEmpty()) fresh.write(QStringLiteral("\\lib.tmp"), c.leftTmp);
+    if (c.folderForFile) QDir(fresh.path()).mkpath(QLatin1String(c.folderForFile));
+    ends.clear();
+    log.clear();
+    SessionEndWatcher watcher;
+    qsizetype end = -1;
+    const auto endSession = [&] {
+      end = log.calls().size();
+      ::raise(SIGTERM);
+    };
+    test::WhenABoxIsUp whenBox(endSession);
+    if (c.duringCall) {
+      log.onCall = [&, call = QLatin1String(c.duringCall)](const QString& made) {
+        if (made == call && end < 0) endSession();
+      };
+    }
+    auto shell = start();
+    log.onCall = {};
+    EXPECT_FALSE(shell);
+    EXPECT_EQ(ends, QList<int>{0});
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(whenBox.ran(), c.duringCall == nullptr);
+    QStringList shutDown = log.calls().mid(end);
+    shutDown.replaceInStrings(QStringLiteral("SaveData(") + fresh.path() + QStringLiteral("/library.kel)"),
+                              QStringLiteral("SAVE"));
+    EXPECT_EQ(shutDown, c.shutDown);
+    EXPECT_EQ(fresh.read(QStringLiteral("\\library.kel")), c.library);
+    const QString trace = QString::fromLatin1(fresh.read(QStringLiteral("trace.log")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("Session end during start-up"))) << trace.toStdString();
+    EXPECT_EQ(trace.contains(QStringLiteral("Session end: the message box")), c.duringCall == nullptr);
+  }
+}
+
+// A box open while the caller works closes with its safe answer; the program closes once the
+// code that asked has had its answer, not under it.
+TEST_F(StartupTest, TheSessionsEndWithABoxOpenClosesTheBoxThenTheProgram) {
+  shipDefaults();
+  SessionEndWatcher watcher;
+  auto shell = start();
+  ASSERT_TRUE(shell);
+  QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, shell.get(), [&] { shell->closeAsCloseBox(); });
+  setMessageBoxes(nullptr);
+  test::WhenABoxIsUp whenBox([] { ::raise(SIGTERM); });
+  const MsgResult answer = msgBox(QStringLiteral("Are you sure you wish to delist this song?"),
+                                  MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Delete Song?"));
+  EXPECT_TRUE(whenBox.ran());
+  EXPECT_EQ(answer, MsgResult::No);
+  EXPECT_TRUE(shell->isVisible());  // still there while the asking code goes on
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+  EXPECT_EQ(log.count(QStringLiteral("SaveData(") + folder.path() + QStringLiteral("/library.kel)")), 1);
+}
+
+TEST_F(StartupTest, TheSessionsEndClosesTheShutDownsBoxAndTheDamagedLibraryStaysAsItWas) {
+  shipDefaults();
+  QByteArray damaged = oneSongLibrary();
+  damaged.chop(3);
+  folder.write(QStringLiteral("\\library.kel"), damaged);
+  SessionEndWatcher watcher;
+  auto shell = start();  // the script answers the message about the damage
+  ASSERT_TRUE(shell);
+  ASSERT_EQ(boxes.count(), 1);
+  setMessageBoxes(nullptr);
+  QSignalSpy ended(shell.get(), &frmShell::unloaded);
+  test::WhenABoxIsUp whenBox([] { ::raise(SIGTERM); });
+  // The shut-down says that the library was not saved, and would wait for an answer.
+  shell->close();
+  EXPECT_TRUE(whenBox.ran());
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_EQ(folder.read(QStringLiteral("\\library.kel")), damaged);
+  EXPECT_TRUE(traced().contains(QStringLiteral("Session end: the message box \"The library was not saved.\" "
+                                               "was closed with its safe answer")));
+}
+
+TEST_F(StartupTest, ASecondSignalDuringTheShutDownsSaveLeavesTheWholeLibrary) {
+  shipDefaults();
+  folder.write(QStringLiteral("\\library.kel"), oneSongLibrary());
+  SessionEndWatcher watcher;
+  auto shell = start();
+  ASSERT_TRUE(shell);
+  QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, shell.get(), [&] { shell->closeAsCloseBox(); });
+  libraryState().gSongs[0].BPM = 128;
+  int secondSignals = 0;
+  libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) {
+    if (path.endsWith(QLatin1String("library.kel"))) {
+      ++secondSignals;
+      ::raise(SIGTERM);
+    }
+    return writeWholeFile(path, bytes);
+  };
+  ::raise(SIGTERM);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+  EXPECT_EQ(secondSignals, 1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return traced().contains(QStringLiteral("Session end: a further SIGTERM, Brevanto is closing already")); },
+      5000));
+  EXPECT_FALSE(folder.exists(QStringLiteral("\\lib.tmp")));
+  const QByteArray saved = folder.read(QStringLiteral("\\library.kel"));
+  std::vector<SongRecord> songs;
+  readLibraryBytes(saved, libraryVersionOf(saved), {}, songs);
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(songs[0].BPM, 128);
 }
 
 }  // namespace

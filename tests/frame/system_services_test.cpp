@@ -1,14 +1,21 @@
 #include "frame/office_version.h"
 #include "frame/session_end.h"
 #include "frame/windows_services.h"
+#include "interfaces/message_box.h"
 
+#include "support/temp_program_folder.h"
+
+#include <QDialog>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -190,17 +197,47 @@ TEST_F(OfficeVersion, TheInstalledSuiteIsReadAndKept) {
   EXPECT_EQ(cachedOfficeVersion(cache, QStringLiteral("soffice"), 1), version);
 }
 
-TEST(SessionEnd, TheSessionsSignalsArriveOnTheEventLoop) {
+TEST(SessionEnd, TheFirstSignalArrivesOnTheEventLoopAndAFurtherOneChangesNothing) {
+  test::TempProgramFolder folder;
   SessionEndWatcher watcher;
   ASSERT_TRUE(watcher.isWatching());
   QList<int> seen;
   QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, [&](int n) { seen.append(n); });
   ::raise(SIGHUP);
-  QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
-  EXPECT_EQ(seen.first(), SIGHUP);
+  EXPECT_TRUE(sessionEndRequested());  // seen at once, before the event loop runs
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+  EXPECT_EQ(seen, QList<int>{SIGHUP});
   ::raise(SIGTERM);
-  QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
-  EXPECT_EQ(seen.last(), SIGTERM);
+  const auto traced = [&] { return QString::fromLatin1(folder.read(QStringLiteral("trace.log"))); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return traced().contains(QStringLiteral("a further SIGTERM")); }, 5000));
+  EXPECT_EQ(seen, QList<int>{SIGHUP});
+  EXPECT_TRUE(traced().contains(QStringLiteral("Session end: SIGHUP, Brevanto closes")));
+}
+
+// With a deadline, a program that does not close in time is ended, but never while the
+// library is being saved.
+TEST(SessionEnd, TheDeadlineEndsTheProgramOnlyOnceNoSaveRuns) {
+  SessionEndWatcher watcher;
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  watcher.setExitDeadline(0, [ended] { ended->store(true); });
+  {
+    const SessionEndHold saving;
+    ::raise(SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([] { return boxesClosedForSessionEnd(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_FALSE(ended->load());
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }, 5000));
+}
+
+// A dialog that is not a message box is cancelled, which writes nothing.
+TEST(SessionEnd, AnOpenDialogIsCancelled) {
+  SessionEndWatcher watcher;
+  QDialog dialog;
+  dialog.setModal(true);
+  QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+  QTimer::singleShot(10000, &dialog, &QDialog::accept);  // a fault fails instead of hanging
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 }  // namespace

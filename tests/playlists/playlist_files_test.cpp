@@ -190,6 +190,35 @@ TEST_F(PlaylistFilesTest, SavingAsksOnlyForUnsavedChangesAndNeverMakesAMissingFi
   EXPECT_EQ(boxes.count(), 2);
 }
 
+TEST_F(PlaylistFilesTest, AtTheSessionsEndANamedPlaylistIsSavedAndAnUntitledOneIsTracedAsUnsaved) {
+  makeLibrary({1, 1});
+  colPlayList& list = gPlayList();
+  const SessionEndForBoxes sessionEnd;
+  struct Case {
+    const char* name;  // empty: untitled
+    bool saved;
+  } cases[] = {{"Dance", true}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QLatin1String(c.name);
+    if (!name.isEmpty()) writePlaylist(name, "old");
+    list.PLNew();
+    list.Add(1, 0);
+    playlistState().gPLName = name;
+    links.saveAsPath = folder.file(plFile(QStringLiteral("Chosen")));  // never asked for
+    list.SaveIfNeeded();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(list.NeedsSave, !c.saved);
+    if (c.saved) {
+      EXPECT_EQ(readPlaylist(name), v12Bytes(0, {{1, 0}}));
+    }
+    EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Chosen"))));
+    EXPECT_EQ(QString::fromLatin1(folder.read(QStringLiteral("trace.log")))
+                  .contains(QStringLiteral("the changed untitled playlist was not saved")),
+              !c.saved);
+  }
+}
+
 TEST_F(PlaylistFilesTest, SaveAsWritesUnderTheChosenNameAndRefreshesTheMenu) {
   makeLibrary({1, 1});
   writePlaylist(QStringLiteral("b"), v12Bytes(0, {}));

@@ -1,5 +1,7 @@
 #include "support/scripted_message_box.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace brv::test {
@@ -25,6 +27,22 @@ QStringList ScriptedMessageBoxes::texts() const {
   QStringList out;
   for (const MsgRequest& r : m_shown) out.append(r.text);
   return out;
+}
+
+WhenABoxIsUp::WhenABoxIsUp(std::function<void()> action, int boxes)
+    : m_action(std::move(action)), m_boxes(boxes) {
+  QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+  m_poll.start(10);
+}
+
+void WhenABoxIsUp::poll() {
+  if (++m_ticks > 1000) {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+    return;
+  }
+  if (m_done || openBoxCount() < m_boxes || !QApplication::activeModalWidget()) return;
+  m_done = true;
+  m_action();
 }
 
 }  // namespace brv::test

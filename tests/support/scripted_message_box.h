@@ -3,6 +3,9 @@
 #include "interfaces/message_box.h"
 
 #include <QList>
+#include <QTimer>
+
+#include <functional>
 
 #include <functional>
 
@@ -28,6 +31,32 @@ class ScriptedMessageBoxes final : public MessageBoxes {
  private:
   QList<MsgResult> m_script;
   QList<MsgRequest> m_shown;
+};
+
+// The desktop session's end as the message boxes see it, for the object's lifetime: every box
+// answers its safe answer without showing.
+class SessionEndForBoxes {
+ public:
+  SessionEndForBoxes() { closeBoxesForSessionEnd(); }
+  ~SessionEndForBoxes() { reopenBoxesAfterSessionEnd(); }
+};
+
+// Runs the action once the given number of real message boxes are up (a test raising the
+// session's end while a box is open); a box still open after ten seconds is closed, so that
+// a fault fails the test instead of hanging it.
+class WhenABoxIsUp {
+ public:
+  explicit WhenABoxIsUp(std::function<void()> action, int boxes = 1);
+  bool ran() const { return m_done; }
+
+ private:
+  void poll();
+
+  QTimer m_poll;
+  std::function<void()> m_action;
+  int m_boxes;
+  int m_ticks = 0;
+  bool m_done = false;
 };
 
 }  // namespace brv::test

@@ -118,6 +118,7 @@ bool PlayerDouble::savePlayerSettings() {
   return true;
 }
 void PlayerDouble::showSoundCardSettings() { m_log.add(QStringLiteral("showSoundCardSettings")); }
+void PlayerDouble::closeRequest() { m_log.add(QStringLiteral("player.closeRequest")); }
 void PlayerDouble::loadPlayerWindow() { m_log.add(QStringLiteral("loadPlayerWindow")); }
 
 GridDouble::GridDouble(CallLog& log) : m_log(log) { setSongGridServices(this); }

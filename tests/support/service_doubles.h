@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace brv::test {
 
 // Doubles of the services the program frame and the main window reach, all writing into
@@ -17,7 +19,12 @@ namespace brv::test {
 
 class CallLog {
  public:
-  void add(const QString& call) { m_calls.append(call); }
+  void add(const QString& call) {
+    m_calls.append(call);
+    if (onCall) onCall(call);
+  }
+  // Runs after each call is logged (a test that lets something happen during a call).
+  std::function<void(const QString&)> onCall;
   const QStringList& calls() const { return m_calls; }
   void clear() { m_calls.clear(); }
   int count(const QString& call) const { return int(m_calls.count(call)); }
@@ -126,7 +133,7 @@ class PlayerDouble final : public PlayerServices {
   void StopTrack(bool) override {}
   void hide() override {}
   void LoadSongIntoPlayer(const QString&, const QString&) override {}
-  void closeRequest() override {}
+  void closeRequest() override;
   bool savePlayerSettings() override;
   void showSoundCardSettings() override;
   void loadPlayerWindow() override;
