@@ -358,7 +358,7 @@ TEST_F(StartupTest, TheSessionsEndClosesTheProgramAsItsCloseBoxDoes) {
   for (int number : {SIGTERM}) {
     log.clear();
     ::raise(number);
-    QTRY_VERIFY_WITH_TIMEOUT(!shell->isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
     EXPECT_TRUE(log.calls().contains(QStringLiteral("SaveData(") + folder.path() +
                                      QStringLiteral("/library.kel)")));
   }

@@ -177,7 +177,7 @@ TEST_F(BreakTimerTest, TheShippedEndSoundIsAShortChimeThatTheEnginePlays) {
     });
     window.cmdBreak->click();
     const auto frames = size_t(seconds * rate);
-    QTRY_VERIFY_WITH_TIMEOUT((std::lock_guard(mutex), heard >= frames), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::lock_guard(mutex), heard >= frames; }, 20000));
     std::lock_guard lock(mutex);
     EXPECT_GT(peak, 0.3f);
   }
