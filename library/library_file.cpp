@@ -30,6 +30,14 @@ void checkCount(qint64 highest, qint64 remaining, qint64 minEach, const char* wh
 
 qint16 autoSheetFromFlag(qint16 flag) { return flag == -1 ? 1 : 0; }
 
+// Bytes after the last song the file announces mean that its song count was damaged: the
+// songs they hold would be lost unseen by the next save.
+void checkNothingLeft(qint64 left, qint64 songCount) {
+  if (left > 0)
+    raiseError(BrvError::BadRecordLength,
+               QStringLiteral("%1 bytes after the last of the %2 songs the file announces").arg(left).arg(songCount));
+}
+
 // Counted texts of the layouts with byte positions, read straight from the file's buffer
 // with the length checked against what is left. Most texts hold no byte of 0x80 to 0x9F,
 // where Windows-1252 and Latin-1 differ, and convert in one step. A library repeats the
@@ -140,6 +148,7 @@ void readPositional(const QByteArray& bytes, const QString& version,
     }
     songs.push_back(std::move(song));
   }
+  checkNothingLeft(r.remaining(), highest + 1);
 }
 
 // Versions "v.1.0" and "v.1.1": every field at the start of its own 128-byte record.
@@ -150,6 +159,8 @@ class RecordSequence {
   qint32 i32() { return m_reader.i32(++m_record); }
   QString text() { return m_reader.text(++m_record); }
   qint64 recordsLeft() const { return std::max<qint64>(0, m_reader.size() / kRecordSize - m_record); }
+  // The last record may end short of its full size.
+  qint64 bytesAfterLastRecord() const { return std::max<qint64>(0, m_reader.size() - m_record * kRecordSize); }
 
  private:
   RecordReader m_reader;
@@ -187,6 +198,7 @@ void readRecords(const QByteArray& bytes, bool v11, std::vector<SongRecord>& son
     }
     songs.push_back(std::move(song));
   }
+  checkNothingLeft(r.bytesAfterLastRecord(), qint64{highest} + 1);
 }
 
 }  // namespace

@@ -254,6 +254,11 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
   noTracks[10] = '\xFF';
   QByteArray unknown = whole;
   unknown.replace(2, 5, "v.2.0");
+  // A song count one too small: the third song is left over after the two announced.
+  QByteArray countTooSmall = whole;
+  countTooSmall[7] = '\x01';
+  QByteArray oldCountTooSmall = recordFile(three, true);
+  oldCountTooSmall[128 + 0] = '\x00';  // highest song index 0 of 2, in its own record
 
   struct Case {
     const char* what;
@@ -267,6 +272,8 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
       {"negative text length", negativeTitle, 1, "Bad record length"},
       {"song without a track", noTracks, 0, "Bad record length"},
       {"unknown version", unknown, 0, "v.2.0"},
+      {"song count too small", countTooSmall, 2, "after the last of the 2 songs the file announces"},
+      {"old version's song count too small", oldCountTooSmall, 1, "songs the file announces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
