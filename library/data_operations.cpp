@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -126,6 +128,13 @@ void loadVersion(const QString& file, const QString& version) {
   // The read replaces the library whatever it finds; the old one goes first, so that two
   // libraries are never held at once.
   libraryState().gSongs = {};
+  LibraryState::ProvedRead proved = std::exchange(libraryState().startupRead, {});
+  if (proved.file == file && proved.version == version && proved.bytes == bytes) {
+    applyReadOptions(version, readOptions(), proved.songs);
+    libraryState().gSongs = std::move(proved.songs);
+    return;
+  }
+  proved = {};
   std::vector<SongRecord> songs;
   try {
     readLibraryBytes(bytes, version, readOptions(), songs);
@@ -211,20 +220,21 @@ void readExisting(const QString& name, StepContext& context) {
   SaveDate_1_5(name);
 }
 
-// A library file is copied at start-up only when every song of it reads.
-bool readsWhole(const QByteArray& bytes, QString* why) {
-  const QString version = libraryVersionOf(bytes);
-  if (!isKnownLibraryVersion(version)) {
-    *why = QStringLiteral("unknown version ") + version;
+// A library file is copied at start-up only when every song of it reads; the songs, as
+// stored, are kept for the read that follows.
+bool readsWhole(const QString& file, const QByteArray& bytes, QString* why) {
+  LibraryState::ProvedRead read{file, bytes, libraryVersionOf(bytes), {}};
+  if (!isKnownLibraryVersion(read.version)) {
+    *why = QStringLiteral("unknown version ") + read.version;
     return false;
   }
   try {
-    std::vector<SongRecord> songs;
-    readLibraryBytes(bytes, version, LibraryReadOptions{}, songs);
+    readLibraryBytes(bytes, read.version, LibraryReadOptions{}, read.songs);
   } catch (const BrvError& e) {
     *why = e.description;
     return false;
   }
+  libraryState().startupRead = std::move(read);
   return true;
 }
 
@@ -430,7 +440,8 @@ void AutoBackup(const QString& file) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
     raiseError(BrvError::PathFileAccess, file);
   }
-  if (!readsWhole(bytes, &why)) {
+  libraryState().startupRead = {};
+  if (!readsWhole(file, bytes, &why)) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
     return;
   }

@@ -96,8 +96,7 @@ void writeText16(ByteWriter& w, const QString& text) {
 }
 
 // Versions "v.1.2" to "v.1.5": the lead bytes, the version text, then fields at positions.
-void readPositional(const QByteArray& bytes, const QString& version,
-                    const LibraryReadOptions& options, std::vector<SongRecord>& songs) {
+void readPositional(const QByteArray& bytes, const QString& version, std::vector<SongRecord>& songs) {
   const bool v15 = version == QLatin1String("v.1.5");
   const bool v14 = version == QLatin1String("v.1.4");
   const bool v13 = version == QLatin1String("v.1.3");
@@ -126,10 +125,7 @@ void readPositional(const QByteArray& bytes, const QString& version,
     for (TrackRecord& t : song.Tracks) {
       t.Description = text.shared();
       t.FileName = text();
-      for (qint32& eq : t.EQ) {
-        const qint16 stored = r.i16();
-        eq = (!v15 || options.eqMarkFound) ? stored : 0;
-      }
+      for (qint32& eq : t.EQ) eq = r.i16();
       if (v13) {
         r.bytes(20);
         continue;
@@ -143,7 +139,6 @@ void readPositional(const QByteArray& bytes, const QString& version,
       t.Tempo = r.i32();
       t.Pitch = r.i32();
       t.Volume = r.i32();
-      if (t.Volume == 0) t.Volume = options.defaultVolume;
       t.Spare = r.i16();
     }
     songs.push_back(std::move(song));
@@ -221,7 +216,24 @@ void readLibraryBytes(const QByteArray& bytes, const QString& version,
   if (version == QLatin1String("v.1.0")) return readRecords(bytes, false, songs);
   if (version == QLatin1String("v.1.1")) return readRecords(bytes, true, songs);
   if (!isKnownLibraryVersion(version)) raiseError(BrvError::InvalidCall, QStringLiteral("unknown version ") + version);
-  readPositional(bytes, version, options, songs);
+  const size_t first = songs.size();
+  try {
+    readPositional(bytes, version, songs);
+  } catch (const BrvError&) {
+    applyReadOptions(version, options, std::span(songs).subspan(first));
+    throw;
+  }
+  applyReadOptions(version, options, std::span(songs).subspan(first));
+}
+
+void applyReadOptions(const QString& version, const LibraryReadOptions& options, std::span<SongRecord> songs) {
+  if (version != kLibraryVersion) return;
+  for (SongRecord& song : songs) {
+    for (TrackRecord& t : song.Tracks) {
+      if (!options.eqMarkFound) t.EQ.fill(0);
+      if (t.Volume == 0) t.Volume = options.defaultVolume;
+    }
+  }
 }
 
 QByteArray writeLibraryBytes(const std::vector<SongRecord>& songs, const QString& version,

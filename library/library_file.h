@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace brv {
@@ -33,6 +34,10 @@ struct LibraryReadOptions {
 // then holds the songs read before the damage, each with its tracks.
 void readLibraryBytes(const QByteArray& bytes, const QString& version,
                       const LibraryReadOptions& options, std::vector<SongRecord>& songs);
+
+// What the options change in songs read as stored from a file of the version; the readers
+// apply it themselves.
+void applyReadOptions(const QString& version, const LibraryReadOptions& options, std::span<SongRecord> songs);
 
 // How far a write got, for the report of a failed save.
 struct LibraryWriteProgress {

@@ -180,13 +180,20 @@ TEST_F(LibraryFile, StoredVolumeZeroTakesTheDefaultAndEqualizerNeedsTheMarker) {
   songs[0].Tracks[0].Volume = 0;
   writeLibrary(positionalFile(songs, QStringLiteral("v.1.5")));
   playerState().gDefaultVolume = 65;
-  libraryState().gEQMarkFound = false;
-  DataFileRead(QStringLiteral("   "));  // a blank name reads the library file
-  ASSERT_EQ(this->songs().size(), 1u);
-  EXPECT_EQ(this->songs()[0].Tracks[0].Volume, 65);
-  EXPECT_EQ(this->songs()[0].Tracks[1].Volume, 81);
-  for (const TrackRecord& t : this->songs()[0].Tracks) {
-    for (qint32 eq : t.EQ) EXPECT_EQ(eq, 0);
+  // At start-up the read takes the songs the start-up copy has already read; the options
+  // apply to them all the same.
+  for (const bool afterStartUpCopy : {false, true}) {
+    SCOPED_TRACE(afterStartUpCopy ? "after the start-up copy" : "alone");
+    libraryState().gEQMarkFound = true;
+    if (afterStartUpCopy) AutoBackup(dataFile());
+    libraryState().gEQMarkFound = false;
+    DataFileRead(QStringLiteral("   "));  // a blank name reads the library file
+    ASSERT_EQ(this->songs().size(), 1u);
+    EXPECT_EQ(this->songs()[0].Tracks[0].Volume, 65);
+    EXPECT_EQ(this->songs()[0].Tracks[1].Volume, 81);
+    for (const TrackRecord& t : this->songs()[0].Tracks) {
+      for (qint32 eq : t.EQ) EXPECT_EQ(eq, 0);
+    }
   }
   SaveData(dataFile());
   auto zeroed = this->songs();
@@ -194,6 +201,15 @@ TEST_F(LibraryFile, StoredVolumeZeroTakesTheDefaultAndEqualizerNeedsTheMarker) {
   libraryState().gEQMarkFound = true;
   DataFileRead();
   EXPECT_EQ(this->songs(), zeroed) << "the save stored zeros";
+}
+
+TEST_F(LibraryFile, AFileChangedAfterTheStartUpCopyIsReadAsItIsNow) {
+  writeLibrary(positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
+  AutoBackup(dataFile());
+  const auto now = sampleLibrary({1, 2});
+  writeLibrary(positionalFile(now, QStringLiteral("v.1.5")));
+  DataFileRead();
+  EXPECT_EQ(songs(), now);
 }
 
 TEST_F(LibraryFile, EqMarkIsRecordedBeforeAndMadeAfterTheRead) {
