@@ -102,8 +102,8 @@ void frmSheetWeb::downloadComplete() {
     if (!title.isEmpty()) setWindowTitle(title);
     try {
       if (title == kLibraryTitle) {
-        brwSheet->setBodyHtml(BuildLibraryHTML(libraryGridIndexes(), librarySongs(),
-                                               libraryState().gLibraryEmpty));
+        brwSheet->showLibraryPage(
+            libraryPageRows(libraryGridIndexes(), librarySongs(), libraryState().gLibraryEmpty));
         PrintSheet();
       } else if (title == kPlaylistTitle) {
         const QString html = BuildPlaylistHTML(playlistGridRows(), libraryState().gLibraryEmpty);

@@ -26,6 +26,11 @@ class PdfPrinting final : public SheetPrinting {
   QString m_folder;
 };
 
+// A viewer test's start: no sheet state, no Word, an empty library; and its end: every
+// viewer unloaded and gone.
+void startSheetTest();
+void endSheetTest();
+
 // A PDF file of one page per text, made with the PDF writer.
 void writePdf(const QString& path, const QStringList& pageTexts);
 // The text of every page of a PDF file.

@@ -53,16 +53,9 @@ class NoOffice final : public OfficeConverter {
 class ShowSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetCueSheetState();
-    resetStartupState();
-    startupState().gWordVersion = QStringLiteral("0");
-    libraryState() = LibraryState();
+    test::startSheetTest();
   }
-  void TearDown() override {
-    cueSheets().unloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    resetCueSheetState();
-  }
+  void TearDown() override { test::endSheetTest(); }
 
   QString write(const QString& literal, const QByteArray& bytes) {
     folder.write(literal, bytes);
