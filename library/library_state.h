@@ -53,7 +53,7 @@ struct LibraryState {
   // the read's options apply.
   struct ProvedRead {
     QString file;
-    QByteArray bytes;
+    QByteArray stamp;  // the file's identity, size and change times when it was read
     QString version;
     std::vector<SongRecord> songs;
   };
