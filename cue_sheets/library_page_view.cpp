@@ -301,6 +301,12 @@ void LibraryPageView::step() {
   if (done) emit laidOut();
 }
 
+void LibraryPageView::finishFirstScreen() {
+  while (!m_layout.isComplete() && (!m_layout.hasColumns() || m_layout.height() < viewport()->height()))
+    m_layout.layoutSome(1000);
+  step();
+}
+
 void LibraryPageView::finishLayout() {
   if (m_layout.isComplete()) return;
   while (!m_layout.layoutSome(1000)) {

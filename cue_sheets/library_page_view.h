@@ -89,7 +89,8 @@ class LibraryPageView : public QAbstractScrollArea {
   void setRows(std::vector<LibraryPageRow> rows);
   void clear();
   bool isLaidOut() const { return m_layout.isComplete(); }
-  // Lays out what is left at once (before printing).
+  // Lays out at once as much as the first screen needs, or what is left of the page.
+  void finishFirstScreen();
   void finishLayout();
   const LibraryPageLayout& pageLayout() const { return m_layout; }
 

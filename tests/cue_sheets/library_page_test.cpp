@@ -36,7 +36,9 @@ class ReadingPrintDialog final : public SheetPrinting {
     auto* web = qobject_cast<frmSheetWeb*>(parent);
     LibraryPageView* page = web ? web->brwSheet->libraryPage() : nullptr;
     if (!page) return Choice::Cancelled;
+    opened = true;
     laidOutWhenOpened = page->isLaidOut();
+    firstScreenBehind = page->isVisible() && page->pageLayout().height() >= page->viewport()->height();
     QTimer clock;
     clock.setInterval(0);
     QObject::connect(&clock, &QTimer::timeout, [this] { ++ticks; });
@@ -49,6 +51,8 @@ class ReadingPrintDialog final : public SheetPrinting {
   }
 
   bool laidOutWhenOpened = true;
+  bool firstScreenBehind = false;
+  bool opened = false;
   int ticks = 0;
 };
 
@@ -102,6 +106,8 @@ TEST_F(LibraryPage, TheFullLibraryIsShownWholeWhileTheProgramRunsOn) {
   ReadingPrintDialog dialog;
   printLibrary(kMaxSongs);
   ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.opened; }, 10000));
+  EXPECT_TRUE(dialog.firstScreenBehind) << "the print dialog opens over the page's first screen";
   EXPECT_FALSE(dialog.laidOutWhenOpened) << "the dialog opens on the first screen, before the rest is laid out";
   EXPECT_GT(dialog.ticks, 1) << "events ran while the page was laid out";
   ASSERT_TRUE(page()->isLaidOut());
@@ -147,6 +153,7 @@ TEST_F(LibraryPage, RowsAreAsTallAsTheirLongestCellAndTheColumnsFillTheTable) {
 TEST_F(LibraryPage, PrintingPrintsEverySongOnAsManyPagesAsItTakes) {
   test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
   printLibrary(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
   ASSERT_EQ(printing.jobs.size(), 1u);
   const QString printed = test::pdfText(printing.jobs[0]);
   EXPECT_TRUE(printed.contains(QStringLiteral("Comments")));
