@@ -84,7 +84,10 @@ void loadAndSeek(const QString& mp3) {
   options.silentOnly = true;
   std::vector<double> loads, seeks;
   std::mt19937 random(7);
-  for (int run = 0; run < 7; ++run) {
+  // 8 loads of 125 seeks each: 1,000 seeks, the worst of which is the figure.
+  constexpr int kRuns = 8;
+  constexpr int kSeeksPerRun = 125;
+  for (int run = 0; run < kRuns; ++run) {
     AudioEngine e(AudioUse::Player, options);
     QElapsedTimer t;
     t.start();
@@ -96,7 +99,7 @@ void loadAndSeek(const QString& mp3) {
     e.PlaySound();
     // Seeks anywhere, the first ones while the rest of the file is still decoding: the time
     // from the call until the audio thread plays from the new place.
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kSeeksPerRun; ++i) {
       const qint32 to = qint32(random() % qint32(kTrackSeconds * 1000 - 1000));
       QElapsedTimer s;
       s.start();
@@ -110,9 +113,11 @@ void loadAndSeek(const QString& mp3) {
               "[target < 100 ms]\n",
               median(loads), *std::max_element(loads.begin(), loads.end()));
   std::sort(seeks.begin(), seeks.end());
-  std::printf("seek: median %.2f ms, 95th percentile %.2f ms, max %.2f ms over %zu seeks "
-              "[target < 5 ms]\n",
-              seeks[seeks.size() / 2], seeks[seeks.size() * 95 / 100], seeks.back(), seeks.size());
+  const auto over = std::count_if(seeks.begin(), seeks.end(), [](double ms) { return ms >= 5.0; });
+  std::printf("seek: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms over %zu seeks, %lld of them "
+              "5 ms or more [target: worst < 5 ms]\n",
+              seeks[seeks.size() / 2], seeks[seeks.size() * 99 / 100], seeks.back(), seeks.size(),
+              static_cast<long long>(over));
 }
 
 void loopJump(const QString& toneWav) {

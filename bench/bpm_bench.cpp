@@ -1,5 +1,6 @@
 // BPM detection. Without arguments: generated click-and-bass tracks of known tempo, four
-// minutes each, measured by the engine and by `soundstretch FILE -bpm`, with the times.
+// minutes each, measured by the engine and by `soundstretch FILE -bpm`, with the wall and
+// processor times of each.
 // With arguments: one line per audio file, FILE<TAB>DURATION_MS<TAB>BPM.
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace brv;
 using namespace brv::audio;
 
@@ -23,9 +26,18 @@ namespace {
 struct Measure {
   qint32 durationMs = 0;
   float bpm = 0;
-  double ms = 0;  // from the load to the result
+  double ms = 0;     // from the load to the result
+  double cpuMs = 0;  // processor time meanwhile, all threads
   bool ok = false;
 };
+
+// Processor time, user and system, of this process or of its finished children.
+double cpuMs(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 Measure measure(const QString& path) {
   AudioEngineOptions options;
@@ -41,6 +53,7 @@ Measure measure(const QString& path) {
   });
   QElapsedTimer t;
   t.start();
+  const double cpuFrom = cpuMs(RUSAGE_SELF);
   if (e.LoadSound(path) != 0) return m;
   e.BpmMeasureSwitch(0);
   e.RequestBpmDetection();
@@ -48,22 +61,33 @@ Measure measure(const QString& path) {
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
   loop.exec();
   m.ms = double(t.nsecsElapsed()) / 1e6;
+  m.cpuMs = cpuMs(RUSAGE_SELF) - cpuFrom;
   e.waitUntilDecoded();
   m.durationMs = e.GetSoundDuration();
   return m;
 }
 
-// soundstretch's own measurement and the time it takes.
-std::pair<double, double> soundstretchBpm(const QString& wav) {
+// soundstretch's own measurement and the times it takes.
+struct Theirs {
+  double bpm = 0;
+  double ms = 0;
+  double cpuMs = 0;
+};
+
+Theirs soundstretchBpm(const QString& wav) {
   QProcess p;
   QElapsedTimer t;
   t.start();
+  const double cpuFrom = cpuMs(RUSAGE_CHILDREN);
   p.start(QStringLiteral("soundstretch"), {wav, QStringLiteral("-bpm")});
   p.waitForFinished(120000);
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  Theirs theirs;
+  theirs.ms = double(t.nsecsElapsed()) / 1e6;
+  theirs.cpuMs = cpuMs(RUSAGE_CHILDREN) - cpuFrom;
   const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
   const auto match = QRegularExpression(QStringLiteral("Detected BPM rate ([0-9.]+)")).match(out);
-  return {match.hasMatch() ? match.captured(1).toDouble() : 0.0, ms};
+  if (match.hasMatch()) theirs.bpm = match.captured(1).toDouble();
+  return theirs;
 }
 
 }  // namespace
@@ -85,11 +109,12 @@ int main(int argc, char** argv) {
     const QString wav = dir.filePath(QStringLiteral("beat%1.wav").arg(bpm));
     if (!test::writeWav(wav, test::clickAndBass(bpm, 240))) return 1;
     const Measure ours = measure(wav);
-    const auto [theirBpm, theirMs] = soundstretchBpm(wav);
+    const Theirs theirs = soundstretchBpm(wav);
     const bool within = ours.ok && std::fabs(ours.bpm - bpm) <= 1.0;
-    if (!within || ours.ms > theirMs) ++misses;
-    std::printf("bpm %.0f: ours %.2f in %.0f ms, soundstretch %.2f in %.0f ms%s\n", bpm,
-                double(ours.bpm), ours.ms, theirBpm, theirMs, within ? "" : "  MISS");
+    if (!within || ours.ms > theirs.ms) ++misses;
+    std::printf("bpm %.0f: ours %.2f in %.0f ms (CPU %.0f ms), soundstretch %.2f in %.0f ms (CPU %.0f ms)%s\n",
+                bpm, double(ours.bpm), ours.ms, ours.cpuMs, theirs.bpm, theirs.ms, theirs.cpuMs,
+                within ? "" : "  MISS");
   }
   std::printf("[targets: every result within 1 BPM, ours no slower than soundstretch] %s\n",
               misses ? "missed" : "met");

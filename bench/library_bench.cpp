@@ -115,6 +115,13 @@ void benchLibrary(int count) {
   // As at start-up: no library in memory before the read.
   const double read = bestMs(5, [] { libraryState().gSongs = {}; }, [&] { DataFileRead(file); });
   row("read the library file", read, plainRead);
+  // As start-up does them: the start-up copy (which proves the file whole and writes
+  // libraryrestore.kel), then the read, which takes the songs the copy read.
+  const double startUp = bestMs(5, [] { resetLibraryState(); }, [&] {
+    AutoBackup(file);
+    DataFileRead(file);
+  });
+  row("start-up: copy and read", startUp, plainRead);
   std::vector<SongRecord> parsed;
   const double parse = bestMs(5, [&] { parsed = {}; }, [&] {
     QByteArray raw;

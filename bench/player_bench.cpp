@@ -1,6 +1,8 @@
 // Times one pass of the player's playback loop on the real window: the position read, the
-// time bar and time display redrawn and pending events run. The loop's own 10 ms waits are
-// left out, so the figure is what each pass costs the user-interface thread.
+// time bar and time display redrawn and pending events run. First with the loop's waits
+// left out (the wall time of a pass alone), then as it runs while a song plays: its real
+// 10 ms waits and a position that moves with the sound, with the user-interface thread's
+// processor time per pass.
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -36,6 +39,28 @@ class CountingWaits final : public PlayerWaits {
  private:
   int m_left;
 };
+
+// Waits as the program does (the nested event loop on a timer) and ends playback after the
+// last pass.
+class RealWaits final : public PlayerWaits {
+ public:
+  explicit RealWaits(int passes) : m_left(passes) {}
+  void wait(int ms) override {
+    ++count;
+    if (--m_left == 0) playerState().gPlaying = false;
+    waitInEventLoop(ms);
+  }
+  int count = 0;
+
+ private:
+  int m_left;
+};
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 bool writeTone(const QString& path, double seconds) {
   const int rate = 44100;
@@ -92,6 +117,25 @@ int main(int argc, char** argv) {
     const double us = double(t.nsecsElapsed()) / 1000.0 / passes;
     std::printf("playback loop: %d passes, %.1f us per pass (%.2f%% of the 10 ms wait)\n", passes, us,
                 us / 100.0);
+    player->StopTrack(true);
+    setPlayerWaits(nullptr);
+  }
+  {
+    // As a song plays: real waits on the real-time (silent) output, so the position moves.
+    constexpr int kPasses = 500;
+    RealWaits waits(kPasses + 1);
+    setPlayerWaits(&waits);
+    const qint32 from = player->audio()->GetCurrentPos();
+    QElapsedTimer t;
+    t.start();
+    const double cpuFrom = threadCpuMs();
+    player->PlayLoadedTrack();
+    const double cpu = threadCpuMs() - cpuFrom;
+    const double wall = double(t.nsecsElapsed()) / 1e6;
+    const qint32 moved = player->audio()->GetCurrentPos() - from;
+    std::printf("playback loop with its 10 ms waits: %d passes in %.0f ms, position moved %d ms, "
+                "UI-thread CPU %.1f us per pass (%.2f%% of the thread)\n",
+                waits.count - 1, wall, moved, cpu * 1000.0 / kPasses, 100.0 * cpu / wall);
     player->StopTrack(true);
     setPlayerWaits(nullptr);
   }

@@ -3,6 +3,7 @@
 #include "cue_sheets/cue_sheet_services.h"
 #include "cue_sheets/cue_sheet_state.h"
 #include "cue_sheets/generated_pages.h"
+#include "cue_sheets/library_page_view.h"
 #include "cue_sheets/sheet_browser.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace brv {
 namespace {
@@ -102,9 +104,15 @@ void frmSheetWeb::downloadComplete() {
     if (!title.isEmpty()) setWindowTitle(title);
     try {
       if (title == kLibraryTitle) {
-        brwSheet->setBodyHtml(BuildLibraryHTML(libraryGridIndexes(), librarySongs(),
-                                               libraryState().gLibraryEmpty));
-        PrintSheet();
+        brwSheet->showLibraryPage(
+            libraryPageRows(libraryGridIndexes(), librarySongs(), libraryState().gLibraryEmpty));
+        // The print dialog comes once the viewer shows the page's first screen behind it; the
+        // rest of the page goes on laying out while the dialog is open.
+        QTimer::singleShot(0, this, [this] {
+          if (!brwSheet->isLibraryPageShown()) return;
+          brwSheet->libraryPage()->finishFirstScreen();
+          PrintSheet();
+        });
       } else if (title == kPlaylistTitle) {
         const QString html = BuildPlaylistHTML(playlistGridRows(), libraryState().gLibraryEmpty);
         QString caption = playlistCaption();

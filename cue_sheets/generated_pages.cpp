@@ -122,16 +122,26 @@ void writeGeneratedPage(GeneratedPage page, const QString& path) {
 
 QString htmlText(const QString& text) { return text.toHtmlEscaped(); }
 
-QString BuildLibraryHTML(const QStringList& gridIndexes, std::span<const SongRecord> songs,
-                         bool libraryEmpty) {
-  QString html = QStringLiteral(
-      "<TABLE border=\"0\" CELLSPACING = \"0\" CELLPADDING = \"1\" width=\"590\">"
-      "<TR><TD width=\"40\"><B>#</B></TD><TD width=\"150\"><B>Title</B></TD>"
-      "<TD><B>Part#&nbsp;&nbsp;</B></TD><TD width=\"80\"><B>Artist&nbsp;&nbsp;</B></TD>"
-      "<TD><B>Type&nbsp;&nbsp;</B></TD><TD><B>Level&nbsp;&nbsp;</B></TD>"
-      "<TD><B>Occasion&nbsp;&nbsp;</B></TD><TD><B>BPM&nbsp;&nbsp;</B></TD>"
-      "<TD width=\"100\"><B>Comments</B></TD></TR>");
-  if (libraryEmpty) return html + QStringLiteral("</TABLE>");
+const std::array<QString, kLibraryColumns>& libraryPageHeadings() {
+  static const std::array<QString, kLibraryColumns> headings = {
+      QStringLiteral("#"),        QStringLiteral("Title"),
+      QStringLiteral("Part#\u00a0\u00a0"), QStringLiteral("Artist\u00a0\u00a0"),
+      QStringLiteral("Type\u00a0\u00a0"),  QStringLiteral("Level\u00a0\u00a0"),
+      QStringLiteral("Occasion\u00a0\u00a0"), QStringLiteral("BPM\u00a0\u00a0"),
+      QStringLiteral("Comments")};
+  return headings;
+}
+
+const std::array<int, kLibraryColumns>& libraryPageColumnWidths() {
+  static constexpr std::array<int, kLibraryColumns> widths = {40, 150, 0, 80, 0, 0, 0, 0, 100};
+  return widths;
+}
+
+std::vector<LibraryPageRow> libraryPageRows(const QStringList& gridIndexes, std::span<const SongRecord> songs,
+                                            bool libraryEmpty) {
+  std::vector<LibraryPageRow> rows;
+  if (libraryEmpty) return rows;
+  rows.reserve(static_cast<size_t>(gridIndexes.size()));
   int n = 0;
   for (const QString& indexText : gridIndexes) {
     ++n;
@@ -143,12 +153,26 @@ QString BuildLibraryHTML(const QStringList& gridIndexes, std::span<const SongRec
     const SongRecord& s = songs[static_cast<size_t>(index)];
     QString artist = s.ArtistLast + QStringLiteral(", ") + s.ArtistFirst;
     if (artist.trimmed() == QLatin1String(",")) artist.clear();
-    html += QStringLiteral("<TR><TD colspan=9><HR></TD></TR>");
-    html += QStringLiteral("<TR>") + cell(QString::number(n));
-    const QString* fields[] = {&s.Title, &s.PartNo, &artist, &s.SongType, &s.Level, &s.Occasion};
-    for (const QString* field : fields) html += cell(htmlText(*field));
-    html += cell(QString::number(s.BPM));
-    html += cell(htmlText(s.Comments)) + QStringLiteral("</TR>");
+    rows.push_back({{QString::number(n), s.Title, s.PartNo, artist, s.SongType, s.Level, s.Occasion,
+                     QString::number(s.BPM), s.Comments}});
+  }
+  return rows;
+}
+
+QString BuildLibraryHTML(const QStringList& gridIndexes, std::span<const SongRecord> songs,
+                         bool libraryEmpty) {
+  QString html = QStringLiteral(
+      "<TABLE border=\"0\" CELLSPACING = \"0\" CELLPADDING = \"1\" width=\"590\">"
+      "<TR><TD width=\"40\"><B>#</B></TD><TD width=\"150\"><B>Title</B></TD>"
+      "<TD><B>Part#&nbsp;&nbsp;</B></TD><TD width=\"80\"><B>Artist&nbsp;&nbsp;</B></TD>"
+      "<TD><B>Type&nbsp;&nbsp;</B></TD><TD><B>Level&nbsp;&nbsp;</B></TD>"
+      "<TD><B>Occasion&nbsp;&nbsp;</B></TD><TD><B>BPM&nbsp;&nbsp;</B></TD>"
+      "<TD width=\"100\"><B>Comments</B></TD></TR>");
+  for (const LibraryPageRow& row : libraryPageRows(gridIndexes, songs, libraryEmpty)) {
+    html += QStringLiteral("<TR><TD colspan=9><HR></TD></TR><TR>");
+    // The row number and the BPM are numbers; every other cell is library text.
+    for (int c = 0; c < kLibraryColumns; ++c) html += cell(c == 0 || c == 7 ? row.cells[c] : htmlText(row.cells[c]));
+    html += QStringLiteral("</TR>");
   }
   return html + QStringLiteral("</TABLE>");
 }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <span>
+#include <vector>
 
 namespace brv {
 
@@ -38,9 +40,24 @@ void writeGeneratedPage(GeneratedPage page, const QString& path);
 // A library text as page text: a title or comment can never add markup of its own.
 QString htmlText(const QString& text);
 
-// The library table for the grid's rows in grid order: gridIndexes holds the hidden index
-// column of every data row. A row whose index names no song throws BrvError (the placeholder
-// row of a filtered-out library holds -1).
+// One song of the library table: its cells in column order (the grid row number, title,
+// part number, artist, type, level, occasion, BPM, comments), as the table shows them.
+constexpr int kLibraryColumns = 9;
+struct LibraryPageRow {
+  std::array<QString, kLibraryColumns> cells;
+};
+// The library table's heading cells and the widths its markup gives them (0: none).
+const std::array<QString, kLibraryColumns>& libraryPageHeadings();
+const std::array<int, kLibraryColumns>& libraryPageColumnWidths();
+inline constexpr int kLibraryTableWidth = 590;
+
+// The library table's songs for the grid's rows in grid order: gridIndexes holds the hidden
+// index column of every data row. A row whose index names no song throws BrvError (the
+// placeholder row of a filtered-out library holds -1). None when the library is empty.
+std::vector<LibraryPageRow> libraryPageRows(const QStringList& gridIndexes, std::span<const SongRecord> songs,
+                                            bool libraryEmpty);
+
+// The library table as page text, for the same rows.
 QString BuildLibraryHTML(const QStringList& gridIndexes, std::span<const SongRecord> songs,
                          bool libraryEmpty);
 // The playlist table from the playlist grid's rows (title, type, label as shown); empty when

@@ -1,5 +1,6 @@
 #include "cue_sheets/sheet_browser.h"
 
+#include "cue_sheets/library_page_view.h"
 #include "cue_sheets/sheet_printing.h"
 #include "frame/error_report.h"
 #include "interfaces/ansi_codec.h"
@@ -73,7 +74,7 @@ bool printPdfPages(QPdfDocument* pdf, QPrinter* printer) {
 
 SheetBrowser::SheetBrowser(QWidget* parent)
     : QStackedWidget(parent), m_html(new QTextBrowser(this)), m_pdfView(new QPdfView(this)),
-      m_pdf(new QPdfDocument(this)) {
+      m_pdf(new QPdfDocument(this)), m_libraryPage(new LibraryPageView(this)) {
   m_html->setOpenLinks(false);
   m_html->setObjectName(QStringLiteral("brwSheet"));
   m_pdfView->setDocument(m_pdf);
@@ -81,6 +82,7 @@ SheetBrowser::SheetBrowser(QWidget* parent)
   m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
   addWidget(m_html);
   addWidget(m_pdfView);
+  addWidget(m_libraryPage);
   connect(m_html, &QTextBrowser::anchorClicked, this, &SheetBrowser::followLink);
 }
 
@@ -92,6 +94,7 @@ bool SheetBrowser::Navigate2(const QString& file) {
   QByteArray bytes;
   if (!readWholeFile(path, &bytes)) return false;
   m_file = path;
+  m_libraryPage->clear();
   if (isPdfFile(path, bytes)) {
     m_html->clear();
     m_source.clear();
@@ -146,7 +149,16 @@ void SheetBrowser::setBodyHtml(const QString& html) {
   setTitle(title);
 }
 
+void SheetBrowser::showLibraryPage(std::vector<LibraryPageRow> rows) {
+  if (m_kind != Kind::Html) return;
+  m_libraryPage->setRows(std::move(rows));
+  setCurrentWidget(m_libraryPage);
+}
+
+bool SheetBrowser::isLibraryPageShown() const { return m_kind == Kind::Html && currentWidget() == m_libraryPage; }
+
 bool SheetBrowser::print(QPrinter* printer) const {
+  if (isLibraryPageShown()) return m_libraryPage->print(printer);
   if (m_kind == Kind::Html) {
     m_html->document()->print(printer);
     return true;

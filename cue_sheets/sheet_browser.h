@@ -1,9 +1,12 @@
 #pragma once
 
+#include "cue_sheets/generated_pages.h"
+
 #include <QStackedWidget>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QPdfDocument;
 class QPdfView;
@@ -11,6 +14,8 @@ class QPrinter;
 class QTextBrowser;
 
 namespace brv {
+
+class LibraryPageView;
 
 // The viewers' browser: HTML pages in a text browser, PDF files in a PDF view. It goes to a
 // file only while the window's navigation permission says so; links inside a page follow
@@ -36,6 +41,10 @@ class SheetBrowser : public QStackedWidget {
   QString title() const;
   void setTitle(const QString& title);
   void setBodyHtml(const QString& html);
+  // The library page's table, shown in place of the page's empty body: a table of tens of
+  // thousands of songs is more than a text browser lays out without freezing the program.
+  void showLibraryPage(std::vector<LibraryPageRow> rows);
+  bool isLibraryPageShown() const;
 
   // Prints the whole document on the printer; false when there is nothing to print.
   bool print(QPrinter* printer) const;
@@ -43,6 +52,7 @@ class SheetBrowser : public QStackedWidget {
   QTextBrowser* html() const { return m_html; }
   QPdfView* pdf() const { return m_pdfView; }
   QPdfDocument* pdfDocument() const { return m_pdf; }
+  LibraryPageView* libraryPage() const { return m_libraryPage; }
 
  signals:
   void downloadComplete();
@@ -54,6 +64,7 @@ class SheetBrowser : public QStackedWidget {
   QTextBrowser* m_html;
   QPdfView* m_pdfView;
   QPdfDocument* m_pdf;
+  LibraryPageView* m_libraryPage;
   Kind m_kind = Kind::None;
   QString m_file;
   QString m_source;  // the HTML page as read, so that a body can be replaced

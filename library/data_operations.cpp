@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brv {
@@ -119,14 +122,31 @@ LibraryReadOptions readOptions() {
   return {libraryState().gEQMarkFound, playerState().gDefaultVolume};
 }
 
+// What tells a file apart from any later one under its name: a save puts a new file in its
+// place, and a change in place moves its change time. Empty when there is no such file.
+QByteArray fileStamp(const QString& file) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+  const qint64 fields[] = {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), st.st_size,
+                           st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
 // Reads one version into gSongs; on damage gSongs keeps the songs read whole and the error
 // goes on to the caller.
 void loadVersion(const QString& file, const QString& version) {
-  QByteArray bytes;
-  if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
   // The read replaces the library whatever it finds; the old one goes first, so that two
   // libraries are never held at once.
   libraryState().gSongs = {};
+  LibraryState::ProvedRead proved = std::exchange(libraryState().startupRead, {});
+  if (!proved.stamp.isEmpty() && proved.file == file && proved.version == version && proved.stamp == fileStamp(file)) {
+    applyReadOptions(version, readOptions(), proved.songs);
+    libraryState().gSongs = std::move(proved.songs);
+    return;
+  }
+  proved = {};
+  QByteArray bytes;
+  if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
   std::vector<SongRecord> songs;
   try {
     readLibraryBytes(bytes, version, readOptions(), songs);
@@ -212,20 +232,21 @@ void readExisting(const QString& name, StepContext& context) {
   SaveDate_1_5(name);
 }
 
-// A library file is copied at start-up only when every song of it reads.
-bool readsWhole(const QByteArray& bytes, QString* why) {
-  const QString version = libraryVersionOf(bytes);
-  if (!isKnownLibraryVersion(version)) {
-    *why = QStringLiteral("unknown version ") + version;
+// A library file is copied at start-up only when every song of it reads; the songs, as
+// stored, are kept for the read that follows.
+bool readsWhole(const QString& file, const QByteArray& stamp, const QByteArray& bytes, QString* why) {
+  LibraryState::ProvedRead read{file, stamp, libraryVersionOf(bytes), {}};
+  if (!isKnownLibraryVersion(read.version)) {
+    *why = QStringLiteral("unknown version ") + read.version;
     return false;
   }
   try {
-    std::vector<SongRecord> songs;
-    readLibraryBytes(bytes, version, LibraryReadOptions{}, songs);
+    readLibraryBytes(bytes, read.version, LibraryReadOptions{}, read.songs);
   } catch (const BrvError& e) {
     *why = e.description;
     return false;
   }
+  libraryState().startupRead = std::move(read);
   return true;
 }
 
@@ -429,11 +450,13 @@ void AutoBackup(const QString& file) {
   if (!fileExists(file)) return;
   QByteArray bytes;
   QString why;
+  const QByteArray stamp = fileStamp(file);
   if (!readWholeFile(file, &bytes)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
     raiseError(BrvError::PathFileAccess, file);
   }
-  if (!readsWhole(bytes, &why)) {
+  libraryState().startupRead = {};
+  if (!readsWhole(file, stamp, bytes, &why)) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
     return;
   }

@@ -30,6 +30,14 @@ void checkCount(qint64 highest, qint64 remaining, qint64 minEach, const char* wh
 
 qint16 autoSheetFromFlag(qint16 flag) { return flag == -1 ? 1 : 0; }
 
+// Bytes after the last song the file announces mean that its song count was damaged: the
+// songs they hold would be lost unseen by the next save.
+void checkNothingLeft(qint64 left, qint64 songCount) {
+  if (left > 0)
+    raiseError(BrvError::BadRecordLength,
+               QStringLiteral("%1 bytes after the last of the %2 songs the file announces").arg(left).arg(songCount));
+}
+
 // Counted texts of the layouts with byte positions, read straight from the file's buffer
 // with the length checked against what is left. Most texts hold no byte of 0x80 to 0x9F,
 // where Windows-1252 and Latin-1 differ, and convert in one step. A library repeats the
@@ -88,8 +96,7 @@ void writeText16(ByteWriter& w, const QString& text) {
 }
 
 // Versions "v.1.2" to "v.1.5": the lead bytes, the version text, then fields at positions.
-void readPositional(const QByteArray& bytes, const QString& version,
-                    const LibraryReadOptions& options, std::vector<SongRecord>& songs) {
+void readPositional(const QByteArray& bytes, const QString& version, std::vector<SongRecord>& songs) {
   const bool v15 = version == QLatin1String("v.1.5");
   const bool v14 = version == QLatin1String("v.1.4");
   const bool v13 = version == QLatin1String("v.1.3");
@@ -118,10 +125,7 @@ void readPositional(const QByteArray& bytes, const QString& version,
     for (TrackRecord& t : song.Tracks) {
       t.Description = text.shared();
       t.FileName = text();
-      for (qint32& eq : t.EQ) {
-        const qint16 stored = r.i16();
-        eq = (!v15 || options.eqMarkFound) ? stored : 0;
-      }
+      for (qint32& eq : t.EQ) eq = r.i16();
       if (v13) {
         r.bytes(20);
         continue;
@@ -135,11 +139,11 @@ void readPositional(const QByteArray& bytes, const QString& version,
       t.Tempo = r.i32();
       t.Pitch = r.i32();
       t.Volume = r.i32();
-      if (t.Volume == 0) t.Volume = options.defaultVolume;
       t.Spare = r.i16();
     }
     songs.push_back(std::move(song));
   }
+  checkNothingLeft(r.remaining(), highest + 1);
 }
 
 // Versions "v.1.0" and "v.1.1": every field at the start of its own 128-byte record.
@@ -150,6 +154,8 @@ class RecordSequence {
   qint32 i32() { return m_reader.i32(++m_record); }
   QString text() { return m_reader.text(++m_record); }
   qint64 recordsLeft() const { return std::max<qint64>(0, m_reader.size() / kRecordSize - m_record); }
+  // The last record may end short of its full size.
+  qint64 bytesAfterLastRecord() const { return std::max<qint64>(0, m_reader.size() - m_record * kRecordSize); }
 
  private:
   RecordReader m_reader;
@@ -187,6 +193,7 @@ void readRecords(const QByteArray& bytes, bool v11, std::vector<SongRecord>& son
     }
     songs.push_back(std::move(song));
   }
+  checkNothingLeft(r.bytesAfterLastRecord(), qint64{highest} + 1);
 }
 
 }  // namespace
@@ -209,7 +216,24 @@ void readLibraryBytes(const QByteArray& bytes, const QString& version,
   if (version == QLatin1String("v.1.0")) return readRecords(bytes, false, songs);
   if (version == QLatin1String("v.1.1")) return readRecords(bytes, true, songs);
   if (!isKnownLibraryVersion(version)) raiseError(BrvError::InvalidCall, QStringLiteral("unknown version ") + version);
-  readPositional(bytes, version, options, songs);
+  const size_t first = songs.size();
+  try {
+    readPositional(bytes, version, songs);
+  } catch (const BrvError&) {
+    applyReadOptions(version, options, std::span(songs).subspan(first));
+    throw;
+  }
+  applyReadOptions(version, options, std::span(songs).subspan(first));
+}
+
+void applyReadOptions(const QString& version, const LibraryReadOptions& options, std::span<SongRecord> songs) {
+  if (version != kLibraryVersion) return;
+  for (SongRecord& song : songs) {
+    for (TrackRecord& t : song.Tracks) {
+      if (!options.eqMarkFound) t.EQ.fill(0);
+      if (t.Volume == 0) t.Volume = options.defaultVolume;
+    }
+  }
 }
 
 QByteArray writeLibraryBytes(const std::vector<SongRecord>& songs, const QString& version,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace brv {
@@ -28,10 +29,15 @@ struct LibraryReadOptions {
 
 // Reads every song of a file of the given version, appending each song to songs once it
 // has been read whole with all its tracks. A file that ends before its layout does, a
-// negative length or count, or a text longer than the rest of the file throws BrvError;
-// songs then holds the songs read before the damage, each with its tracks.
+// negative length or count, a text longer than the rest of the file, or bytes left over
+// after the last song the file announces (a song count too small) throws BrvError; songs
+// then holds the songs read before the damage, each with its tracks.
 void readLibraryBytes(const QByteArray& bytes, const QString& version,
                       const LibraryReadOptions& options, std::vector<SongRecord>& songs);
+
+// What the options change in songs read as stored from a file of the version; the readers
+// apply it themselves.
+void applyReadOptions(const QString& version, const LibraryReadOptions& options, std::span<SongRecord> songs);
 
 // How far a write got, for the report of a failed save.
 struct LibraryWriteProgress {

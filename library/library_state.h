@@ -48,6 +48,16 @@ struct LibraryState {
   // Set while the library is read again after a failed upgrade copy, so that the nested
   // read neither writes the copy again nor upgrades.
   bool rereadAfterFailedCopy = false;
+  // The start-up copy's read of the library file, proved whole, handed on to the library
+  // read that follows it so that the file is parsed once; the songs are as stored, before
+  // the read's options apply.
+  struct ProvedRead {
+    QString file;
+    QByteArray stamp;  // the file's identity, size and change times when it was read
+    QString version;
+    std::vector<SongRecord> songs;
+  };
+  ProvedRead startupRead;
 
   // How the library's files are written; tests put a failing or watching writer here.
   std::function<bool(const QString& path, const QByteArray& bytes)> writeFile;

@@ -1,13 +1,31 @@
 #include "cue_sheet_test_support.h"
 
-#include <gtest/gtest.h>
+#include "cue_sheets/cue_sheet_state.h"
+#include "cue_sheets/cue_sheets.h"
+#include "frame/startup_state.h"
+#include "library/library_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <gtest/gtest.h>
 
 namespace brv::test {
+
+void startSheetTest() {
+  resetCueSheetState();
+  resetStartupState();
+  startupState().gWordVersion = QStringLiteral("0");
+  libraryState() = LibraryState();
+}
+
+void endSheetTest() {
+  cueSheets().unloadAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  resetCueSheetState();
+}
 
 PdfPrinting::PdfPrinting(const QString& folder) : m_folder(folder) {
   QDir().mkpath(folder);

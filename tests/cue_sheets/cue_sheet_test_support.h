@@ -31,4 +31,10 @@ class PdfPrinting final : public SheetPrinting {
 // the screen's 96 dots an inch) and stored without loss, so that letters keep their edges.
 void expectSharpPrint(const QString& job, int pages);
 
+// A viewer test's start: no sheet state, no Word, an empty library; and its end: every
+// viewer unloaded and gone.
+void startSheetTest();
+void endSheetTest();
+
+
 }  // namespace brv::test

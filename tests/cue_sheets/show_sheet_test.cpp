@@ -45,16 +45,9 @@ class NoOffice final : public test::RealOffice {
 class ShowSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetCueSheetState();
-    resetStartupState();
-    startupState().gWordVersion = QStringLiteral("0");
-    libraryState() = LibraryState();
+    test::startSheetTest();
   }
-  void TearDown() override {
-    cueSheets().unloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    resetCueSheetState();
-  }
+  void TearDown() override { test::endSheetTest(); }
 
   QString write(const QString& literal, const QByteArray& bytes) {
     folder.write(literal, bytes);
@@ -167,7 +160,10 @@ TEST_F(ShowSheetTest, LibraryPageIsWrittenFilledAndPrinted) {
   EXPECT_TRUE(folder.exists(QStringLiteral("\\songlibrary.htm")));
   ASSERT_TRUE(shown(web()));
   EXPECT_EQ(web()->windowTitle(), QStringLiteral("Brevanto Song Library"));
-  // Without a library grid the table has its headings only; it is printed at once.
+  // Without a library grid the table has its headings only; it is printed as soon as the
+  // viewer shows it.
+  EXPECT_TRUE(printing.jobs.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
   ASSERT_EQ(printing.jobs.size(), 1);
   const QString printed = test::pdfText(printing.jobs[0]);
   EXPECT_TRUE(printed.contains(QStringLiteral("Comments"))) << printed.toStdString();

@@ -180,13 +180,20 @@ TEST_F(LibraryFile, StoredVolumeZeroTakesTheDefaultAndEqualizerNeedsTheMarker) {
   songs[0].Tracks[0].Volume = 0;
   writeLibrary(positionalFile(songs, QStringLiteral("v.1.5")));
   playerState().gDefaultVolume = 65;
-  libraryState().gEQMarkFound = false;
-  DataFileRead(QStringLiteral("   "));  // a blank name reads the library file
-  ASSERT_EQ(this->songs().size(), 1u);
-  EXPECT_EQ(this->songs()[0].Tracks[0].Volume, 65);
-  EXPECT_EQ(this->songs()[0].Tracks[1].Volume, 81);
-  for (const TrackRecord& t : this->songs()[0].Tracks) {
-    for (qint32 eq : t.EQ) EXPECT_EQ(eq, 0);
+  // At start-up the read takes the songs the start-up copy has already read; the options
+  // apply to them all the same.
+  for (const bool afterStartUpCopy : {false, true}) {
+    SCOPED_TRACE(afterStartUpCopy ? "after the start-up copy" : "alone");
+    libraryState().gEQMarkFound = true;
+    if (afterStartUpCopy) AutoBackup(dataFile());
+    libraryState().gEQMarkFound = false;
+    DataFileRead(QStringLiteral("   "));  // a blank name reads the library file
+    ASSERT_EQ(this->songs().size(), 1u);
+    EXPECT_EQ(this->songs()[0].Tracks[0].Volume, 65);
+    EXPECT_EQ(this->songs()[0].Tracks[1].Volume, 81);
+    for (const TrackRecord& t : this->songs()[0].Tracks) {
+      for (qint32 eq : t.EQ) EXPECT_EQ(eq, 0);
+    }
   }
   SaveData(dataFile());
   auto zeroed = this->songs();
@@ -194,6 +201,15 @@ TEST_F(LibraryFile, StoredVolumeZeroTakesTheDefaultAndEqualizerNeedsTheMarker) {
   libraryState().gEQMarkFound = true;
   DataFileRead();
   EXPECT_EQ(this->songs(), zeroed) << "the save stored zeros";
+}
+
+TEST_F(LibraryFile, AFileChangedAfterTheStartUpCopyIsReadAsItIsNow) {
+  writeLibrary(positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
+  AutoBackup(dataFile());
+  const auto now = sampleLibrary({1, 2});
+  writeLibrary(positionalFile(now, QStringLiteral("v.1.5")));
+  DataFileRead();
+  EXPECT_EQ(songs(), now);
 }
 
 TEST_F(LibraryFile, EqMarkIsRecordedBeforeAndMadeAfterTheRead) {
@@ -254,6 +270,11 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
   noTracks[10] = '\xFF';
   QByteArray unknown = whole;
   unknown.replace(2, 5, "v.2.0");
+  // A song count one too small: the third song is left over after the two announced.
+  QByteArray countTooSmall = whole;
+  countTooSmall[7] = '\x01';
+  QByteArray oldCountTooSmall = recordFile(three, true);
+  oldCountTooSmall[128 + 0] = '\x00';  // highest song index 0 of 2, in its own record
 
   struct Case {
     const char* what;
@@ -267,6 +288,8 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
       {"negative text length", negativeTitle, 1, "Bad record length"},
       {"song without a track", noTracks, 0, "Bad record length"},
       {"unknown version", unknown, 0, "v.2.0"},
+      {"song count too small", countTooSmall, 2, "after the last of the 2 songs the file announces"},
+      {"old version's song count too small", oldCountTooSmall, 1, "songs the file announces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -189,6 +189,13 @@ TEST_F(LibrarySave, TheStartUpCopyIsMadeOnlyFromAFileThatReadsWhole) {
   folder.write(QStringLiteral("library.kel"), QByteArray("\xE6\xE6v.2.0\x00\x00", 9));
   AutoBackup(dataFile());
   EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+
+  // A song count too small announces fewer songs than the file holds.
+  QByteArray countTooSmall = good;
+  countTooSmall[7] = '\x00';
+  folder.write(QStringLiteral("library.kel"), countTooSmall);
+  AutoBackup(dataFile());
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
 }
 
 TEST_F(LibrarySave, AFailedUpgradeCopyRevertsItOnceAndTheUpgradeGoesOn) {
