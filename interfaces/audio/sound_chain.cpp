@@ -459,7 +459,10 @@ int SoundChain::produce(float* out, int frames) {
         f[0] = f[0] * (1.0f - w) + m_mix[size_t(i) * 2] * w;
         f[1] = f[1] * (1.0f - w) + m_mix[size_t(i) * 2 + 1] * w;
         if (k == middle) ++m_jumps;
-        if (k >= middle) m_blockPos[size_t(done + i)] = m_mixPos[size_t(i)];
+        // Heard before the jump, never past the end: the window would take that for a seek
+        // beyond the loop and jump again.
+        double& pos = m_blockPos[size_t(done + i)];
+        pos = k >= middle ? m_mixPos[size_t(i)] : std::min(pos, double(m_loopEnd - 1));
         m_blockJumps[size_t(done + i)] = m_jumps;
       }
       m_jumpFadeLeft -= n;

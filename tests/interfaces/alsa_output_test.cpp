@@ -239,7 +239,10 @@ TEST_F(AlsaDevice, LoopJumpsLandWithinAMillisecondAlsoWithTheThreadBlocked) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(e->outputIsSilent());
+    // The sound after the last jump is still on its way through the device and the pipe.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     e->StopSound();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::vector<float> heard = s_pipe->take();
     const auto landings = test::loopLandings(heard, start, end);
     EXPECT_GE(landings.size(), 5u);
