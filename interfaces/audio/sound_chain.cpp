@@ -145,6 +145,7 @@ class ChainStream {
 
   void stop() {
     m_store = nullptr;
+    m_stretchOn = false;
     m_buf.clear();
     m_pos.clear();
     m_head = 0;
@@ -289,6 +290,7 @@ void SoundChain::setTrack(std::shared_ptr<PcmStore> store) {
   m_seekSeen = m_shared.seekRequest.load(std::memory_order_acquire);
   m_shared.seekApplied.store(m_seekSeen, std::memory_order_release);
   m_wasPlaying = false;
+  m_primary->stop();
   applySeek(0);
 }
 
@@ -305,7 +307,10 @@ void SoundChain::applySeek(qint64 frame) {
   m_spareFor = -1;
   m_spareReady = false;
   if (m_store) {
-    m_primary->start(m_store.get(), frame, !neutral(m_tempo, m_pitch), m_loopOn, m_tempo, m_pitch);
+    // A stream that says where its frames came from stays so for the track: looping switched
+    // on again later then needs no restart.
+    const bool tracked = m_loopOn || m_primary->tracked();
+    m_primary->start(m_store.get(), frame, !neutral(m_tempo, m_pitch), tracked, m_tempo, m_pitch);
   } else {
     m_primary->stop();
   }

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -91,6 +92,10 @@ class DevicePipe {
     std::lock_guard lock(m_mutex);
     m_frames.clear();
     m_recording = true;
+  }
+  std::vector<float> snapshot() {
+    std::lock_guard lock(m_mutex);
+    return m_frames;
   }
   std::vector<float> take() {
     std::lock_guard lock(m_mutex);
@@ -173,8 +178,23 @@ class AlsaDevice : public ::testing::Test {
     e.PlaySound();
     EXPECT_TRUE(done.wait(30000));
     EXPECT_FALSE(e.outputIsSilent()) << "the engine fell back to the silent output";
+    // The device holds more than it reports: the end is heard once the pipe has gone quiet.
+    waitForCapture([](const std::vector<float>& got) {
+      const size_t quiet = size_t(kSampleRate / 5), frames = got.size() / 2;
+      if (frames < quiet) return false;
+      for (size_t i = frames - quiet; i < frames; ++i) {
+        if (std::fabs(got[i * 2]) >= 1e-3f) return false;
+      }
+      return true;
+    });
     e.StopSound();
     return s_pipe->take();
+  }
+  // Waits, up to ten seconds, until what the device has taken so far satisfies done.
+  static void waitForCapture(const std::function<bool(const std::vector<float>&)>& done) {
+    for (int i = 0; i < 200 && !done(s_pipe->snapshot()); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   static std::vector<float> sound(const std::vector<float>& heard) {
     size_t first = 0, last = heard.size() / 2;
@@ -239,10 +259,9 @@ TEST_F(AlsaDevice, LoopJumpsLandWithinAMillisecondAlsoWithTheThreadBlocked) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(e->outputIsSilent());
-    // The sound after the last jump is still on its way through the device and the pipe.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The sound of the last jumps is still on its way through the device and the pipe.
+    waitForCapture([&](const std::vector<float>& got) { return test::loopLandings(got, start, end).size() >= 5; });
     e->StopSound();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::vector<float> heard = s_pipe->take();
     const auto landings = test::loopLandings(heard, start, end);
     EXPECT_GE(landings.size(), 5u);

@@ -193,6 +193,7 @@ std::vector<float> playLoops(AudioEngine& e, Capture& capture, quint32 jumps) {
   for (int i = 0; i < 20000 && e.GetPlayPoint().loopJumps - from < jumps; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // some sound after the last jump
   e.PauseSound();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return capture.take();
@@ -249,6 +250,26 @@ TEST_F(AudioEngineTest, LoopRegionChangesTakeEffectAtTheNextBlock) {
   ASSERT_GT(after.size(), 1000u);
   EXPECT_NEAR(double(int(std::lround(double(after[2 * 1001 + 1]) * 32768.0)) + test::kRampFrames / 2),
               double((msToFrames(1400) + 1001) % test::kRampFrames), 2.0);
+}
+
+TEST_F(AudioEngineTest, LoopSwitchedOnWhileStretchedPlayingLandsOnTheSample) {
+  const QString track = file(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(3)));
+  Capture capture;
+  auto e = engine(false, &capture);  // in real time: the switch comes well before the end
+  e->SetTempoPerc(15);
+  ASSERT_EQ(e->LoadSound(track), 0);
+  e->SeekSound(200);
+  e->PlaySound();
+  while (e->GetCurrentPos() < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Switched on while the stretcher carries the sound, before the loop end.
+  e->SetLoopRegion(1000, 1151, true);
+  const auto landings = test::loopLandings(playLoops(*e, capture, 4), msToFrames(1000), msToFrames(1151));
+  ASSERT_GE(landings.size(), 4u);
+  for (const test::JumpLanding& j : landings) {
+    EXPECT_LT(std::fabs(j.endMs), 1.0);
+    EXPECT_LT(std::fabs(j.startMs), 1.0);
+  }
 }
 
 TEST_F(AudioEngineTest, EqualizerBandRaisesTheHeardTone) {

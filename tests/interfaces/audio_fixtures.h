@@ -142,6 +142,13 @@ inline std::vector<JumpLanding> loopLandings(const std::vector<float>& interleav
   auto near = [&](size_t k, qint64 point) { return point + wrap(ramp(k) - point); };
   const qint64 window = rate / 20;  // 50 ms either side of a point
   auto steady = [&](size_t k) { return k + 1 < frames && std::llabs(wrap(ramp(k + 1) - ramp(k)) - 1) <= 3; };
+  // Clean for a while: not the fade of a pause or a start.
+  auto clean = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) {
+      if (!steady(i)) return false;
+    }
+    return true;
+  };
   std::vector<JumpLanding> out;
   size_t k = 0;
   while (k + 1 < frames) {
@@ -152,7 +159,8 @@ inline std::vector<JumpLanding> loopLandings(const std::vector<float>& interleav
     }
     size_t b = k + 1;
     while (b < frames && !steady(b) && b - k < size_t(rate / 100)) ++b;
-    if (b >= frames || b == k + 1 || !steady(b) || std::llabs(near(b, startFrame) - startFrame) > window) {
+    if (b >= frames || b == k + 1 || !clean(b, 32) || k < 32 || !clean(k - 32, 32) ||
+        std::llabs(near(b, startFrame) - startFrame) > window) {
       ++k;
       continue;
     }
