@@ -204,10 +204,16 @@ TEST_F(AudioEngineTest, LoopJumpsLandOnTheSampleWithoutAClickAtEveryTempo) {
   ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(4)));
   // 151 ms: the tone's phase differs at the two points, so a bare cut would click.
   const qint64 start = msToFrames(1000), end = msToFrames(1151);
-  for (const float tempo : {-25.0f, 0.0f, 25.0f}) {
+  struct Case {
+    float tempo;
+    qint16 pitch;
+  };
+  for (const Case& c : {Case{-25, 0}, Case{0, 0}, Case{25, 0}, Case{10, 5}}) {
+    const float tempo = c.tempo;
     Capture capture;
     auto e = engine(true, &capture);
     e->SetTempoPerc(tempo);
+    e->SetPitch(c.pitch);
     ASSERT_EQ(e->LoadSound(track), 0);
     e->SetLoopRegion(1000, 1151, true);
     e->SeekSound(700);
