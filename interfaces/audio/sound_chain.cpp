@@ -329,7 +329,7 @@ void SoundChain::readLoopRegion() {
   m_loopOn = (word & 1u) != 0;
   m_loopStart = msToFrames(qint32(word >> 32));
   m_loopEnd = msToFrames(qint32((word >> 1) & 0x7FFFFFFFu));
-  if (m_spareFor != m_loopStart) {
+  if (m_spareFor != m_loopStart && m_jumpFadeLeft == 0) {
     m_spare->stop();
     m_spareFor = -1;
     m_spareReady = false;
@@ -348,13 +348,25 @@ void SoundChain::applyParameters() {
     // seek; a loop needs it to say where each frame came from.
     if (m_jumpFadeLeft == 0 && wantStretch &&
         (!m_primary->stretching() || (m_loopOn && !m_primary->tracked()))) {
-      const bool restart = m_primary->stretching();
-      m_primary->start(m_store.get(), qint64(std::llround(m_primary->nextPosition())), true,
-                       m_loopOn, tempo, pitch);
+      const qint64 at = qint64(std::llround(m_primary->nextPosition()));
       m_spare->stop();
       m_spareFor = -1;
       m_spareReady = false;
-      if (restart) m_fadeIn = kFadeFrames;
+      bool crossfaded = false;
+      if (m_primary->stretching()) {
+        // The sound goes on in a stream that says where its frames came from, crossfaded
+        // from the one that does not, so that the change is not heard as a gap.
+        m_spare->start(m_store.get(), at, true, true, tempo, pitch);
+        if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
+          m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
+          m_fadeCountsJump = false;
+          crossfaded = true;
+        } else {
+          m_spare->stop();
+          m_fadeIn = kFadeFrames;
+        }
+      }
+      if (!crossfaded) m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
     }
     m_primary->setParameters(tempo, pitch);
     if (m_spare->active()) m_spare->setParameters(tempo, pitch);
@@ -427,6 +439,7 @@ void SoundChain::startJump(double atPosition) {
   while (drop < m_spare->ready() && m_spare->positionAt(drop) < from) ++drop;
   m_spare->take(drop, nullptr, nullptr);
   m_jumpFade = m_jumpFadeLeft = int(2 * half);
+  m_fadeCountsJump = true;
   if (m_jumpFade == 0) {
     std::swap(m_primary, m_spare);
     m_spare->stop();
@@ -442,6 +455,7 @@ int SoundChain::produce(float* out, int frames) {
   m_blockJumps.resize(size_t(frames));
   int done = 0;
   while (done < frames) {
+    if (m_jumpFadeLeft > 0 && !m_spare->active()) m_jumpFade = m_jumpFadeLeft = 0;
     if (m_jumpFadeLeft > 0) {
       int n = std::min(frames - done, m_jumpFadeLeft);
       const int a = m_primary->ensure(n);
@@ -463,11 +477,15 @@ int SoundChain::produce(float* out, int frames) {
         float* f = out + size_t(done + i) * kChannels;
         f[0] = f[0] * (1.0f - w) + m_mix[size_t(i) * 2] * w;
         f[1] = f[1] * (1.0f - w) + m_mix[size_t(i) * 2 + 1] * w;
-        if (k == middle) ++m_jumps;
+        if (k == middle && m_fadeCountsJump) ++m_jumps;
         // Heard before the jump, never past the end: the window would take that for a seek
         // beyond the loop and jump again.
         double& pos = m_blockPos[size_t(done + i)];
-        pos = k >= middle ? m_mixPos[size_t(i)] : std::min(pos, double(m_loopEnd - 1));
+        if (k >= middle) {
+          pos = m_mixPos[size_t(i)];
+        } else if (m_fadeCountsJump) {
+          pos = std::min(pos, double(m_loopEnd - 1));
+        }
         m_blockJumps[size_t(done + i)] = m_jumps;
       }
       m_jumpFadeLeft -= n;

@@ -142,6 +142,7 @@ class SoundChain {
   bool m_spareReady = false; // its next frame is where the crossfade takes it from
   int m_jumpFade = 0;        // frames of the crossfade in progress
   int m_jumpFadeLeft = 0;
+  bool m_fadeCountsJump = true;  // false: a change of stream at the same place
   quint32 m_jumps = 0;       // jumps made, counted at the middle of their crossfade
 
   // The track position and jump count of every frame rendered lately, so that what is heard

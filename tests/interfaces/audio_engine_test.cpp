@@ -268,9 +268,12 @@ TEST_F(AudioEngineTest, LoopSwitchedOnWhileStretchedPlayingLandsOnTheSample) {
   e->SeekSound(200);
   e->PlaySound();
   while (e->GetCurrentPos() < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  // Switched on while the stretcher carries the sound, before the loop end.
+  // Switched on while the stretcher carries the sound, before the loop end: the stretcher's
+  // stream changes without a click, and the jumps land.
   e->SetLoopRegion(1000, 1151, true);
-  const auto landings = test::loopLandings(playLoops(*e, capture, 4), msToFrames(1000), msToFrames(1151));
+  const std::vector<float> heard = playLoops(*e, capture, 4);
+  EXPECT_LT(test::largestStep(heard, 1000, heard.size() / 2 - 2000), 0.04f);
+  const auto landings = test::loopLandings(heard, msToFrames(1000), msToFrames(1151));
   ASSERT_GE(landings.size(), 4u);
   for (const test::JumpLanding& j : landings) {
     EXPECT_LT(std::fabs(j.endMs), 1.0);
