@@ -1,5 +1,5 @@
 // The audio engine's speed: the whole chain against soundstretch, the load of a four-minute
-// MP3, seeks, and the loop jump. Run from build/bench/; prints one line per figure.
+// MP3, seeks, and where loop jumps land. Run from build/bench/; prints one line per figure.
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
 #include "tests/interfaces/audio_fixtures.h"
@@ -120,58 +120,70 @@ void loadAndSeek(const QString& mp3) {
               static_cast<long long>(over));
 }
 
-void loopJump(const QString& toneWav) {
-  // Real-time silent output, polled as the playback loop does near the loop end.
-  std::mutex mutex;
-  std::vector<float> heard;
-  AudioEngineOptions options;
-  options.silentOnly = true;
-  options.capture = [&](const float* s, int frames) {
-    std::lock_guard lock(mutex);
-    heard.insert(heard.end(), s, s + frames * 2);
-  };
-  AudioEngine e(AudioUse::Player, options);
-  e.LoadSound(toneWav);
-  const qint32 loopStart = 2000, loopEnd = 6000;
-  std::vector<double> late;
-  std::vector<size_t> jumpsAt;
-  for (int jump = 0; jump < 10; ++jump) {
-    e.SeekSound(loopEnd - 200);
-    e.PlaySound();
-    qint32 pos = 0;
-    while ((pos = e.GetCurrentPos()) <= loopEnd) std::this_thread::yield();
-    {
+// Loop jumps on an output 30 ms behind the render, in real time: 100 jumps at each tempo, the
+// user-interface thread blocked for 200 ms across every tenth. Where each jump landed comes
+// from the captured sound itself: the track's right channel counts its frames.
+void loopJumps(const QString& dir) {
+  const QString track = dir + QStringLiteral("/ramp.wav");
+  if (!test::writeWav(track, test::positionRampTrack(4))) {
+    std::printf("loop jump: could not write the track\n");
+    return;
+  }
+  constexpr qint32 loopStart = 2000, loopEnd = 2150;
+  constexpr int kJumps = 100;
+  const int latency = int(0.030 * kSampleRate);
+  double worstEnd = 0, worstStart = 0;
+  float worstStep = 0;
+  int measured = 0, blocked = 0;
+  for (const float tempo : {-25.0f, 0.0f, 25.0f}) {
+    std::mutex mutex;
+    std::vector<float> heard;
+    AudioEngineOptions options;
+    options.silentOnly = true;
+    options.silentLatencyFrames = latency;
+    options.capture = [&](const float* s, int frames) {
       std::lock_guard lock(mutex);
-      jumpsAt.push_back(heard.size() / 2);
-    }
-    QElapsedTimer t;
-    t.start();
-    e.SeekSound(loopStart);
+      heard.insert(heard.end(), s, s + frames * 2);
+    };
+    AudioEngine e(AudioUse::Player, options);
+    e.SetTempoPerc(tempo);
+    e.LoadSound(track);
+    e.waitUntilDecoded();
+    e.SetLoopRegion(loopStart, loopEnd, true);
+    e.SeekSound(loopStart - 200);
     e.PlaySound();
-    while (e.seekPending()) std::this_thread::yield();
-    // Heard past the end: what played before the jump was seen, plus the time to take it.
-    late.push_back(double(pos - loopEnd) + double(t.nsecsElapsed()) / 1e6);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    e.PauseSound();
-  }
-  e.StopSound();
-  // A gap would be a run of silence in the captured tone around a jump.
-  int longestSilence = 0;
-  {
-    std::lock_guard lock(mutex);
-    for (size_t at : jumpsAt) {
-      int run = 0;
-      const size_t from = at > 4096 ? at - 4096 : 0, to = std::min(heard.size() / 2, at + 4096);
-      for (size_t i = from; i < to; ++i) {
-        run = std::fabs(heard[i * 2]) < 1e-4f ? run + 1 : 0;
-        longestSilence = std::max(longestSilence, run);
+    quint32 jumps = 0;
+    while ((jumps = e.GetPlayPoint().loopJumps) < kJumps) {
+      const qint32 pos = e.GetCurrentPos();
+      if (jumps % 10 == 5 && pos > loopEnd - 60 && pos < loopEnd - 40) {
+        // A long save on the user-interface thread, 50 ms before the loop end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ++blocked;
+        continue;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    e.StopSound();
+    std::lock_guard lock(mutex);
+    const auto landings = test::loopLandings(heard, msToFrames(loopStart), msToFrames(loopEnd));
+    double tempoEnd = 0, tempoStart = 0;
+    for (const test::JumpLanding& j : landings) {
+      tempoEnd = std::max(tempoEnd, std::fabs(j.endMs));
+      tempoStart = std::max(tempoStart, std::fabs(j.startMs));
+      worstStep = std::max(worstStep, test::largestStep(heard, j.atFrame - 300, 600));
+    }
+    measured += int(landings.size());
+    worstEnd = std::max(worstEnd, tempoEnd);
+    worstStart = std::max(worstStart, tempoStart);
+    std::printf("loop jump at tempo %+.0f%%: %zu jumps found in the sound, worst %.3f ms from the end "
+                "before, %.3f ms from the start after\n",
+                double(tempo), landings.size(), tempoEnd, tempoStart);
   }
-  std::printf("loop jump: heard %.1f ms (median) / %.1f ms (max) after the loop end on the "
-              "silent output; longest silence in the sound %.2f ms [target within 10 ms, no gap]\n",
-              median(late), *std::max_element(late.begin(), late.end()),
-              longestSilence * 1000.0 / kSampleRate);
+  std::printf("loop jump: %d jumps (%d with the UI thread blocked 200 ms) on a 30 ms output: worst "
+              "%.3f ms end to last sample before, %.3f ms start to first sample after, largest step "
+              "%.3f (tone alone 0.019) [target < 1 ms, %d jumps]%s\n",
+              measured, blocked, worstEnd, worstStart, double(worstStep), 3 * kJumps,
+              worstEnd < 1 && worstStart < 1 && measured >= 3 * kJumps ? "" : "  MISSED");
 }
 
 }  // namespace
@@ -182,7 +194,6 @@ int main(int argc, char** argv) {
   resetFrameState(dir.path());
   const QString wav = dir.filePath(QStringLiteral("four-minutes.wav"));
   const QString mp3 = dir.filePath(QStringLiteral("four-minutes.mp3"));
-  const QString tone = dir.filePath(QStringLiteral("tone.wav"));
   if (!test::runTool(QStringLiteral("sox"),
                      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
@@ -190,12 +201,12 @@ int main(int argc, char** argv) {
                       QString::number(kTrackSeconds), QStringLiteral("sine"),
                       QStringLiteral("110-1760"), QStringLiteral("pinknoise"),
                       QStringLiteral("vol"), QStringLiteral("0.4")}) ||
-      !test::wavToMp3(wav, mp3) || !test::makeToneWav(tone, 10, 440)) {
+      !test::wavToMp3(wav, mp3)) {
     std::printf("could not make the test files (sox, lame)\n");
     return 1;
   }
   wholeChain(wav, dir.path());
   loadAndSeek(mp3);
-  loopJump(tone);
+  loopJumps(dir.path());
   return 0;
 }

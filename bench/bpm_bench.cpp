@@ -1,9 +1,11 @@
 // BPM detection. Without arguments: generated click-and-bass tracks of known tempo, four
 // minutes each, measured by the engine and by `soundstretch FILE -bpm`, with the wall and
 // processor times of each.
-// With arguments: one line per audio file, FILE<TAB>DURATION_MS<TAB>BPM.
+// With arguments: one line per audio file, FILE<TAB>DURATION_MS<TAB>BPM<TAB>STORED, STORED being
+// the whole BPM the library stores for it (0: no tempo found, nothing is stored).
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
+#include "library_window/grid_bpm_scan.h"
 #include "tests/interfaces/audio_fixtures.h"
 
 #include <QCoreApplication>
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
   if (!files.isEmpty()) {
     for (const QString& file : files) {
       const Measure m = measure(file);
-      std::printf("%s\t%d\t%.1f\n", qPrintable(file), m.durationMs, double(m.bpm));
+      const qint16 stored = m.ok && m.bpm >= 1 ? bpmResultOf(m.bpm) : 0;
+      std::printf("%s\t%d\t%.1f\t%d\n", qPrintable(file), m.durationMs, double(m.bpm), int(stored));
     }
     return 0;
   }

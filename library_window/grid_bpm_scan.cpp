@@ -39,7 +39,7 @@ BpmScanData::BpmScanData() = default;
 BpmScanData::~BpmScanData() = default;
 
 qint16 bpmResultOf(float bpm) {
-  const qint64 value = roundHalfEven(static_cast<double>(bpm) + 0.5);
+  const qint64 value = roundHalfEven(static_cast<double>(bpm));
   return static_cast<qint16>(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(),
                                                 std::numeric_limits<qint16>::max()));
 }

@@ -21,8 +21,9 @@ struct BpmScanData {
   int passMs = 10;             // the longest wait of one pass
 };
 
-// The BPM a measurement reports, as the library stores it: the integer nearest to bpm + 0.5,
-// a half going to the even integer (120.0 gives 120, 121.0 gives 122, 120.3 gives 121).
+// The BPM a measurement reports, as the library stores it: the integer nearest to bpm, a half
+// going to the even integer (128.0 gives 128, 120.5 gives 120, 121.5 gives 122). The detector
+// reads true, so nothing is added before rounding.
 qint16 bpmResultOf(float bpm);
 
 // The scan's activity meter: a blue box that moves one step each wait pass, 0 to 99 and

@@ -37,7 +37,7 @@ QString missingInfoText() {
 
 qint16 detectedBpmValue(float bpm) {
   if (!std::isfinite(bpm)) return 0;
-  const double v = static_cast<double>(roundHalfEven(static_cast<double>(bpm) + 0.5));
+  const double v = static_cast<double>(roundHalfEven(static_cast<double>(bpm)));
   return static_cast<qint16>(std::clamp<double>(v, std::numeric_limits<qint16>::min(),
                                                 std::numeric_limits<qint16>::max()));
 }

@@ -19,8 +19,8 @@ const QStringList& LevelList();
 // The required-information note under the fields.
 QString missingInfoText();
 
-// A BPM result as the editor keeps it: the whole number nearest to bpm + 0.5 (a half goes to
-// the even number), within 16 bits; no tempo found, or a value that is no number, gives 0.
+// A BPM result as the editor keeps it: the whole number nearest to bpm (a half goes to the
+// even number), within 16 bits; no tempo found, or a value that is no number, gives 0.
 qint16 detectedBpmValue(float bpm);
 
 // The BPM box's text as a number, and that number rounded to 16 bits (a half goes to the

@@ -81,10 +81,6 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   mp3play1 = createAudioPlayer(AudioUse::Player);
   buildControls();
   wireControls();
-  m_loopGuard = new QTimer(this);
-  m_loopGuard->setSingleShot(true);
-  m_loopGuard->setTimerType(Qt::PreciseTimer);
-  connect(m_loopGuard, &QTimer::timeout, this, &frmPlayer::onLoopGuard);
   connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
   connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
 }
@@ -432,6 +428,7 @@ void frmPlayer::PlayLoadedTrack() {
   // A stop during the wait ends the play before it began.
   if (!s.gPlaying) return;
   StopLooping = false;
+  sendLoopRegion();
   const bool useLoop = current_track::useLoop();
   cmdExitLoop->setEnabled(useLoop);
   if (playlistState().gPLStarted) {
@@ -452,24 +449,14 @@ bool frmPlayer::repeatLoopAt(qint32 pos) {
   return true;
 }
 
-void frmPlayer::armLoopGuard(qint32 pos) {
+void frmPlayer::sendLoopRegion() {
   const PlayerState& s = playerState();
-  if (!s.gPlaying || s.gPaused || !s.gUseLoop || StopLooping || pos > s.gLoopPts[1]) {
-    m_loopGuard->stop();
-    return;
-  }
-  // Track time runs faster than the clock at a higher tempo.
-  const double rate = std::max(0.25, 1.0 + s.gTempo / 100.0);
-  const auto due = static_cast<int>(std::floor((s.gLoopPts[1] - pos) / rate));
-  m_loopGuard->start(std::max(1, due));
+  mp3play1->SetLoopRegion(s.gLoopPts[0], s.gLoopPts[1], s.gUseLoop && !StopLooping);
 }
 
-void frmPlayer::onLoopGuard() {
-  // The guard fires inside any event loop the thread runs (a message box, a drag), so the
-  // loop end is kept even while the playback loop itself cannot get to its next pass.
-  if (!playerState().gPlaying) return;
-  const qint32 pos = mp3play1->GetCurrentPos();
-  armLoopGuard(repeatLoopAt(pos) ? playerState().gLoopPts[0] : pos);
+void frmPlayer::countLoopJumps(quint32 jumps) {
+  LoopNum = static_cast<qint16>(LoopNum + static_cast<qint16>(jumps - m_loopJumpsSeen));
+  m_loopJumpsSeen = jumps;
 }
 
 void frmPlayer::drawPass(qint32 pos, qint32 songMs) {
@@ -493,9 +480,13 @@ void frmPlayer::TimeLoop() {
   PlayerState& s = playerState();
   QPointer<frmPlayer> self(this);
   const qint32 songMs = s.gSongSecs * 1000;
-  ++m_loopDepth;
+  m_loopJumpsSeen = mp3play1->GetPlayPoint().loopJumps;
   while (s.gPlaying) {
-    qint32 pos = mp3play1->GetCurrentPos();
+    // The engine jumps back at the loop end by itself, on time even while this thread is
+    // busy; each pass counts the jumps heard since the last one.
+    const PlayPoint point = mp3play1->GetPlayPoint();
+    countLoopJumps(point.loopJumps);
+    qint32 pos = point.ms;
     if (s.gFF || s.gRew) {
       s.gNowTick = clock().counter();
       if (s.gNowTick - s.gLastStep >= s.gTicks10th) {
@@ -507,16 +498,11 @@ void frmPlayer::TimeLoop() {
     }
     repeatLoopAt(pos);
     drawPass(pos, songMs);
-    armLoopGuard(mp3play1->GetCurrentPos());
     QCoreApplication::processEvents();
     if (!self) return;
-    // Near the loop end the pass waits only until the end is due, so the jump comes on time.
-    const qint32 toEnd = std::abs(s.gLoopPts[1] - pos);
-    playerWaits().wait(toEnd < 25 ? std::max(1, toEnd / 2) : 10);
+    playerWaits().wait(10);
     if (!self) return;
   }
-  --m_loopDepth;
-  if (m_loopDepth == 0) m_loopGuard->stop();
 }
 
 void frmPlayer::StopTrack(bool stop) { stopTrack(stop, true); }
@@ -528,7 +514,6 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   s.gPaused = false;
   ScrubWasPlaying = false;
   ScrubWasPaused = false;
-  m_loopGuard->stop();
   if (stop) {
     mp3play1->StopSound();
     LoopNum = 0;
@@ -547,7 +532,6 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
 
 void frmPlayer::Pause() {
   playerState().gPaused = true;
-  m_loopGuard->stop();
   mp3play1->PauseSound();
 }
 
@@ -575,7 +559,6 @@ void frmPlayer::startScrub(bool forward) {
   // From the stopped state the sound is held while the position winds, also when a paused
   // flag was left behind by a load.
   s.gPaused = true;
-  m_loopGuard->stop();
   mp3play1->PauseSound();
   qint32 length = GetTrackLength();
   for (int tries = 0; length == -1 && tries < 100; ++tries) {

@@ -177,10 +177,12 @@ class frmPlayer : public QWidget, public PlayerServices {
   void startScrub(bool forward);
   void stopScrub(bool forward);
   bool nothingToPlay() const;
-  // The loop repeat of one pass; true when it jumped back.
+  // The loop repeat of one pass for a position already past the loop end (a seek); the
+  // engine makes the jumps of playback itself. True when it jumped back.
   bool repeatLoopAt(qint32 pos);
-  void armLoopGuard(qint32 pos);
-  void onLoopGuard();
+  // Tells the engine the loop section as it now stands.
+  void sendLoopRegion();
+  void countLoopJumps(quint32 jumps);
   void drawPass(qint32 pos, qint32 songMs);
 
   // Sound controls.
@@ -208,7 +210,6 @@ class frmPlayer : public QWidget, public PlayerServices {
 
   std::unique_ptr<AudioPlayer> mp3play1;
   QPointer<QWidget> m_frame;
-  QTimer* m_loopGuard = nullptr;
   QPointer<frmSoundCardSettings> m_soundCards;
   TipFlash m_flash;
   bool ScrubWasPlaying = false;
@@ -218,7 +219,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   bool SettingLoopText = false;
   bool NudgeBusy = false;
   bool m_settingTipText = false;
-  int m_loopDepth = 0;
+  quint32 m_loopJumpsSeen = 0;
   quint64 m_playStarts = 0;
 };
 

@@ -152,6 +152,7 @@ void frmPlayer::SetSld(int index, qint32 ms) {
   SettingLoopText = false;
   DrawLpSld();
   current_track::storeLoopPoints(s.gLoopPts[0], s.gLoopPts[1]);
+  sendLoopRegion();
 }
 
 void frmPlayer::DrawLpSld() { picLpSldBox->drawThumbs(ThumbRect[0].left(), ThumbRect[1].left()); }
@@ -225,6 +226,7 @@ void frmPlayer::useLoopToggled(bool on) {
   }
   current_track::storeUseLoop(on);
   playerState().gUseLoop = on;
+  sendLoopRegion();
 }
 
 void frmPlayer::clickloop() { useLoopToggled(chkUseLoop->isChecked()); }
@@ -232,7 +234,7 @@ void frmPlayer::clickloop() { useLoopToggled(chkUseLoop->isChecked()); }
 void frmPlayer::StopTheLoop() {
   StopLooping = true;
   cmdExitLoop->setEnabled(false);
-  m_loopGuard->stop();
+  sendLoopRegion();
   playlistServices().setPlaylistExitLoopEnabled(false);
   playlistServices().showPlaylistContinue();
 }
@@ -240,6 +242,7 @@ void frmPlayer::StopTheLoop() {
 void frmPlayer::UnStopTheLoop() {
   StopLooping = false;
   cmdExitLoop->setEnabled(true);
+  sendLoopRegion();
   playlistServices().setPlaylistExitLoopEnabled(true);
 }
 

@@ -109,6 +109,7 @@ bool frmPlayer::loadTrack(const PlayerLoad& load) {
   sldVolume->setValue(volume);
   DrawLpSld();
   StopLooping = false;
+  sendLoopRegion();
   WriteTrace(QStringLiteral("Track Settings Loaded"));
 
   setWindowTitle(load.caption);

@@ -13,6 +13,8 @@ PACKAGES=(
   # audio engine
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch portaudio19-dev libfluidsynth-dev timgm6mb-soundfont
+  # ALSA with its file and null devices: the test of the real output path plays into them
+  libasound2 libasound2-data
   # test fixtures: generated WAV, MP3 and OGG files
   sox libsox-fmt-all lame
   # FTP downloads and their loopback test server

@@ -71,7 +71,6 @@ void AudioEngine::releaseSong() {
   m_bpm.reset();
   m_chain->setTrack(nullptr);
   m_shared.finished.store(false);
-  m_shared.heardFrame.store(0);
   m_path.clear();
   m_problemTraced = false;
 }
@@ -102,13 +101,22 @@ qint32 AudioEngine::GetSoundDuration() const {
   return qint32(framesToMs(m_decoder->store()->lengthFrames()));
 }
 
-qint32 AudioEngine::GetCurrentPos() const {
-  if (!m_decoder) return 0;
+qint32 AudioEngine::GetCurrentPos() const { return GetPlayPoint().ms; }
+
+PlayPoint AudioEngine::GetPlayPoint() const {
+  const quint64 heard = m_shared.heard.load(std::memory_order_acquire);
+  if (!m_decoder) return {0, heardJumpsOf(heard)};
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (m_shared.seekApplied.load(std::memory_order_acquire) != request) {
-    return qint32(framesToMs(m_shared.seekTarget.load(std::memory_order_acquire)));
+    return {qint32(framesToMs(m_shared.seekTarget.load(std::memory_order_acquire))), heardJumpsOf(heard)};
   }
-  return qint32(framesToMs(m_shared.heardFrame.load(std::memory_order_acquire)));
+  return {qint32(framesToMs(heardFrameOf(heard))), heardJumpsOf(heard)};
+}
+
+void AudioEngine::SetLoopRegion(qint32 startMs, qint32 endMs, bool on) {
+  startMs = std::max(startMs, 0);
+  endMs = std::clamp(endMs, 0, 0x7FFFFFFF);
+  m_shared.loopRegion.store(packLoopRegion(startMs, endMs, on && startMs < endMs), std::memory_order_release);
 }
 
 void AudioEngine::requestSeek(qint64 frame) {
@@ -131,7 +139,8 @@ void AudioEngine::PlaySound() {
     fail(AudioNothingLoaded);
     return;
   }
-  if (m_shared.finished.load()) requestSeek(0);  // play again from the start
+  // Play again from the start, unless a seek since the end chose where.
+  if (m_shared.finished.load() && !seekPending()) requestSeek(0);
   m_shared.transport.store(int(Transport::Playing));
   ensureOutput();
 }
@@ -239,7 +248,7 @@ std::unique_ptr<AudioOutput> AudioEngine::makeSilentOutput() {
       [chain = m_chain.get()](float* out, int frames, int latency) {
         return chain->render(out, frames, latency);
       },
-      m_options.freeRunning, m_options.capture);
+      m_options.freeRunning, m_options.capture, m_options.silentLatencyFrames);
 }
 
 void AudioEngine::openOutput() {

@@ -17,6 +17,7 @@ struct AudioEngineOptions {
   bool silentOnly = false;   // never open a sound card
   bool freeRunning = false;  // the silent output renders as fast as the chain goes
   CaptureFunction capture;   // sees every block the silent output renders
+  int silentLatencyFrames = 0;  // the silent output stands for a device this far behind
 };
 
 // The real audio-player control: FFmpeg (or FluidSynth) decodes into memory, the sound
@@ -40,6 +41,8 @@ class AudioEngine final : public AudioPlayer {
   qint32 GetLoadedState() const override;
   qint32 GetCurrentPos() const override;
   qint32 GetSoundDuration() const override;
+  PlayPoint GetPlayPoint() const override;
+  void SetLoopRegion(qint32 startMs, qint32 endMs, bool on) override;
   qint32 SetPlayerVolume(qint16 volume) override;
   qint16 GetPlayerVolume() const override { return m_volume; }
   void SetTempoPerc(float percent) override;

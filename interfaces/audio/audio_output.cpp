@@ -51,8 +51,12 @@ QStringList outputDeviceNames() {
   return names;
 }
 
-SilentOutput::SilentOutput(RenderFunction render, bool freeRunning, CaptureFunction capture)
-    : m_render(std::move(render)), m_capture(std::move(capture)), m_freeRunning(freeRunning) {}
+SilentOutput::SilentOutput(RenderFunction render, bool freeRunning, CaptureFunction capture,
+                           int latencyFrames)
+    : m_render(std::move(render)),
+      m_capture(std::move(capture)),
+      m_freeRunning(freeRunning),
+      m_latencyFrames(latencyFrames) {}
 
 SilentOutput::~SilentOutput() { stop(); }
 
@@ -73,7 +77,7 @@ void SilentOutput::run() {
   const auto period = std::chrono::duration<double>(double(kBlockFrames) / kSampleRate);
   auto next = clock::now();
   while (m_running.load(std::memory_order_relaxed)) {
-    const bool playing = m_render(block.data(), kBlockFrames, 0);
+    const bool playing = m_render(block.data(), kBlockFrames, m_latencyFrames);
     if (m_capture && playing) m_capture(block.data(), kBlockFrames);
     if (m_freeRunning) {
       // Nothing to do while stopped or paused: let the core rest.

@@ -32,7 +32,8 @@ class SilentOutput final : public AudioOutput {
  public:
   static constexpr int kBlockFrames = 128;
 
-  SilentOutput(RenderFunction render, bool freeRunning, CaptureFunction capture = {});
+  SilentOutput(RenderFunction render, bool freeRunning, CaptureFunction capture = {},
+               int latencyFrames = 0);
   ~SilentOutput() override;
 
   bool start() override;
@@ -46,6 +47,7 @@ class SilentOutput final : public AudioOutput {
   RenderFunction m_render;
   CaptureFunction m_capture;
   bool m_freeRunning;
+  int m_latencyFrames;
   std::atomic<bool> m_running{false};
   std::thread m_thread;
 };

@@ -24,6 +24,12 @@ enum AudioError : qint32 {
   AudioTooLong = 10,           // the track is longer than the engine keeps in memory
 };
 
+// The position being heard, with the number of loop jumps heard since the instance was made.
+struct PlayPoint {
+  qint32 ms = 0;
+  quint32 loopJumps = 0;
+};
+
 // Which window an instance serves; the engine keeps the BPM instances light.
 enum class AudioUse { Player, BpmOnly, DeviceList };
 
@@ -59,6 +65,14 @@ class AudioPlayer : public QObject {
   virtual qint32 GetLoadedState() const = 0;  // above 0 while a song is loaded
   virtual qint32 GetCurrentPos() const = 0;   // the position being heard, in ms
   virtual qint32 GetSoundDuration() const = 0;  // length in ms, 0 when nothing is loaded
+  // Both read at one moment, so that a jump and the position after it come together.
+  virtual PlayPoint GetPlayPoint() const = 0;
+
+  // The loop section, in effect at once: while on, playback that reaches the end goes on at
+  // the start without a gap, on the audio thread itself, whatever this thread is doing; the
+  // last sound before the jump is the end and the first after it the start. A position
+  // already past the end (a seek) plays on.
+  virtual void SetLoopRegion(qint32 startMs, qint32 endMs, bool on) = 0;
 
   virtual qint32 SetPlayerVolume(qint16 volume) = 0;  // 0 to 100; below 0 = failure
   virtual qint16 GetPlayerVolume() const = 0;

@@ -5,12 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace brv::audio {
 namespace {
 
-constexpr int kFadeFrames = 128;        // declicks a start, a resume or a jump
+constexpr int kFadeFrames = 128;        // declicks a start or a resume
 constexpr int kFeedFrames = 2048;       // frames handed to the stretcher at a time
+constexpr int kJumpHalfFade = 64;       // a loop jump crossfades over twice this, centred on it
+constexpr qint64 kPreroll = 4096;       // a stretcher made ready this far before the loop start
+constexpr double kPrimeAhead = 0.5 * kSampleRate;  // track frames before the loop end
+constexpr int kHistoryFrames = 1 << 15;  // more than any output's latency
+// The stretched streams carry their track position as a third channel, far below hearing and
+// without weight in the stretcher's search, so that every frame it puts out says exactly
+// which track frame it came from.
+const float kPositionScale = std::ldexp(1.0f, -40);
 constexpr float kLimit = 0.98f;
 constexpr float kGainStep = 1.0f / (0.010f * kSampleRate);  // a full volume change in 10 ms
 
@@ -102,12 +111,176 @@ void Limiter::process(float* samples, int frames) {
   }
 }
 
+// A source of frames for the output: the decoded track read straight from a position, or
+// through a tempo and pitch stretcher, with the track position of every frame it gives.
+class ChainStream {
+ public:
+  explicit ChainStream(const bool& waitForDecoder) : m_wait(waitForDecoder) {}
+
+  void start(const PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
+    m_store = store;
+    m_read = frame;
+    m_base = frame;
+    m_next = double(frame);
+    m_nominal = double(frame);
+    m_stretchOn = stretch;
+    m_flushed = false;
+    m_lastPos = -1;
+    m_buf.clear();
+    m_pos.clear();
+    m_head = 0;
+    if (!stretch) return;
+    const int channels = tracked ? 3 : 2;
+    if (!m_st || m_channels != channels) {
+      m_st = std::make_unique<soundtouch::SoundTouch>();
+      m_st->setSampleRate(kSampleRate);
+      m_st->setChannels(uint(channels));
+      m_channels = channels;
+      m_tempo = m_pitch = -1000;
+    } else {
+      m_st->clear();
+    }
+    setParameters(tempo, pitch);
+  }
+
+  void stop() {
+    m_store = nullptr;
+    m_stretchOn = false;
+    m_buf.clear();
+    m_pos.clear();
+    m_head = 0;
+    if (m_st) m_st->clear();
+  }
+
+  void setParameters(float tempo, float pitch) {
+    if (!m_stretchOn) return;
+    if (tempo != m_tempo) m_st->setTempo(tempo);
+    if (pitch != m_pitch) m_st->setPitchSemiTones(pitch);
+    m_tempo = tempo;
+    m_pitch = pitch;
+  }
+
+  bool active() const { return m_store != nullptr; }
+  bool stretching() const { return m_stretchOn; }
+  bool tracked() const { return m_stretchOn && m_channels == 3; }
+  int ready() const { return int(m_pos.size() - m_head); }
+  double positionAt(int i) const { return m_pos[m_head + size_t(i)]; }
+  // The track position of the next frame it gives.
+  double nextPosition() const { return ready() > 0 ? positionAt(0) : m_next; }
+
+  // Makes n frames ready where the track allows; at most feeds chunks go to the stretcher.
+  int ensure(int n, int feeds = std::numeric_limits<int>::max()) {
+    while (ready() < n && m_store) {
+      if (m_stretchOn) {
+        receive();
+        if (ready() >= n) break;
+        if (m_flushed) break;
+        if (feeds-- <= 0) break;
+      }
+      const qint64 have = m_store->available() - m_read;
+      if (have <= 0) {
+        if (!m_store->complete()) {
+          if (!m_wait) break;  // the decoder is behind; try again next block
+          m_store->waitForMore(m_store->available());
+          continue;
+        }
+        if (!m_stretchOn || m_flushed) break;
+        m_st->flush();
+        m_flushed = true;
+        receive();
+        break;
+      }
+      const int count = int(std::min<qint64>(have, m_stretchOn ? kFeedFrames : n - ready()));
+      m_stereo.resize(size_t(count) * kChannels);
+      m_store->readFloat(m_read, count, m_stereo.data());
+      if (!m_stretchOn) {
+        m_buf.insert(m_buf.end(), m_stereo.begin(), m_stereo.end());
+        for (int i = 0; i < count; ++i) m_pos.push_back(double(m_read + i));
+      } else if (m_channels == 3) {
+        m_feed.resize(size_t(count) * 3);
+        for (int i = 0; i < count; ++i) {
+          m_feed[size_t(i) * 3] = m_stereo[size_t(i) * 2];
+          m_feed[size_t(i) * 3 + 1] = m_stereo[size_t(i) * 2 + 1];
+          m_feed[size_t(i) * 3 + 2] = float(m_read + i - m_base) * kPositionScale;
+        }
+        m_st->putSamples(m_feed.data(), uint(count));
+      } else {
+        m_st->putSamples(m_stereo.data(), uint(count));
+      }
+      m_read += count;
+    }
+    return ready();
+  }
+
+  // Gives n ready frames (out null: drops them) with their positions (pos may be null).
+  void take(int n, float* out, double* pos) {
+    n = std::min(n, ready());
+    if (n <= 0) return;
+    if (out) std::memcpy(out, m_buf.data() + m_head * kChannels, sizeof(float) * size_t(n) * kChannels);
+    if (pos) std::memcpy(pos, m_pos.data() + m_head, sizeof(double) * size_t(n));
+    m_next = positionAt(n - 1) + (m_stretchOn ? double(m_tempo) : 1.0);
+    m_head += size_t(n);
+    if (m_head > 8192 && m_head * 2 > m_pos.size()) {
+      m_buf.erase(m_buf.begin(), m_buf.begin() + qsizetype(m_head * kChannels));
+      m_pos.erase(m_pos.begin(), m_pos.begin() + qsizetype(m_head));
+      m_head = 0;
+    }
+  }
+
+  // The track is read to its end and everything has been given.
+  bool drained() const {
+    if (!m_store) return true;
+    if (!m_store->complete() || m_read < m_store->available() || ready() > 0) return false;
+    return !m_stretchOn || (m_flushed && m_st->numSamples() == 0);
+  }
+
+ private:
+  void receive() {
+    const uint available = m_st->numSamples();
+    if (available == 0) return;
+    m_recv.resize(size_t(available) * size_t(m_channels));
+    const uint n = m_st->receiveSamples(m_recv.data(), available);
+    for (uint i = 0; i < n; ++i) {
+      const float* f = m_recv.data() + size_t(i) * size_t(m_channels);
+      m_buf.push_back(f[0]);
+      m_buf.push_back(f[1]);
+      double pos;
+      if (m_channels == 3) {
+        pos = double(m_base) + std::ldexp(double(f[2]), 40);
+        // The silence a flush pads with carries no position.
+        if (m_flushed && f[2] == 0.0f && m_lastPos >= 0) pos = m_lastPos + m_tempo;
+      } else {
+        pos = m_nominal;
+        m_nominal += m_tempo;
+      }
+      m_lastPos = pos;
+      m_pos.push_back(pos);
+    }
+  }
+
+  const bool& m_wait;
+  const PcmStore* m_store = nullptr;
+  std::unique_ptr<soundtouch::SoundTouch> m_st;
+  int m_channels = 0;
+  float m_tempo = 1.0f, m_pitch = 0.0f;
+  bool m_stretchOn = false;
+  bool m_flushed = false;
+  qint64 m_read = 0;    // next track frame to read
+  qint64 m_base = 0;    // the track frame the stretcher started at
+  double m_next = 0;    // position after the last frame given
+  double m_nominal = 0; // an untracked stretcher's position by its tempo
+  double m_lastPos = -1;
+  std::vector<float> m_stereo, m_feed, m_recv, m_buf;
+  std::vector<double> m_pos;
+  size_t m_head = 0;
+};
+
 SoundChain::SoundChain(ChainShared& shared)
-    : m_shared(shared), m_stretch(std::make_unique<soundtouch::SoundTouch>()) {
-  m_stretch->setSampleRate(kSampleRate);
-  m_stretch->setChannels(kChannels);
-  m_feed.resize(size_t(kFeedFrames) * kChannels);
+    : m_shared(shared),
+      m_primary(std::make_unique<ChainStream>(m_waitForDecoder)),
+      m_spare(std::make_unique<ChainStream>(m_waitForDecoder)) {
   m_gain = m_shared.volumeGain.load();
+  m_history.resize(kHistoryFrames);
 }
 
 SoundChain::~SoundChain() = default;
@@ -117,47 +290,86 @@ void SoundChain::setTrack(std::shared_ptr<PcmStore> store) {
   m_seekSeen = m_shared.seekRequest.load(std::memory_order_acquire);
   m_shared.seekApplied.store(m_seekSeen, std::memory_order_release);
   m_wasPlaying = false;
+  m_primary->stop();
   applySeek(0);
 }
 
 qint64 SoundChain::trackFrames() const { return m_store ? m_store->lengthFrames() : 0; }
 
-bool SoundChain::sourceExhausted() const {
-  return m_store->complete() && m_readFrame >= m_store->available();
-}
-
 void SoundChain::applySeek(qint64 frame) {
   const qint64 limit = m_store ? (m_store->complete() ? m_store->available() : m_store->lengthFrames()) : 0;
-  m_readFrame = std::clamp<qint64>(frame, 0, std::max<qint64>(limit, 0));
-  m_outPos = double(m_readFrame);
-  m_floor = m_outPos;
-  m_stretch->clear();
-  m_stretching = false;
-  m_flushed = false;
+  frame = std::clamp<qint64>(frame, 0, std::max<qint64>(limit, 0));
+  // A jump rendered but not yet heard never happened.
+  const quint64 heard = m_shared.heard.load(std::memory_order_relaxed);
+  m_jumps = heardJumpsOf(heard);
+  m_jumpFade = m_jumpFadeLeft = 0;
+  m_spare->stop();
+  m_spareFor = -1;
+  m_spareReady = false;
+  if (m_store) {
+    // A stream that says where its frames came from stays so for the track: looping switched
+    // on again later then needs no restart.
+    const bool tracked = m_loopOn || m_primary->tracked();
+    m_primary->start(m_store.get(), frame, !neutral(m_tempo, m_pitch), tracked, m_tempo, m_pitch);
+  } else {
+    m_primary->stop();
+  }
   m_finished = false;
   m_tailFrames = 0;
   m_fadeIn = kFadeFrames;
+  setHistoryFloor(double(frame));
   m_shared.finished.store(false, std::memory_order_release);
-  m_shared.heardFrame.store(m_readFrame, std::memory_order_release);
+  m_shared.heard.store(packHeard(frame, m_jumps), std::memory_order_release);
+}
+
+void SoundChain::readLoopRegion() {
+  const quint64 word = m_shared.loopRegion.load(std::memory_order_acquire);
+  if (word == m_loopWord) return;
+  m_loopWord = word;
+  m_loopOn = (word & 1u) != 0;
+  m_loopStart = msToFrames(qint32(word >> 32));
+  m_loopEnd = msToFrames(qint32((word >> 1) & 0x7FFFFFFFu));
+  if (m_spareFor != m_loopStart && m_jumpFadeLeft == 0) {
+    m_spare->stop();
+    m_spareFor = -1;
+    m_spareReady = false;
+  }
 }
 
 void SoundChain::applyParameters() {
   const float tempo = m_shared.tempoRatio.load(std::memory_order_relaxed);
   const float pitch = m_shared.pitchSemitones.load(std::memory_order_relaxed);
-  if (tempo != m_tempo) {
-    m_tempo = tempo;
-    m_stretch->setTempo(tempo);
-  }
-  if (pitch != m_pitch) {
-    m_pitch = pitch;
-    m_stretch->setPitchSemiTones(pitch);
-  }
-  if (!m_stretching && !neutral(m_tempo, m_pitch)) {
-    // From here the stretcher carries the sound; it keeps it until the next jump.
-    m_stretch->clear();
-    m_stretching = true;
-    m_flushed = false;
-    m_outPos = double(m_readFrame);
+  m_tempo = tempo;
+  m_pitch = pitch;
+  readLoopRegion();
+  if (m_store && m_primary->active()) {
+    const bool wantStretch = !neutral(tempo, pitch) || m_primary->stretching();
+    // From a first change of tempo or pitch the stretcher carries the sound until the next
+    // seek; a loop needs it to say where each frame came from.
+    if (m_jumpFadeLeft == 0 && wantStretch &&
+        (!m_primary->stretching() || (m_loopOn && !m_primary->tracked()))) {
+      const qint64 at = qint64(std::llround(m_primary->nextPosition()));
+      m_spare->stop();
+      m_spareFor = -1;
+      m_spareReady = false;
+      bool crossfaded = false;
+      if (m_primary->stretching()) {
+        // The sound goes on in a stream that says where its frames came from, crossfaded
+        // from the one that does not, so that the change is not heard as a gap.
+        m_spare->start(m_store.get(), at, true, true, tempo, pitch);
+        if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
+          m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
+          m_fadeCountsJump = false;
+          crossfaded = true;
+        } else {
+          m_spare->stop();
+          m_fadeIn = kFadeFrames;
+        }
+      }
+      if (!crossfaded) m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
+    }
+    m_primary->setParameters(tempo, pitch);
+    if (m_spare->active()) m_spare->setParameters(tempo, pitch);
   }
   const quint32 eq = m_shared.eqVersion.load(std::memory_order_acquire);
   if (eq != m_eqSeen) {
@@ -171,43 +383,175 @@ void SoundChain::applyParameters() {
   }
 }
 
-int SoundChain::produceDirect(float* out, int frames) {
-  while (m_waitForDecoder && !m_store->complete() && m_store->available() - m_readFrame < frames) {
-    m_store->waitForMore(m_store->available());
-  }
-  const qint64 have = m_store->available() - m_readFrame;
-  const int n = int(std::clamp<qint64>(have, 0, frames));
-  if (n > 0) m_store->readFloat(m_readFrame, n, out);
-  m_readFrame += n;
-  m_outPos = double(m_readFrame);
-  return n;
+namespace {
+
+// Half the crossfade of a jump: shorter where the loop start, the loop's length or the
+// track's end leave no room for a full one.
+qint64 jumpHalf(qint64 start, qint64 end, qint64 length) {
+  return std::max<qint64>(0, std::min<qint64>({kJumpHalfFade, start, (end - start) / 4, length - end}));
 }
 
-int SoundChain::produceStretched(float* out, int frames) {
-  while (int(m_stretch->numSamples()) < frames && !m_flushed) {
-    const qint64 have = m_store->available() - m_readFrame;
-    if (have <= 0) {
-      if (!m_store->complete()) {
-        if (!m_waitForDecoder) break;  // the decoder is behind; try again next block
-        m_store->waitForMore(m_store->available());
-        continue;
-      }
-      m_stretch->flush();
-      m_flushed = true;
-      break;
-    }
-    const int n = int(std::min<qint64>(have, kFeedFrames));
-    m_store->readFloat(m_readFrame, n, m_feed.data());
-    m_stretch->putSamples(m_feed.data(), uint(n));
-    m_readFrame += n;
+}  // namespace
+
+// Makes the spare stream ready at the loop start while the loop end comes near, a little at
+// a time, or all at once when the end is already here.
+void SoundChain::primeSpare(bool now) {
+  const qint64 length = trackFrames();
+  if (!m_loopOn || m_loopStart >= m_loopEnd || m_loopEnd >= length) return;
+  const double next = m_primary->nextPosition();
+  if (next >= double(m_loopEnd)) return;
+  const double ahead = kPrimeAhead * std::max(1.0f, m_tempo);
+  if (!now && double(m_loopEnd) - next > ahead) return;
+  if (m_spareFor != m_loopStart || !m_spare->active()) {
+    const qint64 half = jumpHalf(m_loopStart, m_loopEnd, length);
+    const bool stretch = m_primary->stretching();
+    m_spare->start(m_store.get(), std::max<qint64>(0, m_loopStart - half - (stretch ? kPreroll : 0)),
+                   stretch, m_primary->tracked(), m_tempo, m_pitch);
+    m_spareFor = m_loopStart;
+    m_spareReady = false;
   }
-  const int n = int(m_stretch->receiveSamples(out, uint(frames)));
-  m_outPos += double(n) * m_tempo;
-  return n;
+  if (m_spareReady) return;
+  m_spare->ensure(1, now ? std::numeric_limits<int>::max() : 1);
+  while (!spareAligned() && now) {
+    if (m_spare->ensure(1) == 0) return;
+  }
+}
+
+// Drops what the spare has before the crossfade's first frame; true once that frame is next.
+bool SoundChain::spareAligned() {
+  const qint64 half = jumpHalf(m_loopStart, m_loopEnd, trackFrames());
+  const double from = double(m_loopStart - half);
+  int drop = 0;
+  while (drop < m_spare->ready() && m_spare->positionAt(drop) < from) ++drop;
+  m_spare->take(drop, nullptr, nullptr);
+  m_spareReady = m_spare->ready() > 0;
+  return m_spareReady;
+}
+
+// The primary has reached atPosition, within half a crossfade of the loop end: the rest of
+// the crossfade centres on the end, and the spare's side of it on the start.
+void SoundChain::startJump(double atPosition) {
+  const qint64 half = std::max<qint64>(0, std::min<qint64>(jumpHalf(m_loopStart, m_loopEnd, trackFrames()),
+                                                           qint64(std::ceil(double(m_loopEnd) - atPosition))));
+  // The spare starts its side as far before the loop start as the primary is before the end.
+  const double from = double(m_loopStart - half);
+  int drop = 0;
+  while (drop < m_spare->ready() && m_spare->positionAt(drop) < from) ++drop;
+  m_spare->take(drop, nullptr, nullptr);
+  m_jumpFade = m_jumpFadeLeft = int(2 * half);
+  m_fadeCountsJump = true;
+  if (m_jumpFade == 0) {
+    std::swap(m_primary, m_spare);
+    m_spare->stop();
+    m_spareFor = -1;
+    m_spareReady = false;
+    ++m_jumps;
+  }
 }
 
 int SoundChain::produce(float* out, int frames) {
-  return m_stretching ? produceStretched(out, frames) : produceDirect(out, frames);
+  if (!m_store || !m_primary->active()) return 0;
+  m_blockPos.resize(size_t(frames));
+  m_blockJumps.resize(size_t(frames));
+  int done = 0;
+  while (done < frames) {
+    if (m_jumpFadeLeft > 0 && !m_spare->active()) m_jumpFade = m_jumpFadeLeft = 0;
+    if (m_jumpFadeLeft > 0) {
+      int n = std::min(frames - done, m_jumpFadeLeft);
+      const int a = m_primary->ensure(n);
+      const int b = m_spare->ensure(n);
+      n = std::min(n, b);
+      if (n <= 0) break;
+      m_mix.assign(size_t(n) * kChannels, 0.0f);
+      m_mixPos.resize(size_t(n));
+      m_primary->take(std::min(n, a), out + size_t(done) * kChannels, m_blockPos.data() + done);
+      for (int i = a; i < n; ++i) {
+        out[size_t(done + i) * kChannels] = out[size_t(done + i) * kChannels + 1] = 0.0f;
+        m_blockPos[size_t(done + i)] = double(m_loopEnd);
+      }
+      m_spare->take(n, m_mix.data(), m_mixPos.data());
+      const int middle = m_jumpFade / 2;
+      for (int i = 0; i < n; ++i) {
+        const int k = m_jumpFade - m_jumpFadeLeft + i;
+        const float w = 0.5f - 0.5f * std::cos(float(M_PI) * (float(k) + 0.5f) / float(m_jumpFade));
+        float* f = out + size_t(done + i) * kChannels;
+        f[0] = f[0] * (1.0f - w) + m_mix[size_t(i) * 2] * w;
+        f[1] = f[1] * (1.0f - w) + m_mix[size_t(i) * 2 + 1] * w;
+        if (k == middle && m_fadeCountsJump) ++m_jumps;
+        // Heard before the jump, never past the end: the window would take that for a seek
+        // beyond the loop and jump again.
+        double& pos = m_blockPos[size_t(done + i)];
+        if (k >= middle) {
+          pos = m_mixPos[size_t(i)];
+        } else if (m_fadeCountsJump) {
+          pos = std::min(pos, double(m_loopEnd - 1));
+        }
+        m_blockJumps[size_t(done + i)] = m_jumps;
+      }
+      m_jumpFadeLeft -= n;
+      done += n;
+      if (m_jumpFadeLeft == 0) {
+        std::swap(m_primary, m_spare);
+        m_spare->stop();
+        m_spareFor = -1;
+        m_spareReady = false;
+      }
+      continue;
+    }
+    primeSpare(false);
+    const int got = std::min(m_primary->ensure(frames - done), frames - done);
+    if (got <= 0) break;
+    int n = got;
+    const qint64 length = trackFrames();
+    if (m_loopOn && m_loopStart < m_loopEnd && m_loopEnd < length && m_primary->nextPosition() < double(m_loopEnd)) {
+      const double from = double(m_loopEnd - jumpHalf(m_loopStart, m_loopEnd, length));
+      int cut = 0;
+      while (cut < n && m_primary->positionAt(cut) < from) ++cut;
+      if (cut < n) {
+        primeSpare(true);
+        if (m_spareReady) {
+          m_primary->take(cut, out + size_t(done) * kChannels, m_blockPos.data() + done);
+          for (int i = 0; i < cut; ++i) m_blockJumps[size_t(done + i)] = m_jumps;
+          done += cut;
+          startJump(m_primary->nextPosition());
+          continue;
+        }
+      }
+    }
+    m_primary->take(n, out + size_t(done) * kChannels, m_blockPos.data() + done);
+    for (int i = 0; i < n; ++i) m_blockJumps[size_t(done + i)] = m_jumps;
+    done += n;
+  }
+  return done;
+}
+
+void SoundChain::pushHistory(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    m_history[size_t(m_written % kHistoryFrames)] = {qint64(std::floor(m_blockPos[size_t(i)])), m_blockJumps[size_t(i)]};
+    ++m_written;
+  }
+}
+
+void SoundChain::setHistoryFloor(double position) {
+  m_floorIndex = m_written;
+  m_floor = {qint64(std::floor(position)), m_jumps};
+}
+
+void SoundChain::publishHeard(int latencyFrames) {
+  Heard h = m_floor;
+  const quint64 latency = quint64(std::max(latencyFrames, 0));
+  if (m_written > m_floorIndex) {
+    if (latency == 0) {
+      // Nothing between the render and the ear: the next frame is the one heard.
+      const Heard& last = m_history[size_t((m_written - 1) % kHistoryFrames)];
+      h = {qint64(std::floor(m_primary->nextPosition())), last.jumps};
+      if (m_jumpFadeLeft > 0) h = last;
+    } else if (m_written >= latency && m_written - latency >= m_floorIndex) {
+      h = m_history[size_t((m_written - latency) % kHistoryFrames)];
+    }
+  }
+  h.frame = std::clamp<qint64>(h.frame, 0, trackFrames());
+  m_shared.heard.store(packHeard(h.frame, h.jumps), std::memory_order_release);
 }
 
 void SoundChain::applyGain(float* out, int frames) {
@@ -232,6 +576,7 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
     m_seekSeen = request;
+    readLoopRegion();
     applySeek(m_shared.seekTarget.load(std::memory_order_acquire));
     m_shared.seekApplied.store(request, std::memory_order_release);
   }
@@ -250,39 +595,33 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
       out[i * kChannels] *= g;
       out[i * kChannels + 1] *= g;
     }
-    m_floor = m_outPos;
-    m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),
-                              std::memory_order_release);
+    pushHistory(produced);
+    setHistoryFloor(m_primary->nextPosition());
+    publishHeard(0);
     return true;
   }
   if (!m_store || !playing || m_finished) {
     m_wasPlaying = false;
-    if (m_store && !m_finished) {
-      m_shared.heardFrame.store(std::min<qint64>(qint64(m_outPos), trackFrames()),
-                                std::memory_order_release);
-    }
     return false;
   }
   if (!m_wasPlaying) {
     m_wasPlaying = true;
     m_fadeIn = kFadeFrames;
-    m_floor = m_outPos;
+    setHistoryFloor(m_primary->nextPosition());
   }
   const int produced = produce(out, frames);
   m_eq.process(out, produced);
   applyGain(out, produced);
   m_limiter.process(out, produced);
+  pushHistory(produced);
+  publishHeard(latencyFrames);
 
-  const double heard = std::max(m_floor, m_outPos - double(latencyFrames) * m_tempo);
-  m_shared.heardFrame.store(std::min<qint64>(qint64(heard), trackFrames()), std::memory_order_release);
-
-  if (produced < frames && sourceExhausted() && (!m_stretching || m_flushed)) {
+  if (produced < frames && m_primary->drained() && m_jumpFadeLeft == 0) {
     // The last sound is out; once it has been heard, the song is done.
     m_tailFrames += frames - produced;
     if (m_tailFrames >= latencyFrames) {
       m_finished = true;
-      m_outPos = double(trackFrames());
-      m_shared.heardFrame.store(trackFrames(), std::memory_order_release);
+      m_shared.heard.store(packHeard(trackFrames(), m_jumps), std::memory_order_release);
       m_shared.finished.store(true, std::memory_order_release);
       if (m_onFinished) m_onFinished(m_shared.epoch.load(std::memory_order_acquire));
     }

@@ -8,10 +8,6 @@
 #include <memory>
 #include <vector>
 
-namespace soundtouch {
-class SoundTouch;
-}
-
 namespace brv::audio {
 
 constexpr int kBands = 10;
@@ -66,13 +62,27 @@ struct ChainShared {
   std::array<std::atomic<float>, kBands> bandGain{};
   std::array<std::atomic<bool>, kBands> bandPlaced{};
   std::atomic<quint32> eqVersion{0};
-  std::atomic<qint64> heardFrame{0};  // the track frame being heard
+  std::atomic<quint64> loopRegion{0};  // packLoopRegion: start and end in ms, and on
+  std::atomic<quint64> heard{0};       // packHeard: the track frame being heard, loop jumps heard
   std::atomic<bool> finished{false};  // the song has been heard to its end
   std::atomic<quint32> epoch{0};      // raised by every operation that makes an end stale
 };
 
+// One word each, so that the other thread never sees half of a change.
+inline quint64 packLoopRegion(qint32 startMs, qint32 endMs, bool on) {
+  return (quint64(quint32(startMs)) << 32) | (quint64(quint32(endMs) & 0x7FFFFFFFu) << 1) | (on ? 1u : 0u);
+}
+inline quint64 packHeard(qint64 frame, quint32 jumps) {
+  return (quint64(jumps & 0xFFFFFFu) << 40) | (quint64(frame) & ((quint64(1) << 40) - 1));
+}
+inline qint64 heardFrameOf(quint64 heard) { return qint64(heard & ((quint64(1) << 40) - 1)); }
+inline quint32 heardJumpsOf(quint64 heard) { return quint32(heard >> 40); }
+
+class ChainStream;
+
 // The audio thread's part: reads the decoded track from the play position, changes tempo
-// and pitch, equalizes, sets the volume and limits, block by block.
+// and pitch, goes back from the loop end to the loop start, equalizes, sets the volume and
+// limits, block by block.
 class SoundChain {
  public:
   explicit SoundChain(ChainShared& shared);
@@ -93,36 +103,62 @@ class SoundChain {
  private:
   void applySeek(qint64 frame);
   void applyParameters();
+  void readLoopRegion();
   int produce(float* out, int frames);
-  int produceDirect(float* out, int frames);
-  int produceStretched(float* out, int frames);
+  void primeSpare(bool now);
+  bool spareAligned();
+  void startJump(double atPosition);
+  void pushHistory(int frames);
+  void setHistoryFloor(double position);
+  void publishHeard(int latencyFrames);
   void applyGain(float* out, int frames);
   qint64 trackFrames() const;
-  bool sourceExhausted() const;
 
   ChainShared& m_shared;
   std::shared_ptr<PcmStore> m_store;
-  std::unique_ptr<soundtouch::SoundTouch> m_stretch;
+  std::unique_ptr<ChainStream> m_primary;  // what is playing
+  std::unique_ptr<ChainStream> m_spare;    // made ready at the loop start before the loop end
   Equalizer m_eq;
   Limiter m_limiter;
   std::function<void(quint32)> m_onFinished;
-  std::vector<float> m_feed;
 
   quint32 m_seekSeen = 0;
   quint32 m_eqSeen = ~0u;
   float m_tempo = 1.0f;
   float m_pitch = 0.0f;
   bool m_waitForDecoder = false;
-  bool m_stretching = false;  // the stretcher carries the sound since the last seek
-  bool m_flushed = false;
   bool m_wasPlaying = false;
   bool m_finished = false;
-  qint64 m_readFrame = 0;   // next frame to feed
-  double m_outPos = 0;      // track frame of the next output frame
-  double m_floor = 0;       // the heard position never goes below the last seek or start
   qint64 m_tailFrames = 0;  // silence rendered after the last sound
   int m_fadeIn = 0;
   float m_gain = 1.0f;
+
+  // The loop section, in track frames.
+  quint64 m_loopWord = ~quint64(0);
+  bool m_loopOn = false;
+  qint64 m_loopStart = 0;
+  qint64 m_loopEnd = 0;
+  qint64 m_spareFor = -1;    // the loop start the spare was made ready for
+  bool m_spareReady = false; // its next frame is where the crossfade takes it from
+  int m_jumpFade = 0;        // frames of the crossfade in progress
+  int m_jumpFadeLeft = 0;
+  bool m_fadeCountsJump = true;  // false: a change of stream at the same place
+  quint32 m_jumps = 0;       // jumps made, counted at the middle of their crossfade
+
+  // The track position and jump count of every frame rendered lately, so that what is heard
+  // is known exactly, one output latency after it was rendered.
+  struct Heard {
+    qint64 frame;
+    quint32 jumps;
+  };
+  std::vector<Heard> m_history;
+  quint64 m_written = 0;
+  quint64 m_floorIndex = 0;  // below it, frames count as the floor position
+  Heard m_floor{0, 0};
+  std::vector<double> m_blockPos;
+  std::vector<quint32> m_blockJumps;
+  std::vector<float> m_mix;
+  std::vector<double> m_mixPos;
 };
 
 }  // namespace brv::audio

@@ -186,6 +186,101 @@ TEST_F(AudioEngineTest, TempoChangesLengthButNotPitchAndPitchNotLength) {
   }
 }
 
+// Plays until the engine has heard `jumps` loop jumps and returns what it played.
+std::vector<float> playLoops(AudioEngine& e, Capture& capture, quint32 jumps) {
+  const quint32 from = e.GetPlayPoint().loopJumps;
+  e.PlaySound();
+  for (int i = 0; i < 20000 && e.GetPlayPoint().loopJumps - from < jumps; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // some sound after the last jump
+  e.PauseSound();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return capture.take();
+}
+
+TEST_F(AudioEngineTest, LoopJumpsLandOnTheSampleWithoutAClickAtEveryTempo) {
+  const QString track = file(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(4)));
+  // 151 ms: the tone's phase differs at the two points, so a bare cut would click.
+  const qint64 start = msToFrames(1000), end = msToFrames(1151);
+  struct Case {
+    float tempo;
+    qint16 pitch;
+  };
+  for (const Case& c : {Case{-25, 0}, Case{0, 0}, Case{25, 0}, Case{10, 5}}) {
+    const float tempo = c.tempo;
+    Capture capture;
+    auto e = engine(true, &capture);
+    e->SetTempoPerc(tempo);
+    e->SetPitch(c.pitch);
+    ASSERT_EQ(e->LoadSound(track), 0);
+    e->SetLoopRegion(1000, 1151, true);
+    e->SeekSound(700);
+    const std::vector<float> heard = playLoops(*e, capture, 8);
+    const auto landings = test::loopLandings(heard, start, end);
+    ASSERT_GE(landings.size(), 7u) << tempo;
+    for (const test::JumpLanding& j : landings) {
+      EXPECT_LT(std::fabs(j.endMs), 1.0) << tempo << " % at frame " << j.atFrame;
+      EXPECT_LT(std::fabs(j.startMs), 1.0) << tempo << " % at frame " << j.atFrame;
+      // The tone's own steepest step is 0.019; a cut between its phases would step ~0.5.
+      EXPECT_LT(test::largestStep(heard, j.atFrame - 300, 600), 0.04f) << tempo << " %";
+    }
+  }
+}
+
+TEST_F(AudioEngineTest, LoopRegionChangesTakeEffectAtTheNextBlock) {
+  const QString track = file(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(3)));
+  Capture capture;
+  auto e = engine(true, &capture);
+  ASSERT_EQ(e->LoadSound(track), 0);
+  e->SetLoopRegion(1000, 1200, true);
+  e->SeekSound(900);
+  // The free-running output may go round once more before the pause takes.
+  EXPECT_GE(test::loopLandings(playLoops(*e, capture, 2), msToFrames(1000), msToFrames(1200)).size(), 2u);
+  // Moved while paused inside the loop: the next jump is at the new points.
+  e->SetLoopRegion(1050, 1300, true);
+  const auto moved = test::loopLandings(playLoops(*e, capture, 2), msToFrames(1050), msToFrames(1300));
+  ASSERT_GE(moved.size(), 2u);
+  EXPECT_LT(std::fabs(moved[0].endMs), 1.0);
+  // Off: the song plays on to its end; a seek past the end of a loop that is on plays on too.
+  e->SetLoopRegion(1050, 1300, false);
+  const quint32 jumps = e->GetPlayPoint().loopJumps;
+  EXPECT_TRUE(playThrough(*e, capture).size() > 0);
+  EXPECT_EQ(e->GetPlayPoint().loopJumps, jumps);
+  e->SetLoopRegion(1050, 1300, true);
+  e->SeekSound(1400);  // after the end: the play starts here, not at 0
+  const std::vector<float> after = playThrough(*e, capture);
+  EXPECT_EQ(e->GetPlayPoint().loopJumps, jumps);
+  ASSERT_GT(after.size(), 1000u);
+  EXPECT_NEAR(double(int(std::lround(double(after[2 * 1001 + 1]) * 32768.0)) + test::kRampFrames / 2),
+              double((msToFrames(1400) + 1001) % test::kRampFrames), 2.0);
+}
+
+TEST_F(AudioEngineTest, LoopSwitchedOnWhileStretchedPlayingLandsOnTheSample) {
+  const QString track = file(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(3)));
+  Capture capture;
+  auto e = engine(false, &capture);  // in real time: the switch comes well before the end
+  e->SetTempoPerc(15);
+  ASSERT_EQ(e->LoadSound(track), 0);
+  e->SeekSound(200);
+  e->PlaySound();
+  while (e->GetCurrentPos() < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Switched on while the stretcher carries the sound, before the loop end: the stretcher's
+  // stream changes without a click, and the jumps land.
+  e->SetLoopRegion(1000, 1151, true);
+  const std::vector<float> heard = playLoops(*e, capture, 4);
+  EXPECT_LT(test::largestStep(heard, 1000, heard.size() / 2 - 2000), 0.04f);
+  const auto landings = test::loopLandings(heard, msToFrames(1000), msToFrames(1151));
+  ASSERT_GE(landings.size(), 4u);
+  for (const test::JumpLanding& j : landings) {
+    EXPECT_LT(std::fabs(j.endMs), 1.0);
+    EXPECT_LT(std::fabs(j.startMs), 1.0);
+  }
+}
+
 TEST_F(AudioEngineTest, EqualizerBandRaisesTheHeardTone) {
   const QString wav = tone(QStringLiteral("a"), 0.5, 1000);
   auto rms = [](const std::vector<float>& s) {

@@ -153,8 +153,11 @@ TEST_F(SongEditorTest, ExistingSongIsShownChangedAndSavedKeepingTrackSettings) {
   // The first track is being measured at its tempo.
   EXPECT_EQ(meter().calls.mid(1), (QStringList{"BpmMeasureSwitch(0)", "LoadSound(" + before.Tracks[0].FileName + ")",
                                                "SetTempoPerc(-3)", "RequestBpmDetection()", "BpmMeasureSwitch(1)"}));
-  meter().raiseBpmDetected(118.2f);
-  EXPECT_EQ(e.lblBPM->text(), QStringLiteral("119"));
+  // The box shows the whole number nearest to the measurement: a whole tempo as it is.
+  meter().raiseBpmDetected(127.0f);
+  EXPECT_EQ(e.lblBPM->text(), QStringLiteral("127"));
+  meter().raiseBpmDetected(118.5f);
+  EXPECT_EQ(e.lblBPM->text(), QStringLiteral("118"));
 
   e.txtTitle->setText(QStringLiteral("New Title"));
   e.lblBPM->setText(QStringLiteral("0"));

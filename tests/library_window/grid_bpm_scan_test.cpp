@@ -66,7 +66,9 @@ TEST(BpmResult, RoundsTheDetectedValueAsTheLibraryStoresIt) {
     float bpm;
     qint16 stored;
   };
-  const Case cases[] = {{120.0f, 120}, {121.0f, 122}, {120.3f, 121}, {127.6f, 128}, {0.0f, 0}, {0.4f, 1}};
+  // The nearest whole number: a whole tempo stays itself, a half goes to the even number.
+  const Case cases[] = {{120.0f, 120}, {121.0f, 121}, {128.0f, 128}, {120.5f, 120}, {121.5f, 122},
+                        {120.3f, 120}, {127.6f, 128}, {0.0f, 0}, {0.4f, 0}};
   for (const Case& c : cases) EXPECT_EQ(bpmResultOf(c.bpm), c.stored) << c.bpm;
 }
 
@@ -212,15 +214,33 @@ TEST_F(GridBpmScan, ASecondClickDuringAScanStartsNothing) {
 // loop, within the scan's own bound.
 using GridBpmScanEngine = SongGridTest;
 
-TEST_F(GridBpmScanEngine, AClickTrackOfKnownTempoIsStored) {
-  std::vector<SongRecord> songs = {gridSong(QStringLiteral("Beat"))};
-  songs[0].Tracks[0].FileName = QStringLiteral("c:\\MP3\\Beat.wav");
-  makeFile(songs[0].Tracks[0].FileName);
-  ASSERT_TRUE(writeWav(localPath(songs[0].Tracks[0].FileName), clickAndBass(124, 30)));
+TEST_F(GridBpmScanEngine, ClickTracksOfWholeTemposStoreExactlyTheirTempo) {
+  // WAV and MP3, each tempo once; the MP3 encoder's delay must not move the result either.
+  struct Case {
+    double bpm;
+    bool mp3;
+  };
+  const Case cases[] = {{96, false}, {124, false}, {128, true}, {131, true}};
+  std::vector<SongRecord> songs;
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("Beat%1").arg(c.bpm);
+    SongRecord s = gridSong(name);
+    s.Tracks[0].FileName = QStringLiteral("c:\\MP3\\%1.%2").arg(name, c.mp3 ? QStringLiteral("mp3") : QStringLiteral("wav"));
+    makeFile(s.Tracks[0].FileName);
+    const QString file = localPath(s.Tracks[0].FileName);
+    const QString wav = c.mp3 ? file + QStringLiteral(".wav") : file;
+    ASSERT_TRUE(writeWav(wav, clickAndBass(c.bpm, 30)));
+    if (c.mp3) {
+      ASSERT_TRUE(wavToMp3(wav, file));
+    }
+    songs.push_back(s);
+  }
   open(std::move(songs));
   QTest::mouseClick(grid->RunBPMDetection, Qt::LeftButton);
-  EXPECT_NEAR(libraryState().gSongs[0].BPM, 124, 1);
-  EXPECT_EQ(cell(1, kColBPM), QString::number(libraryState().gSongs[0].BPM));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(libraryState().gSongs[i].BPM, qint16(cases[i].bpm)) << cases[i].bpm << (cases[i].mp3 ? " mp3" : " wav");
+  }
+  EXPECT_EQ(cell(grid->FindGridRow(0), kColBPM), QStringLiteral("96"));
   EXPECT_FALSE(QString::fromLatin1(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("timed out")));
 }
 

@@ -37,7 +37,10 @@ TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
   // Two repeats of a 10 s loop: the elapsed display runs on past the loop end.
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_EQ(shown[0], "0:34 ");  // drawn on the pass before, at 14 990 ms
-  EXPECT_EQ(audio->callsStartingWith(QStringLiteral("SeekSound(10000)")).size(), 2);
+  // The engine made both jumps; the window only counted them.
+  EXPECT_EQ(audio->loopJumps(), 2u);
+  EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("SeekSound")).isEmpty());
+  EXPECT_FALSE(audio->loopOn());  // Enter told the engine at once
   EXPECT_TRUE(player->StopLooping);
   EXPECT_FALSE(player->cmdExitLoop->isEnabled());
   EXPECT_FALSE(playerState().gPlaying);  // the song ended
@@ -80,21 +83,57 @@ TEST_F(PlayerLoop, RewindDoubleClickWhilePausedStaysSilent) {
   EXPECT_FALSE(audio->calls.contains(QStringLiteral("PlaySound()")));
 }
 
-TEST_F(PlayerLoop, TheLoopEndIsKeptWhileTheWindowIsBusyElsewhere) {
+TEST_F(PlayerLoop, JumpsMadeWhileTheWindowIsBusyAreCountedAfterwards) {
   loadLooped(true);
-  bool jumpedInside = false;
+  ASSERT_TRUE(audio->loopOn());
+  EXPECT_EQ(audio->loopStart(), 10000);
+  EXPECT_EQ(audio->loopEnd(), 20000);
+  QString shownAfter;
+  bool busy = false;
   waits.hook = [&](qint64) {
-    if (audio->GetCurrentPos() >= 19990 && audio->GetCurrentPos() < 20000 && !jumpedInside) {
-      // Another event loop (a message box, a drag) holds the thread while the song plays on
-      // past the loop end: the jump still comes, from inside that loop.
-      audio->SeekSound(20100);
-      waitInEventLoop(150);
-      jumpedInside = player->LoopNum == 1 && audio->GetCurrentPos() == 10000;
+    if (!busy && audio->GetCurrentPos() >= 19990 && audio->GetCurrentPos() < 20000) {
+      // The thread is held elsewhere (a long save) while the song plays 15 s on: the engine
+      // goes round the loop twice by itself and the window learns of it at its next pass.
+      busy = true;
+      audio->advance(15000);
+      return;
+    }
+    if (busy && shownAfter.isEmpty()) {
+      shownAfter = player->lblTime->text();
       player->StopTrack(true);
     }
   };
   player->PlayLoadedTrack();
-  EXPECT_TRUE(jumpedInside);
+  ASSERT_FALSE(shownAfter.isEmpty());
+  EXPECT_EQ(audio->loopJumps(), 2u);
+  // Elapsed time counts both repeats: 19.99 s + 15 s.
+  EXPECT_EQ(shownAfter, "0:34 ");
+  EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("SeekSound")).isEmpty());
+}
+
+TEST_F(PlayerLoop, LoopChangesReachTheEngineAtOnce) {
+  loadLooped(true);
+  EXPECT_TRUE(audio->loopOn());
+  // Moving a point, exiting, ticking Use Loop again and unticking it while playing.
+  playerState().gPlaying = true;
+  player->mebLoop[1]->setText(QStringLiteral("00:30.500"));
+  EXPECT_EQ(audio->loopEnd(), 30500);
+  player->fsbLoop[0]->setValue(1);
+  EXPECT_EQ(audio->loopStart(), 10001);
+  player->cmdExitLoop->setEnabled(true);
+  player->cmdExitLoop->click();
+  EXPECT_FALSE(audio->loopOn());
+  player->chkUseLoop->setChecked(false);
+  player->chkUseLoop->setChecked(true);  // before the loop end: looping again
+  EXPECT_TRUE(audio->loopOn());
+  audio->PlaySound();
+  audio->advance(31000);  // past the end while looping
+  EXPECT_EQ(audio->loopJumps(), 1u);
+  audio->SeekSound(40000);
+  player->chkUseLoop->setChecked(false);
+  player->chkUseLoop->setChecked(true);  // past the loop end: this play runs to its end
+  EXPECT_FALSE(audio->loopOn());
+  player->StopTrack(true);
 }
 
 TEST_F(PlayerLoop, TypingDraggingAndNudgingKeepTheOrderAndStoreThePoints) {

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace brv::test {
 namespace {
@@ -90,6 +92,29 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(player->lblTime->text(), "0:00 ");
   EXPECT_EQ(player->LoopNum, 0);
+}
+
+TEST_F(PlayerRealEngine, TheLoopHoldsWhileTheWindowIsBlocked) {
+  load(tone);
+  qint32 afterBlock = -1, heard = -1;
+  qint16 loops = 0;
+  QTimer::singleShot(2000 + 700, player, [&] {
+    // A long save holds the thread for 1.5 s, across the loop end at 1.5 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    afterBlock = player->audio()->GetCurrentPos();
+  });
+  QTimer::singleShot(2000 + 3000, player, [&] {
+    heard = player->audio()->GetCurrentPos();
+    loops = player->LoopNum;
+    player->StopTrack(true);
+  });
+  player->PlayLoadedTrack();
+  // The engine went back to the loop start by itself; the window counted it afterwards.
+  EXPECT_GE(afterBlock, 450);
+  EXPECT_LE(afterBlock, 1500);
+  EXPECT_GE(heard, 450);
+  EXPECT_LE(heard, 1500);
+  EXPECT_GE(loops, 1);
 }
 
 TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {

@@ -18,7 +18,14 @@ QStringList FakeAudioPlayer::callsStartingWith(const QString& prefix) const {
 void FakeAudioPlayer::advance(qint32 ms) {
   if (!m_loaded || !m_playing || m_paused) return;
   const qint64 moved = qint64(std::llround(double(ms) * (1.0 + m_tempo / 100.0)));
-  m_position = qint32(std::min<qint64>(m_duration, m_position + moved));
+  qint64 to = m_position + moved;
+  if (m_loopOn && m_loopStart < m_loopEnd && m_loopEnd < m_duration && m_position <= m_loopEnd) {
+    while (to > m_loopEnd) {
+      to = m_loopStart + (to - m_loopEnd);
+      ++m_loopJumps;
+    }
+  }
+  m_position = qint32(std::min<qint64>(m_duration, to));
   if (m_position >= m_duration) {
     m_playing = false;
     emit SoundDone();
@@ -80,6 +87,12 @@ void FakeAudioPlayer::CloseSound() {
   m_loaded = m_playing = m_paused = false;
   m_path.clear();
   m_position = 0;
+}
+
+void FakeAudioPlayer::SetLoopRegion(qint32 startMs, qint32 endMs, bool on) {
+  m_loopStart = startMs;
+  m_loopEnd = endMs;
+  m_loopOn = on;
 }
 
 qint32 FakeAudioPlayer::SetPlayerVolume(qint16 volume) {

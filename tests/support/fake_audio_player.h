@@ -35,7 +35,9 @@ class FakeAudioPlayer final : public AudioPlayer {
   void failVolume(bool fail) { m_failVolume = fail; }
 
   // Time: while playing and not paused, the position moves by ms of song time at the tempo
-  // set; at the end of the song it stops there and SoundDone is raised.
+  // set, going back to the loop start each time it passes the loop end while the loop is
+  // on (SetLoopRegion is not recorded in calls); at the end of the song it stops there and
+  // SoundDone is raised.
   void advance(qint32 ms);
   void raiseSoundDone() { emit SoundDone(); }
   void raiseBpmDetected(float bpm) { emit BpmDetected(bpm); }
@@ -52,6 +54,10 @@ class FakeAudioPlayer final : public AudioPlayer {
   qint16 bandGain(int band) const { return m_gains[size_t(band)]; }
   int bpmRequests() const { return m_bpmRequests; }
   qint32 bpmSwitch() const { return m_bpmSwitch; }
+  bool loopOn() const { return m_loopOn; }
+  qint32 loopStart() const { return m_loopStart; }
+  qint32 loopEnd() const { return m_loopEnd; }
+  quint32 loopJumps() const { return m_loopJumps; }
 
   qint32 InitializePlayers(qint16 soundCard) override;
   qint32 LoadSound(const QString& path) override;
@@ -63,6 +69,8 @@ class FakeAudioPlayer final : public AudioPlayer {
   qint32 GetLoadedState() const override { return m_loaded ? 1 : 0; }
   qint32 GetCurrentPos() const override { return m_loaded ? m_position : 0; }
   qint32 GetSoundDuration() const override { return m_loaded ? m_duration : 0; }
+  PlayPoint GetPlayPoint() const override { return {GetCurrentPos(), m_loopJumps}; }
+  void SetLoopRegion(qint32 startMs, qint32 endMs, bool on) override;
   qint32 SetPlayerVolume(qint16 volume) override;
   qint16 GetPlayerVolume() const override { return m_volume; }
   void SetTempoPerc(float percent) override;
@@ -98,6 +106,10 @@ class FakeAudioPlayer final : public AudioPlayer {
   int m_bpmRequests = 0;
   qint32 m_bpmSwitch = 1;
   qint32 m_lastError = AudioOk;
+  bool m_loopOn = false;
+  qint32 m_loopStart = 0;
+  qint32 m_loopEnd = 0;
+  quint32 m_loopJumps = 0;
 };
 
 // Installs a factory that hands out FakeAudioPlayers for its lifetime and keeps a pointer
