@@ -11,7 +11,7 @@ namespace brv {
 qint32 songSecsFromMs(qint32 ms) { return static_cast<qint32>(roundHalfEven(double(ms) / 1000.0)); }
 
 qint16 roundedBpm(float bpm) {
-  return static_cast<qint16>(roundHalfEven(double(bpm + 0.5f)));
+  return static_cast<qint16>(roundHalfEven(double(bpm)));
 }
 
 qint32 targetBpmPercent(float target, qint16 measured) {

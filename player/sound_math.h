@@ -13,7 +13,7 @@ inline constexpr qint16 kEQBandWidth = 12;
 // The track's length in whole seconds, half to even (2500 ms gives 2, 3500 ms gives 4).
 qint32 songSecsFromMs(qint32 ms);
 
-// The audio control's BPM result as the window keeps it: bpm + 0.5, half to even.
+// The audio control's BPM result as the window keeps it: the nearest whole BPM, half to even.
 qint16 roundedBpm(float bpm);
 
 // The tempo that makes a measured BPM play at the target, within -25 to 25 percent; 0 when

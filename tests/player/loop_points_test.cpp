@@ -86,8 +86,11 @@ TEST(PlayerSoundMath, LengthsBpmAndFadeSteps) {
   EXPECT_EQ(songSecsFromMs(3500), 4);
   EXPECT_EQ(songSecsFromMs(300), 0);
   EXPECT_EQ(roundedBpm(126.0f), 126);
-  EXPECT_EQ(roundedBpm(127.0f), 128);
-  EXPECT_EQ(roundedBpm(127.2f), 128);
+  EXPECT_EQ(roundedBpm(127.95f), 128);  // a 128 track, as the detector reads it
+  EXPECT_EQ(roundedBpm(128.0f), 128);
+  EXPECT_EQ(roundedBpm(127.2f), 127);
+  EXPECT_EQ(roundedBpm(127.5f), 128);  // a half goes to the even neighbour
+  EXPECT_EQ(roundedBpm(128.5f), 128);
   EXPECT_EQ(targetBpmPercent(126, 120), 5);
   EXPECT_EQ(targetBpmPercent(160, 120), 25);
   EXPECT_EQ(targetBpmPercent(80, 120), -25);

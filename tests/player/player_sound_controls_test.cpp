@@ -74,7 +74,7 @@ TEST_F(PlayerSoundControls, TargetBpmSetsTheTempoWithinItsRange) {
   EXPECT_EQ(boxes.shown()[0].text, "value must be a number");
   EXPECT_EQ(audio->bpmRequests(), requests);
   // A result nobody waits for is shown in the box.
-  audio->raiseBpmDetected(127.0f);
+  audio->raiseBpmDetected(127.95f);
   EXPECT_EQ(player->txtBPM->text(), "128");
 }
 
