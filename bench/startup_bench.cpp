@@ -1,8 +1,9 @@
-// Times the program's start-up with an empty library, from the splash window to the shown
-// main window, in fresh processes on Qt's offscreen platform:
-//   - without LibreOffice on the PATH,
-//   - with LibreOffice, at the first start of a program folder,
-//   - with LibreOffice, at a later start of the same folder.
+// Times the program's start-up, from the splash window to the shown main window, in fresh
+// processes on Qt's offscreen platform:
+//   - with an empty library, without LibreOffice on the PATH,
+//   - with an empty library and LibreOffice, at the first start of a program folder,
+//   - with an empty library and LibreOffice, at a later start of the same folder,
+//   - with a library of 32,767 songs and LibreOffice, at a later start.
 // Each figure is the median of several starts; each start runs in its own process, with its
 // own home folder, so nothing of one start leaks into the next.
 //
@@ -10,10 +11,13 @@
 //   startup_bench --once FOLDER (internal) one start in FOLDER; prints its time in ms
 
 #include "frame/frame_state.h"
+#include "library/data_operations.h"
+#include "library/library_state.h"
 #include "frame/startup.h"
 #include "library_window/frm_shell.h"
 #include "playlists/playlists.h"
 
+#include "bench/bench_library.h"
 #include "bench/bench_timing.h"
 
 #include <QApplication>
@@ -104,8 +108,22 @@ int main(int argc, char** argv) {
     return folder;
   };
 
-  std::vector<double> none, first, later;
+  // A folder with the largest library the program holds, started once so that what a start
+  // keeps (the office version) is in place.
+  QTemporaryDir big;
+  const QString bigFolder = freshFolder(big);
+  const QString bigHome = big.filePath(QStringLiteral("home"));
+  resetFrameState(bigFolder);
+  resetLibraryState();
+  libraryState().gSongs = bench::makeLibrary(kMaxSongs);
+  libraryState().gLibraryEmpty = false;
+  SaveData(frameState().gDataFile);
+  resetLibraryState();
+  startIn(bigFolder, bigHome, withOffice);
+
+  std::vector<double> none, first, later, large;
   for (int i = 0; i < starts; ++i) {
+    large.push_back(startIn(bigFolder, bigHome, withOffice));
     QTemporaryDir a, b;
     const QString fa = freshFolder(a);
     none.push_back(startIn(fa, a.filePath(QStringLiteral("home")), emptyBin.path()));
@@ -116,13 +134,14 @@ int main(int argc, char** argv) {
   auto failed = [](const std::vector<double>& v) {
     return std::any_of(v.begin(), v.end(), [](double ms) { return ms < 0; });
   };
-  if (failed(none) || failed(first) || failed(later)) {
+  if (failed(none) || failed(first) || failed(later) || failed(large)) {
     std::fprintf(stderr, "a start failed\n");
     return 1;
   }
-  std::printf("start-up with an empty library, to the shown main window (median of %d starts)\n", starts);
-  std::printf("  %-44s %8.1f ms\n", "without LibreOffice on the PATH", median(none));
-  std::printf("  %-44s %8.1f ms\n", "with LibreOffice, first start of a folder", median(first));
-  std::printf("  %-44s %8.1f ms\n", "with LibreOffice, later start", median(later));
+  std::printf("start-up to the shown main window (median of %d starts)\n", starts);
+  std::printf("  %-58s %8.1f ms\n", "empty library, without LibreOffice on the PATH", median(none));
+  std::printf("  %-58s %8.1f ms\n", "empty library, with LibreOffice, first start of a folder", median(first));
+  std::printf("  %-58s %8.1f ms\n", "empty library, with LibreOffice, later start", median(later));
+  std::printf("  %-58s %8.1f ms\n", "32,767 songs, with LibreOffice, later start", median(large));
   return 0;
 }
