@@ -416,6 +416,11 @@ void frmPlayer::hide() { frameWindow()->hide(); }
 
 void frmPlayer::PlayLoadedTrack() {
   PlayerState& s = playerState();
+  // A track that failed to load has no end to wait for: the loop would run forever.
+  if (GetTrackLength() <= 0) {
+    WriteTrace(QStringLiteral("Play ignored: no playable track is loaded"));
+    return;
+  }
   s.gPaused = false;
   s.gPlaying = true;
   ++m_playStarts;

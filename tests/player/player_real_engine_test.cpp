@@ -9,17 +9,20 @@
 #include "player/frm_player.h"
 #include "player/player_state.h"
 #include "player/player_widgets.h"
+#include "playlists/playlist_links.h"
 #include "playlists/playlist_state.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace brv::test {
 namespace {
@@ -100,6 +103,59 @@ TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {
   EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
   EXPECT_EQ(boxes.shown()[0].title, "Player Error");
   EXPECT_FALSE(playerState().gPlayerInUse);
+}
+
+TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped) {
+  // The playback loop of a track that never loaded has no end of song to stop it; a run
+  // past this timer means Play started one.
+  bool ranAway = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, player, [&] {
+    ranAway = true;
+    player->StopTrack(true);
+  });
+  struct Start {
+    const char* how;
+    std::function<void()> play;
+  };
+  const Start starts[] = {
+      {"Play button", [&] { QTest::mouseClick(player->picPlay, Qt::LeftButton); }},
+      {"Space hot key",
+       [&] {
+         player->frameWindow()->show();
+         QApplication::setActiveWindow(player->frameWindow());
+         player->Text1->setFocus();
+         QTest::keyClick(player->Text1, Qt::Key_Space);
+       }},
+      {"playlist",
+       [&] {
+         playlistState().gPLStarted = true;
+         playlistLinks().PlayLoadedTrack();
+         playlistState().gPLStarted = false;
+       }},
+  };
+  const std::pair<const char*, QByteArray> files[] = {{"\\empty.mp3", QByteArray()},
+                                                      {"\\text.mp3", QByteArray("not a song at all")}};
+  for (const auto& [name, bytes] : files) {
+    folder.write(QString::fromLatin1(name), bytes);
+    for (const Start& start : starts) {
+      SCOPED_TRACE(std::string(name) + " from the " + start.how);
+      boxes.clear();
+      load(folder.file(QString::fromLatin1(name)));
+      ASSERT_EQ(boxes.count(), 1);
+      EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+      ranAway = false;
+      guard.start(10000);
+      start.play();
+      guard.stop();
+      EXPECT_FALSE(ranAway);
+      EXPECT_FALSE(playerState().gPlaying);
+      EXPECT_FALSE(playerState().gPaused);
+      EXPECT_EQ(player->audio()->GetCurrentPos(), 0);
+    }
+  }
+  EXPECT_TRUE(folder.read(QStringLiteral("\\trace.log")).contains("no playable track"));
 }
 
 }  // namespace
