@@ -83,6 +83,7 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   connect(m_loopGuard, &QTimer::timeout, this, &frmPlayer::onLoopGuard);
   connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
   connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
+  connect(mp3play1.get(), &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
 }
 
 frmPlayer::~frmPlayer() {
@@ -227,6 +228,21 @@ void frmPlayer::buildControls() {
   sldEQ[10]->setGeometry(-3000 / kTwips, 406, 20, 118);  // never seen
   cmdReset = new QPushButton(QStringLiteral("reset"), this);
   cmdReset->setGeometry(252, 524, 38, 20);
+
+  // Without a usable sound device the song plays on silently and only the running clock
+  // would show it; the line sits in the margin at the window's foot, EQ panel shown or not,
+  // and covers the top of a hidden panel that the window's height cuts off.
+  lblOutputNotice = new QLabel(QStringLiteral("No sound device: playing silently"), this);
+  lblOutputNotice->setObjectName(QStringLiteral("lblOutputNotice"));
+  lblOutputNotice->setAlignment(Qt::AlignCenter);
+  lblOutputNotice->setAutoFillBackground(true);
+  QFont noticeFont = lblOutputNotice->font();
+  noticeFont.setBold(true);
+  lblOutputNotice->setFont(noticeFont);
+  QPalette np = lblOutputNotice->palette();
+  np.setColor(QPalette::WindowText, QColor(176, 0, 0));
+  lblOutputNotice->setPalette(np);
+  lblOutputNotice->hide();
 
   // Holds the keyboard focus out of sight: keys typed there only reach the key map.
   Text1 = new QLineEdit(this);
@@ -397,8 +413,11 @@ void frmPlayer::drawPlayNormal() { picPlay->drawImage(1); }
 
 void frmPlayer::applyWindowHeight(int height) {
   setFixedSize(kWidth, height);
+  lblOutputNotice->setGeometry(8, height - kHeightMargin + 4, kWidth - 16, kHeightMargin - 4);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
 }
+
+void frmPlayer::showOutputNotice() { lblOutputNotice->setVisible(mp3play1->silentFallback()); }
 
 void frmPlayer::showPlayer() {
   QWidget* frame = frameWindow();

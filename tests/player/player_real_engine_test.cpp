@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +157,59 @@ TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped
     }
   }
   EXPECT_TRUE(folder.read(QStringLiteral("\\trace.log")).contains("no playable track"));
+}
+
+TEST_F(PlayerRealEngine, WithoutASoundDeviceThePlayerSaysItPlaysSilently) {
+  struct Case {
+    const char* what;
+    bool silenceChosen;  // BRV_AUDIO_SILENT through the program's own engine
+    bool noticeShown;
+  };
+  const Case cases[] = {{"no sound device", false, true}, {"silence chosen", true, false}};
+  // Keeps the sound system away, as on a machine without any.
+  qputenv("BRV_AUDIO_SILENT", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unloadPlayerWindow();
+    if (c.silenceChosen) {
+      setAudioPlayerFactory(nullptr);
+    } else {
+      setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+        return std::make_unique<audio::AudioEngine>(use, audio::AudioEngineOptions{});
+      });
+    }
+    player = loadPlayerWindow(nullptr);
+    QLabel* notice = player->lblOutputNotice;
+    load(tone);
+    EXPECT_FALSE(notice->isVisibleTo(player)) << "nothing is known before the first play";
+    bool shownWhilePlaying = false;
+    QTimer::singleShot(2000 + 500, player, [&] {
+      shownWhilePlaying = notice->isVisibleTo(player);
+      player->StopTrack(true);
+    });
+    player->PlayLoadedTrack();
+    EXPECT_EQ(shownWhilePlaying, c.noticeShown);
+    EXPECT_EQ(notice->isVisibleTo(player), c.noticeShown) << "the next play is silent too";
+    if (!c.noticeShown) continue;
+    EXPECT_EQ(notice->text(), "No sound device: playing silently");
+    // Whole in the window, EQ panel shown or hidden, over no control in sight (a hidden
+    // panel is cut off by the window's foot).
+    for (int eq = 0; eq < 2; ++eq) {
+      QTest::mouseClick(player->cmdEQ, Qt::LeftButton);
+      SCOPED_TRACE(player->cmdEQ->text().toStdString());
+      const QRect place = notice->geometry();
+      EXPECT_TRUE(player->rect().contains(place));
+      EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->contentsRect().width());
+      EXPECT_LE(notice->fontMetrics().height(), notice->contentsRect().height());
+      for (QWidget* other : player->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == notice || !other->isVisibleTo(player)) continue;
+        if (!player->rect().contains(other->geometry())) continue;
+        EXPECT_FALSE(other->geometry().intersects(place)) << other->metaObject()->className() << " "
+                                             << other->objectName().toStdString();
+      }
+    }
+  }
+  qunsetenv("BRV_AUDIO_SILENT");
 }
 
 }  // namespace
