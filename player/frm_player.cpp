@@ -415,6 +415,8 @@ void frmPlayer::applyWindowHeight(int height) {
   setFixedSize(kWidth, height);
   lblOutputNotice->setGeometry(8, height - kHeightMargin + 4, kWidth - 16, kHeightMargin - 4);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
+  // Moved while its frame was still the old size, the line has not been drawn in its place.
+  lblOutputNotice->update();
 }
 
 void frmPlayer::showOutputNotice() { lblOutputNotice->setVisible(mp3play1->silentFallback()); }
