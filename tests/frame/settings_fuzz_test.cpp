@@ -6,6 +6,7 @@
 #include "frame/sheet_settings.h"
 #include "frame/shell_settings.h"
 #include "interfaces/brv_error.h"
+#include "library/music_folder.h"
 #include "online/ftp_account.h"
 
 #include "support/file_mutations.h"
@@ -25,7 +26,8 @@ struct SettingsLayout {
   const char* name;
   QByteArray valid;
   std::function<void(const QByteArray&)> decode;  // throws BrvError on damage
-  std::function<void(const QString&)> read;       // what the window does with the file
+  std::function<void(const QString&)> read;       // what the window does with the file, if
+                                                   // that is only a read
   bool shortIsDamage = true;                       // pos.cfg reads missing records as 0
 };
 
@@ -58,6 +60,14 @@ TEST(SettingsFuzz, EveryLayoutDecodesOrReportsDamageAndTheFileStaysAsItIs) {
        [](const QString& p) { ShellSettings s; ReadShellData(p, &s); }},
       {"pos.cfg", encodePosData(PosSettings::builtIn()), [](const QByteArray& b) { decodePosData(b); },
        [&](const QString& p) { ReadPosData(p, noWindows); }, false},
+      // The music folder's load asks again for a damaged folder and writes the answer.
+      {"import.cfg", musicFolderFileBytes(QStringLiteral("C:\\MP3\\Caller\\")),
+       [](const QByteArray& b) {
+         QString music;
+         if (!readMusicFolderBytes(b, &music)) raiseError(BrvError::InputPastEnd);
+         if (music.size() > b.size()) ADD_FAILURE() << "a folder name longer than its file";
+       },
+       {}},
   };
   const QString path = folder.file(QStringLiteral("\\config\\fuzz.cfg"));
   for (const SettingsLayout& layout : layouts) {
@@ -70,6 +80,7 @@ TEST(SettingsFuzz, EveryLayoutDecodesOrReportsDamageAndTheFileStaysAsItIs) {
       } catch (const BrvError&) {
         ++damaged;
       }
+      if (!layout.read) continue;
       folder.write(QStringLiteral("\\config\\fuzz.cfg"), m.bytes);
       EXPECT_NO_THROW(layout.read(path));
       EXPECT_EQ(folder.read(QStringLiteral("\\config\\fuzz.cfg")), m.bytes);
