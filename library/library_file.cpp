@@ -38,6 +38,13 @@ void checkNothingLeft(qint64 left, qint64 songCount) {
                QStringLiteral("%1 bytes after the last of the %2 songs the file announces").arg(left).arg(songCount));
 }
 
+// "v.1.1" keeps an equalizer value in 32 bits, the current layout in 16: a value beyond
+// them is no setting the program made, and the upgrade could never save it.
+qint32 storedEqValue(qint32 value) {
+  if (value < -32768 || value > 32767) raiseError(BrvError::Overflow, QStringLiteral("equalizer value"));
+  return value;
+}
+
 // Counted texts of the layouts with byte positions, read straight from the file's buffer
 // with the length checked against what is left. Most texts hold no byte of 0x80 to 0x9F,
 // where Windows-1252 and Latin-1 differ, and convert in one step. A library repeats the
@@ -188,7 +195,7 @@ void readRecords(const QByteArray& bytes, bool v11, std::vector<SongRecord>& son
       t.Description = r.text();
       t.FileName = r.text();
       if (!v11) continue;
-      for (int k = 0; k < 10; ++k) t.EQ[k] = r.i32();
+      for (int k = 0; k < 10; ++k) t.EQ[k] = storedEqValue(r.i32());
       t.EQOn = r.i16();
     }
     songs.push_back(std::move(song));

@@ -181,9 +181,9 @@ void frmFTPfilelist::Load() {
   } catch (const std::exception& error) {
     failure = QString::fromLocal8Bit(error.what());
   }
-  setStatus(QStringLiteral(
+  setStatus(connectFailureText(QStringLiteral(
       "There was an error connecting to the online Cue Sheet server. Please make sure you are "
-      "connected to the internet and try again."));
+      "connected to the internet and try again.")));
   picLoading->setText(failure);
   picLoading->show();
   picLoading->raise();

@@ -52,9 +52,9 @@ void frmLookupSync::Load() {
   createClient();
   if (!showConnecting()) return;
   if (!connectClient(QStringLiteral("/lookup"))) {
-    setStatus(QStringLiteral(
+    setStatus(connectFailureText(QStringLiteral(
         "There was an error connecting to the online resource server. Please make sure you are "
-        "connected to the internet and try again."));
+        "connected to the internet and try again.")));
     return;
   }
   setStatus(m_status + QStringLiteral("Retrieving Lookup files") + kCrLf);

@@ -144,6 +144,7 @@ void FtpWindow::createClient() {
     if (pctFileProgress) pctFileProgress->setProgress(current, total);
   };
   events.FTPError = [this](qint32 number, const QString& description) {
+    if (m_connecting) m_connectFailure = description;
     onFTPError(number, description);
   };
   events.GetPutSuccess = [this] { onGetPutSuccess(); };
@@ -161,9 +162,18 @@ bool FtpWindow::showConnecting() {
 
 bool FtpWindow::connectClient(const QString& initDir) {
   oftp->setSettings(connectionSettings(initDir));
-  if (!oftp->connect()) return false;
+  m_connectFailure.clear();
+  m_connecting = true;
+  const bool connected = oftp->connect();
+  m_connecting = false;
+  if (!connected) return false;
   oftp->SetCurrDirectory(oftp->InitDir());
   return true;
+}
+
+QString FtpWindow::connectFailureText(const QString& windowText) const {
+  if (m_connectFailure.isEmpty()) return windowText;
+  return windowText + QStringLiteral("\r\n") + m_connectFailure;
 }
 
 void FtpWindow::QueryUnload() {

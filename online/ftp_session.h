@@ -107,6 +107,9 @@ class FtpWindow : public LoadedWindow {
   bool showConnecting();
   // Applies the connection settings and connects; then changes to the first folder.
   bool connectClient(const QString& initDir);
+  // The window's connection error text, followed by the server's reason when it gave one
+  // (a refused password is not a missing internet connection).
+  QString connectFailureText(const QString& windowText) const;
   void QueryUnload() override;
 
   virtual void onFTPError(qint32 /*number*/, const QString& /*description*/) {}
@@ -115,6 +118,10 @@ class FtpWindow : public LoadedWindow {
   std::unique_ptr<FtpClient> oftp;
   FileProgressBox* pctFileProgress = nullptr;
   QString m_status;
+
+ private:
+  bool m_connecting = false;
+  QString m_connectFailure;  // what the client reported while connecting
 };
 
 }  // namespace brv

@@ -83,6 +83,7 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   wireControls();
   connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
   connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
+  connect(mp3play1.get(), &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
 }
 
 frmPlayer::~frmPlayer() {
@@ -232,6 +233,21 @@ void frmPlayer::buildControls() {
   cmdReset = new QPushButton(QStringLiteral("reset"), this);
   // Beside the last slider, above the frequencies, so it covers none of them.
   cmdReset->setGeometry(256, 500, 34, 20);
+
+  // Without a usable sound device the song plays on silently and only the running clock
+  // would show it; the line sits in the margin at the window's foot, EQ panel shown or not,
+  // and covers the top of a hidden panel that the window's height cuts off.
+  lblOutputNotice = new QLabel(QStringLiteral("No sound device: playing silently"), this);
+  lblOutputNotice->setObjectName(QStringLiteral("lblOutputNotice"));
+  lblOutputNotice->setAlignment(Qt::AlignCenter);
+  lblOutputNotice->setAutoFillBackground(true);
+  QFont noticeFont = lblOutputNotice->font();
+  noticeFont.setBold(true);
+  lblOutputNotice->setFont(noticeFont);
+  QPalette np = lblOutputNotice->palette();
+  np.setColor(QPalette::WindowText, QColor(176, 0, 0));
+  lblOutputNotice->setPalette(np);
+  lblOutputNotice->hide();
 
   // Holds the keyboard focus out of sight: keys typed there only reach the key map.
   Text1 = new QLineEdit(this);
@@ -402,8 +418,13 @@ void frmPlayer::drawPlayNormal() { picPlay->drawImage(1); }
 
 void frmPlayer::applyWindowHeight(int height) {
   setFixedSize(kWidth, height);
+  lblOutputNotice->setGeometry(8, height - kHeightMargin + 4, kWidth - 16, kHeightMargin - 4);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
+  // Moved while its frame was still the old size, the line has not been drawn in its place.
+  lblOutputNotice->update();
 }
+
+void frmPlayer::showOutputNotice() { lblOutputNotice->setVisible(mp3play1->silentFallback()); }
 
 void frmPlayer::showPlayer() {
   QWidget* frame = frameWindow();
@@ -421,6 +442,11 @@ void frmPlayer::hide() { frameWindow()->hide(); }
 
 void frmPlayer::PlayLoadedTrack() {
   PlayerState& s = playerState();
+  // A track that failed to load has no end to wait for: the loop would run forever.
+  if (GetTrackLength() <= 0) {
+    WriteTrace(QStringLiteral("Play ignored: no playable track is loaded"));
+    return;
+  }
   s.gPaused = false;
   s.gPlaying = true;
   ++m_playStarts;

@@ -147,6 +147,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   TimeBar* pctbarTime;
   QProgressBar* pbarTime;
   ClickLabel* lblTime;
+  QLabel* lblOutputNotice;  // shown while the sound goes nowhere
   QRadioButton* optElapsed;
   QRadioButton* optRemain;
   QComboBox* cmbTipTimer;
@@ -171,6 +172,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   void ShowEQPanel();
   void ShowTimeMode();
   void applyWindowHeight(int height);
+  void showOutputNotice();
   void drawPlayNormal();
   void showPlayer();
   void stopTrack(bool stop, bool queueNext);

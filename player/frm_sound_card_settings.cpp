@@ -13,8 +13,8 @@
 namespace brv {
 
 frmSoundCardSettings::frmSoundCardSettings(AudioPlayer* playerControl, QWidget* parent)
-    : QDialog(parent), djSoundCard(createAudioPlayer(AudioUse::DeviceList)),
-      m_playerControl(playerControl) {
+    : QDialog(parent), djSoundCard(createAudioPlayer(AudioUse::DeviceList)) {
+  setPlayerControl(playerControl);
   setWindowTitle(QStringLiteral("Sound Card Settings"));
   setModal(false);
 
@@ -58,15 +58,36 @@ void frmSoundCardSettings::Load() {
   for (qint16 i = 0; i < n; ++i) listSoundCards->addItem(djSoundCard->GetOutputDeviceDesc(i));
   const qint16 current = playerState().gSoundCard;
   if (current < 0 || current > n - 1) {
-    lblStatus->setText(QStringLiteral("Currently Selected device was not found. Please select a device."));
+    m_selectedStatus = QStringLiteral("Currently Selected device was not found. Please select a device.");
     listSoundCards->setCurrentRow(-1);
     listSoundCards->clearSelection();
   } else {
     listSoundCards->setCurrentRow(current);
-    lblStatus->setText(listSoundCards->item(current)->text() +
-                       QStringLiteral(" is currently selected device."));
+    m_selectedStatus = listSoundCards->item(current)->text() + QStringLiteral(" is currently selected device.");
   }
+  showStatus();
   show();
+}
+
+void frmSoundCardSettings::showStatus() {
+  // The choice is not always what plays: a device that could not be opened gave way to
+  // the default one or to silence.
+  const qint16 current = playerState().gSoundCard;
+  QString status = m_selectedStatus;
+  if (m_playerControl && m_playerControl->silentFallback()) {
+    status += QStringLiteral("\nNo sound device could be opened: playing silently.");
+  } else if (m_playerControl) {
+    const qint16 inUse = m_playerControl->outputDeviceInUse();
+    if (inUse >= 0 && inUse != current && inUse < listSoundCards->count())
+      status += QStringLiteral("\nNow playing on: ") + listSoundCards->item(inUse)->text() + QLatin1Char('.');
+  }
+  lblStatus->setText(status);
+}
+
+void frmSoundCardSettings::setPlayerControl(AudioPlayer* playerControl) {
+  if (m_playerControl) disconnect(m_playerControl, nullptr, this, nullptr);
+  m_playerControl = playerControl;
+  if (m_playerControl) connect(m_playerControl, &AudioPlayer::outputChanged, this, &frmSoundCardSettings::showStatus);
 }
 
 void frmSoundCardSettings::btnOk_Click() {

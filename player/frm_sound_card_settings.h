@@ -3,6 +3,7 @@
 #include "interfaces/audio/audio_player.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ class frmSoundCardSettings : public QDialog {
   // Fills the list, selects the current device and shows the window, not modal.
   void Load();
 
-  void setPlayerControl(AudioPlayer* playerControl) { m_playerControl = playerControl; }
+  void setPlayerControl(AudioPlayer* playerControl);
 
   QLabel* Label1 = nullptr;
   QListWidget* listSoundCards = nullptr;
@@ -43,9 +44,13 @@ class frmSoundCardSettings : public QDialog {
   void btnOk_Click();
   void btnCancel_Click();
   void chkDefaultSoundCard_Click();
+  // The status of the choice, and below it what the player really plays on where that
+  // differs.
+  void showStatus();
 
   std::unique_ptr<AudioPlayer> djSoundCard;
-  AudioPlayer* m_playerControl = nullptr;
+  QPointer<AudioPlayer> m_playerControl;
+  QString m_selectedStatus;
 };
 
 }  // namespace brv

@@ -251,21 +251,38 @@ std::unique_ptr<AudioOutput> AudioEngine::makeSilentOutput() {
       m_options.freeRunning, m_options.capture, m_options.silentLatencyFrames);
 }
 
+void AudioEngine::fallBackToSilence() {
+  fail(AudioDeviceFailed);
+  m_output = makeSilentOutput();
+  noteOutput(-1, true);
+}
+
+void AudioEngine::noteOutput(qint16 device, bool silentFallback) {
+  if (device == m_deviceInUse && silentFallback == m_silentFallback) return;
+  m_deviceInUse = device;
+  m_silentFallback = silentFallback;
+  emit outputChanged();
+}
+
 void AudioEngine::openOutput() {
   if (m_options.silentOnly) {
     m_output = makeSilentOutput();
+    noteOutput(0, false);
     return;
   }
   auto render = [chain = m_chain.get()](float* out, int frames, int latency) {
     return chain->render(out, frames, latency);
   };
   QString why;
-  m_output = PortAudioOutput::open(m_device, render, &why);
-  if (!m_output && m_device != 0) {
+  // A number beyond the list plays on the default device.
+  qint16 device = m_device < 0 || m_device >= GetOutputDevicesCount() ? qint16(0) : m_device;
+  m_output = PortAudioOutput::open(device, render, &why);
+  if (!m_output && device != 0) {
     WriteTrace(QStringLiteral("Sound device %1 could not be opened (%2); using the default device | ampErr:%3")
                    .arg(m_device)
                    .arg(why)
                    .arg(int(AudioDeviceFailed)));
+    device = 0;
     m_output = PortAudioOutput::open(0, render, &why);
     fail(AudioDeviceFailed);
   }
@@ -273,9 +290,10 @@ void AudioEngine::openOutput() {
     WriteTrace(QStringLiteral("No sound device could be opened (%1); playing silently | ampErr:%2")
                    .arg(why)
                    .arg(int(AudioDeviceFailed)));
-    fail(AudioDeviceFailed);
-    m_output = makeSilentOutput();
+    fallBackToSilence();
+    return;
   }
+  noteOutput(device, false);
 }
 
 bool AudioEngine::ensureOutput() {
@@ -284,8 +302,7 @@ bool AudioEngine::ensureOutput() {
   if (!m_output->start()) {
     WriteTrace(QStringLiteral("Sound device would not start; playing silently | ampErr:%1")
                    .arg(int(AudioDeviceFailed)));
-    fail(AudioDeviceFailed);
-    m_output = makeSilentOutput();
+    fallBackToSilence();
     m_output->start();
   }
   m_outputRunning = true;
@@ -309,7 +326,8 @@ void AudioEngine::checkOutput() {
   const qint16 failed = m_device;
   m_device = 0;
   if (failed == 0) {
-    m_output = makeSilentOutput();
+    WriteTrace(QStringLiteral("No sound device left; playing silently | ampErr:%1").arg(int(AudioDeviceFailed)));
+    fallBackToSilence();
   }
   ensureOutput();
   m_device = failed;

@@ -55,6 +55,8 @@ class AudioEngine final : public AudioPlayer {
   QString GetOutputDeviceDesc(qint16 device) const override;
   void ChangePlayerOutputDevice(qint16 device) override;
   qint32 LastError() const override { return m_lastError; }
+  qint16 outputDeviceInUse() const override { return m_deviceInUse; }
+  bool silentFallback() const override { return m_silentFallback; }
 
   // For tests and benchmarks.
   bool outputIsSilent() const { return m_output && m_output->silent(); }
@@ -74,6 +76,8 @@ class AudioEngine final : public AudioPlayer {
   void openOutput();
   void checkOutput();
   std::unique_ptr<AudioOutput> makeSilentOutput();
+  void fallBackToSilence();
+  void noteOutput(qint16 device, bool silentFallback);
   void fail(AudioError error) { m_lastError = error; }
 
   AudioUse m_use;
@@ -93,6 +97,8 @@ class AudioEngine final : public AudioPlayer {
   qint32 m_lastError = AudioOk;
   quint32 m_loadGeneration = 0;
   bool m_problemTraced = false;
+  qint16 m_deviceInUse = -1;
+  bool m_silentFallback = false;
 };
 
 }  // namespace brv::audio

@@ -93,9 +93,17 @@ class AudioPlayer : public QObject {
 
   virtual qint32 LastError() const = 0;
 
+  // Where the sound goes: the line of the device list in use, or -1 before an output is
+  // open and while the song plays silently because no sound device could be used. The
+  // silent output asked for (a machine without sound) is no fallback.
+  virtual qint16 outputDeviceInUse() const { return -1; }
+  virtual bool silentFallback() const { return false; }
+
  signals:
   void SoundDone();
   void BpmDetected(float bpm);
+  // An output was opened, or playback moved to another one.
+  void outputChanged();
 };
 
 // A new instance for a window. Tests of other windows install a factory that hands out

@@ -82,8 +82,10 @@ QString decodeName(const QByteArray& bytes) {
   return fromAnsi(bytes);
 }
 
-// The reply lines libcurl hands on as headers are not wanted anywhere.
-size_t discardHeader(char*, size_t size, size_t count, void*) { return size * count; }
+// The reply lines libcurl hands on as headers are not wanted anywhere. A request without a
+// body gets them ("Content-Length:", "Accept-ranges:") as data too, which would otherwise
+// go to standard output.
+size_t discardBytes(char*, size_t size, size_t count, void*) { return size * count; }
 
 size_t appendToBuffer(char* data, size_t size, size_t count, void* user) {
   static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
@@ -283,7 +285,8 @@ class CurlFtpClient final : public FtpClient {
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlFtpClient::progressCallback);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &discardHeader);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &discardBytes);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &discardBytes);
     m_errorBuffer[0] = '\0';
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
   }

@@ -432,22 +432,47 @@ TEST_F(AudioEngineTest, WithoutASoundCardPlaybackGoesOnSilently) {
     ~Silence() { qunsetenv("BRV_AUDIO_SILENT"); }
   } silence;
   AudioEngine e(AudioUse::Player, AudioEngineOptions{});
+  QSignalSpy outputChanged(&e, &AudioPlayer::outputChanged);
   EXPECT_EQ(e.GetOutputDevicesCount(), 1);
   EXPECT_FALSE(e.GetOutputDeviceDesc(0).isEmpty());
   EXPECT_TRUE(e.GetOutputDeviceDesc(1).isEmpty());
   EXPECT_TRUE(e.GetOutputDeviceDesc(-1).isEmpty());
   EXPECT_EQ(e.InitializePlayers(3), 0);
   ASSERT_EQ(e.LoadSound(tone(QStringLiteral("a"), 2.0)), 0);
+  EXPECT_FALSE(e.silentFallback()) << "nothing is open before the first play";
   e.PlaySound();
   EXPECT_TRUE(e.outputIsSilent());
   EXPECT_EQ(e.LastError(), AudioDeviceFailed);
+  // The caller is told: the window shows it and the device list says what is open.
+  EXPECT_TRUE(e.silentFallback());
+  EXPECT_EQ(e.outputDeviceInUse(), -1);
+  EXPECT_EQ(outputChanged.count(), 1);
   QTest::qWait(200);
   EXPECT_GT(e.GetCurrentPos(), 50);
   e.ChangePlayerOutputDevice(-1);
   EXPECT_TRUE(e.outputIsSilent());
   QTest::qWait(100);
   EXPECT_GT(e.GetCurrentPos(), 150) << "playback goes on after the switch";
+  EXPECT_TRUE(e.silentFallback());
   EXPECT_TRUE(m_folder.read(QStringLiteral("\\trace.log")).contains("playing silently"));
+}
+
+TEST_F(AudioEngineTest, SilenceAskedForIsNoFallback) {
+  // BRV_AUDIO_SILENT is the user's choice: the program's own engine plays silently and
+  // says nothing of a missing device.
+  struct Silence {
+    Silence() { qputenv("BRV_AUDIO_SILENT", "1"); }
+    ~Silence() { qunsetenv("BRV_AUDIO_SILENT"); }
+  } silence;
+  std::unique_ptr<AudioPlayer> chosen = createAudioPlayer(AudioUse::Player);
+  QSignalSpy outputChanged(chosen.get(), &AudioPlayer::outputChanged);
+  ASSERT_EQ(chosen->LoadSound(tone(QStringLiteral("a"), 1.0)), 0);
+  chosen->PlaySound();
+  EXPECT_FALSE(chosen->silentFallback());
+  EXPECT_EQ(chosen->outputDeviceInUse(), 0);
+  EXPECT_EQ(outputChanged.count(), 1);
+  EXPECT_EQ(chosen->LastError(), AudioOk);
+  chosen->StopSound();
 }
 
 }  // namespace

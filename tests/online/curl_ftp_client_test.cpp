@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace brv {
 namespace {
 
@@ -162,6 +164,20 @@ TEST_F(CurlFtpClientTest, AWrongPasswordIsRefusedWithoutShowingIt) {
   EXPECT_FALSE(client->GetFileProgress(target.filePath(QStringLiteral("x")), QStringLiteral("x")));
   for (const QString& error : seen.errors) EXPECT_FALSE(error.contains(wrong));
   EXPECT_TRUE(client->Disconnect());
+}
+
+TEST_F(CurlFtpClientTest, TheServersReplyLinesNeverReachStandardOutput) {
+  // Every kind of call, including the size probe before a download, whose reply libcurl
+  // hands on as "Content-Length:" and "Accept-ranges:" lines.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(client->connect());
+  EXPECT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
+  EXPECT_TRUE(client->GetDirectoryListing(QStringLiteral("*.*")));
+  EXPECT_TRUE(client->GetFileProgress(target.filePath(QStringLiteral("Hash.pdf")), QStringLiteral("Hash.pdf")));
+  EXPECT_TRUE(client->Disconnect());
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(local(QStringLiteral("Hash.pdf")), patternBytes(5000, 2));
 }
 
 TEST_F(CurlFtpClientTest, AServerThatIsNotThereGivesAClearMessage) {

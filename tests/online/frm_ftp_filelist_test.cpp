@@ -100,7 +100,8 @@ TEST_F(FtpFileListTest, ARefusedConnectionSaysSoAndStillDisconnectsOnClose) {
   frmFTPfilelist* w = open();
   EXPECT_EQ(w->statusText(),
             QStringLiteral("There was an error connecting to the online Cue Sheet server. Please "
-                           "make sure you are connected to the internet and try again."));
+                           "make sure you are connected to the internet and try again.\r\n"
+                           "The server refused the user name or password."));
   EXPECT_TRUE(w->picLoading->isVisible());
   EXPECT_TRUE(w->picLoading->text().isEmpty());
   EXPECT_EQ(w->lstLabel->count() + w->lstSD->count() + w->lstRD->count(), 0);

@@ -4,6 +4,7 @@
 #include "online/online_downloads.h"
 #include "online_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -98,7 +99,8 @@ TEST_F(LookupSyncTest, ARefusedConnectionChangesNothing) {
   frmLookupSync* w = run();
   EXPECT_EQ(w->statusText(),
             QStringLiteral("There was an error connecting to the online resource server. Please "
-                           "make sure you are connected to the internet and try again."));
+                           "make sure you are connected to the internet and try again.\r\n"
+                           "The server refused the user name or password."));
   EXPECT_EQ(program.read(QStringLiteral("\\lookup.ptr")), QByteArray("old index"));
   EXPECT_EQ(fake->calls(), QStringList{QStringLiteral("connect")});
 }
@@ -115,6 +117,9 @@ TEST_F(LookupSyncTest, UpdatesFromALoopbackServerAndRefusesAWrongPassword) {
                                                server.user(), QStringLiteral("wrong")});
   frmLookupSync* w = run();
   EXPECT_TRUE(w->statusText().startsWith(QStringLiteral("There was an error connecting")));
+  EXPECT_TRUE(w->statusText().endsWith(QStringLiteral("\r\nThe server refused the user name or password.")))
+      << w->statusText().toStdString();
+  EXPECT_TRUE(w->txtFTPStatus->toPlainText().contains(QStringLiteral("refused the user name or password")));
   EXPECT_EQ(program.read(QStringLiteral("\\lookup.dat")), QByteArray("old records"));
   w->close();
   settle();

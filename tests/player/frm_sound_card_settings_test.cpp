@@ -84,5 +84,30 @@ TEST_F(SoundCardSettingsTest, DefaultBoxChoosesDeviceZeroAndCancelLeavesThePlaye
   EXPECT_TRUE(player.calls.isEmpty());
 }
 
+TEST_F(SoundCardSettingsTest, TheStatusSaysWhatThePlayerReallyPlaysOn) {
+  struct Case {
+    qint16 inUse;
+    bool silentFallback;
+    const char* below;  // the line under the choice's status, or none
+  };
+  const Case cases[] = {
+      {-1, false, ""},  // nothing opened yet
+      {1, false, ""},   // the chosen device plays
+      {0, false, "\nNow playing on: System Default Output."},
+      {-1, true, "\nNo sound device could be opened: playing silently."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.below);
+    player.setOutputInUse(c.inUse, c.silentFallback);
+    auto w = open(1);
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("USB Headset is currently selected device.") + QString::fromLatin1(c.below));
+  }
+  // An output that changes while the window is open shows at once.
+  player.setOutputInUse(1, false);
+  auto w = open(1);
+  player.setOutputInUse(-1, true);
+  EXPECT_TRUE(w->lblStatus->text().endsWith(QStringLiteral("\nNo sound device could be opened: playing silently.")));
+}
+
 }  // namespace
 }  // namespace brv

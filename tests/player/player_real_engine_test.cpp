@@ -9,18 +9,22 @@
 #include "player/frm_player.h"
 #include "player/player_state.h"
 #include "player/player_widgets.h"
+#include "playlists/playlist_links.h"
 #include "playlists/playlist_state.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace brv::test {
@@ -125,6 +129,112 @@ TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {
   EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
   EXPECT_EQ(boxes.shown()[0].title, "Player Error");
   EXPECT_FALSE(playerState().gPlayerInUse);
+}
+
+TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped) {
+  // The playback loop of a track that never loaded has no end of song to stop it; a run
+  // past this timer means Play started one.
+  bool ranAway = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, player, [&] {
+    ranAway = true;
+    player->StopTrack(true);
+  });
+  struct Start {
+    const char* how;
+    std::function<void()> play;
+  };
+  const Start starts[] = {
+      {"Play button", [&] { QTest::mouseClick(player->picPlay, Qt::LeftButton); }},
+      {"Space hot key",
+       [&] {
+         player->frameWindow()->show();
+         QApplication::setActiveWindow(player->frameWindow());
+         player->Text1->setFocus();
+         QTest::keyClick(player->Text1, Qt::Key_Space);
+       }},
+      {"playlist",
+       [&] {
+         playlistState().gPLStarted = true;
+         playlistLinks().PlayLoadedTrack();
+         playlistState().gPLStarted = false;
+       }},
+  };
+  const std::pair<const char*, QByteArray> files[] = {{"\\empty.mp3", QByteArray()},
+                                                      {"\\text.mp3", QByteArray("not a song at all")}};
+  for (const auto& [name, bytes] : files) {
+    folder.write(QString::fromLatin1(name), bytes);
+    for (const Start& start : starts) {
+      SCOPED_TRACE(std::string(name) + " from the " + start.how);
+      boxes.clear();
+      load(folder.file(QString::fromLatin1(name)));
+      ASSERT_EQ(boxes.count(), 1);
+      EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+      ranAway = false;
+      guard.start(10000);
+      start.play();
+      guard.stop();
+      EXPECT_FALSE(ranAway);
+      EXPECT_FALSE(playerState().gPlaying);
+      EXPECT_FALSE(playerState().gPaused);
+      EXPECT_EQ(player->audio()->GetCurrentPos(), 0);
+    }
+  }
+  EXPECT_TRUE(folder.read(QStringLiteral("\\trace.log")).contains("no playable track"));
+}
+
+TEST_F(PlayerRealEngine, WithoutASoundDeviceThePlayerSaysItPlaysSilently) {
+  struct Case {
+    const char* what;
+    bool silenceChosen;  // BRV_AUDIO_SILENT through the program's own engine
+    bool noticeShown;
+  };
+  const Case cases[] = {{"no sound device", false, true}, {"silence chosen", true, false}};
+  // Keeps the sound system away, as on a machine without any.
+  qputenv("BRV_AUDIO_SILENT", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unloadPlayerWindow();
+    if (c.silenceChosen) {
+      setAudioPlayerFactory(nullptr);
+    } else {
+      setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+        return std::make_unique<audio::AudioEngine>(use, audio::AudioEngineOptions{});
+      });
+    }
+    player = loadPlayerWindow(nullptr);
+    QLabel* notice = player->lblOutputNotice;
+    load(tone);
+    EXPECT_FALSE(notice->isVisibleTo(player)) << "nothing is known before the first play";
+    bool shownWhilePlaying = false;
+    QTimer::singleShot(2000 + 500, player, [&] {
+      shownWhilePlaying = notice->isVisibleTo(player);
+      player->StopTrack(true);
+    });
+    player->PlayLoadedTrack();
+    EXPECT_EQ(shownWhilePlaying, c.noticeShown);
+    EXPECT_EQ(notice->isVisibleTo(player), c.noticeShown) << "the next play is silent too";
+    if (!c.noticeShown) continue;
+    EXPECT_EQ(notice->text(), "No sound device: playing silently");
+    // Whole in the window, EQ panel shown or hidden, over no control in sight (a hidden
+    // panel is cut off by the window's foot).
+    for (int eq = 0; eq < 2; ++eq) {
+      QTest::mouseClick(player->cmdEQ, Qt::LeftButton);
+      SCOPED_TRACE(player->cmdEQ->text().toStdString());
+      const QRect place = notice->geometry();
+      EXPECT_TRUE(player->rect().contains(place));
+      EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->contentsRect().width());
+      EXPECT_LE(notice->fontMetrics().height(), notice->contentsRect().height());
+      for (QWidget* other : player->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == notice || !other->isVisibleTo(player)) continue;
+        if (!player->rect().contains(other->geometry())) continue;
+        EXPECT_FALSE(other->geometry().intersects(place)) << other->metaObject()->className() << " "
+                                             << other->objectName().toStdString();
+      }
+    }
+  }
+  qunsetenv("BRV_AUDIO_SILENT");
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ class FakeAudioPlayer final : public AudioPlayer {
   void failLoad(const QString& path, qint32 error) { m_failures[path] = error; }
   void setDevices(const QStringList& names) { m_devices = names; }
   void failVolume(bool fail) { m_failVolume = fail; }
+  // The output the engine would report: the device line in use and whether it fell back to
+  // silence; raises outputChanged.
+  void setOutputInUse(qint16 device, bool silentFallback) {
+    m_deviceInUse = device;
+    m_silentFallback = silentFallback;
+    emit outputChanged();
+  }
 
   // Time: while playing and not paused, the position moves by ms of song time at the tempo
   // set, going back to the loop start each time it passes the loop end while the loop is
@@ -83,6 +90,8 @@ class FakeAudioPlayer final : public AudioPlayer {
   QString GetOutputDeviceDesc(qint16 device) const override;
   void ChangePlayerOutputDevice(qint16 device) override;
   qint32 LastError() const override { return m_lastError; }
+  qint16 outputDeviceInUse() const override { return m_deviceInUse; }
+  bool silentFallback() const override { return m_silentFallback; }
 
  private:
   AudioUse m_use;
@@ -110,6 +119,8 @@ class FakeAudioPlayer final : public AudioPlayer {
   qint32 m_loopStart = 0;
   qint32 m_loopEnd = 0;
   quint32 m_loopJumps = 0;
+  qint16 m_deviceInUse = -1;
+  bool m_silentFallback = false;
 };
 
 // Installs a factory that hands out FakeAudioPlayers for its lifetime and keeps a pointer
