@@ -417,14 +417,21 @@ bool frmPlayer::nothingToPlay() const {
 void frmPlayer::drawPlayNormal() { picPlay->drawImage(1); }
 
 void frmPlayer::applyWindowHeight(int height) {
-  setFixedSize(kWidth, height);
-  lblOutputNotice->setGeometry(8, height - kHeightMargin + 4, kWidth - 16, kHeightMargin - 4);
+  // While it shows, the no-sound line takes a row of its own at the foot, covering the strip
+  // below the controls down to the window's edge.
+  const int noticeRow = lblOutputNotice->isHidden() ? 0 : lblOutputNotice->fontMetrics().height() + 4;
+  setFixedSize(kWidth, height + noticeRow);
+  lblOutputNotice->setGeometry(8, height - kHeightMargin + 2, kWidth - 16, kHeightMargin - 2 + noticeRow);
+  lblOutputNotice->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
   // Moved while its frame was still the old size, the line has not been drawn in its place.
   lblOutputNotice->update();
 }
 
-void frmPlayer::showOutputNotice() { lblOutputNotice->setVisible(mp3play1->silentFallback()); }
+void frmPlayer::showOutputNotice() {
+  lblOutputNotice->setVisible(mp3play1->silentFallback());
+  ShowEQPanel();
+}
 
 void frmPlayer::showPlayer() {
   QWidget* frame = frameWindow();
