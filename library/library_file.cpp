@@ -356,6 +356,11 @@ class LastUsedReader {
       const QDate day = seconds >= 0 ? dayOf(rest.left(blank)) : QDate();
       if (day.isValid()) return dateTimeToLastUsed(QDateTime(day, QTime(0, 0), Qt::UTC)) + seconds / 86400.0;
     }
+    // A date at midnight is written without its time of day.
+    if (half.isEmpty()) {
+      const QDate day = dayOf(text);
+      if (day.isValid()) return dateTimeToLastUsed(QDateTime(day, QTime(0, 0), Qt::UTC));
+    }
     const QDateTime when = parseDateTime(text.toString());
     return when.isValid() ? dateTimeToLastUsed(when) : 0;
   }

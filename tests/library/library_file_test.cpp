@@ -255,6 +255,13 @@ TEST_F(LibraryFile, LastUsedDatesGoToTheirSongsAndABadLineLosesOnlyItself) {
   EXPECT_EQ(folder.read(QStringLiteral("lastused.kel")),
             toAnsi(QStringLiteral("0,") + lastUsedDateText(songs()[0].LastUsed) + QStringLiteral("\r\n2,") +
                    formatShortDate(QDate(2026, 12, 17))));
+  // The dates read back as written, the one at midnight without its time of day included.
+  const double first = songs()[0].LastUsed;
+  libraryState().gSongs.clear();
+  DataFileRead();
+  ASSERT_EQ(songs().size(), 3u);
+  EXPECT_EQ(songs()[0].LastUsed, first);
+  EXPECT_EQ(lastUsedToDateTime(songs()[2].LastUsed), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
 }
 
 TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
