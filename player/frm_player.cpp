@@ -598,7 +598,16 @@ void frmPlayer::startScrub(bool forward) {
     QCoreApplication::processEvents();
     length = GetTrackLength();
   }
-  s.gSongSecs = songSecsFromMs(std::max(length, 0));
+  // A track that failed to load has nothing to wind through, and its playback loop no end
+  // of song to stop it.
+  if (length <= 0) {
+    (forward ? s.gFF : s.gRew) = false;
+    s.gPlaying = false;
+    s.gPaused = ScrubWasPaused;
+    WriteTrace(QStringLiteral("Fast-forward and rewind ignored: no playable track is loaded"));
+    return;
+  }
+  s.gSongSecs = songSecsFromMs(length);
   pctbarTime->setScaleWidth(2.0 * s.gSongSecs);
   pbarTime->setMaximum(std::max(1, 2 * s.gSongSecs));
   TimeLoop();

@@ -160,6 +160,16 @@ TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped
          playlistLinks().PlayLoadedTrack();
          playlistState().gPLStarted = false;
        }},
+      {"fast-forward key",
+       [&] {
+         player->StartFF();
+         player->StopFF();
+       }},
+      {"rewind key",
+       [&] {
+         player->StartRew();
+         player->StopRew();
+       }},
   };
   const std::pair<const char*, QByteArray> files[] = {{"\\empty.mp3", QByteArray()},
                                                       {"\\text.mp3", QByteArray("not a song at all")}};
