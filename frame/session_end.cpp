@@ -28,6 +28,9 @@ struct sigaction gOldTerm {};
 struct sigaction gOldHup {};
 std::atomic<int> gSignals{0};
 std::atomic<int> gLastSignal{0};
+// The saves running, or kEnding once the forced end has begun: a save that would start then
+// waits, so that the end never cuts one that slipped in after the check.
+constexpr int kEnding = -1;
 std::atomic<int> gHolds{0};
 SessionEndWatcher* gWatcher = nullptr;
 // Posted by the signal handler (sem_post is safe there) when a deadline watches.
@@ -126,11 +129,12 @@ void SessionEndWatcher::watchDeadline(int milliseconds, std::function<void()> en
   std::unique_lock lock(m_deadlineMutex);
   if (m_deadlineWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_deadlineCancelled; }))
     return;
-  while (gHolds.load() > 0) {
+  for (int none = 0; !gHolds.compare_exchange_strong(none, kEnding); none = 0) {
     if (m_deadlineWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_deadlineCancelled; })) return;
   }
   if (ender) {
     ender();
+    gHolds.store(0);
     return;
   }
   std::fputs("Brevanto: the session ended and the program did not close in time; it ends now\n", stderr);
@@ -190,7 +194,14 @@ void beginSessionEnd() {
   if (gWatcher && sessionEndRequested()) gWatcher->begin();
 }
 
-SessionEndHold::SessionEndHold() { gHolds.fetch_add(1); }
+SessionEndHold::SessionEndHold() {
+  for (int running = gHolds.load(); !(running != kEnding && gHolds.compare_exchange_weak(running, running + 1));) {
+    if (running == kEnding) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      running = gHolds.load();
+    }
+  }
+}
 SessionEndHold::~SessionEndHold() { gHolds.fetch_sub(1); }
 
 }  // namespace brv

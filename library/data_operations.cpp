@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -382,7 +383,9 @@ void SaveData(const QString& file) { SaveDate_1_5(file); }
 void SaveDate_1_5(const QString& file) {
   LibraryState& st = libraryState();
   if (refuseProtected(file)) return;
-  const SessionEndHold hold;  // a forced end at the session's end waits for the save
+  // A forced end at the session's end waits for the save, but not for the report of a failed
+  // one: the previous file is back by then, and the report waits for a user who has gone.
+  std::optional<SessionEndHold> hold(std::in_place);
   LibraryWriteProgress progress;
   QString version;
   bool previousAside = false;
@@ -410,6 +413,7 @@ void SaveDate_1_5(const QString& file) {
         QStringLiteral("Total Songs Shown (after Filtering): ") + QString::number(libraryView().shownCount()));
   } catch (const BrvError& e) {
     if (previousAside) putPreviousBack(file);
+    hold.reset();
     reportFatal(e.number, e.description, e.source, QStringLiteral("DataOperations.SaveDate_1_5"),
                 saveDiagnostics(progress, version));
   }

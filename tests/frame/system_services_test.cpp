@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,30 @@ TEST(SessionEnd, TheDeadlineEndsTheProgramOnlyOnceNoSaveRuns) {
     EXPECT_FALSE(ended->load());
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }, 5000));
+}
+
+// A save that would start once the forced end has begun waits for it, instead of slipping
+// in between the check for running saves and the end and being cut short.
+TEST(SessionEnd, ASaveThatStartsWhileTheForcedEndRunsWaitsForIt) {
+  SessionEndWatcher watcher;
+  auto ending = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  watcher.setExitDeadline(0, [ending, release] {
+    ending->store(true);
+    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ::raise(SIGTERM);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ending->load(); }, 5000));
+  std::atomic<bool> saving{false};
+  std::thread save([&] {
+    const SessionEndHold hold;
+    saving.store(true);
+  });
+  QTest::qWait(300);
+  EXPECT_FALSE(saving.load()) << "the save started under the forced end";
+  release->store(true);
+  save.join();
+  EXPECT_TRUE(saving.load());
 }
 
 // A dialog that is not a message box is cancelled, which writes nothing.

@@ -1,3 +1,4 @@
+#include "frame/session_end.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
@@ -8,6 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <thread>
 
 namespace brv {
 namespace {
@@ -228,6 +235,31 @@ TEST_F(LibrarySave, AnUpgradeThatCannotSetTheOldCopyAsideEndsTheProgram) {
                                                          "Error Checking Version| DataOperations_DataFileRead| ")));
   EXPECT_TRUE(trace().contains(QStringLiteral("ERROR:Error Checking Version")));
   EXPECT_EQ(view.unloads, 1);
+}
+
+// The session ends while a save fails: the report of the failure, which nobody is there to
+// read, does not keep the forced end waiting, since the previous library is back by then.
+TEST_F(LibrarySave, TheReportOfASaveThatFailedAtTheSessionsEndDoesNotHoldTheForcedEnd) {
+  const QByteArray previous = positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5"));
+  folder.write(QStringLiteral("library.kel"), previous);
+  useSongs(sampleLibrary({1, 2}));
+  SessionEndWatcher watcher;
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  watcher.setExitDeadline(0, [ended] { ended->store(true); });
+  libraryState().writeFile = [](const QString&, const QByteArray&) {
+    ::raise(SIGTERM);
+    return false;
+  };
+  bool endedWhileReported = false;
+  setFatalReporter([&](int, const QString&, const QString&, const QString&, const QString&) {
+    EXPECT_EQ(library(), previous);
+    for (int waited = 0; waited < 5000 && !ended->load(); waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    endedWhileReported = ended->load();
+  });
+  SaveData(dataFile());
+  libraryState().writeFile = writeWholeFile;
+  EXPECT_TRUE(endedWhileReported);
 }
 
 }  // namespace
