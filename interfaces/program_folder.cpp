@@ -53,11 +53,15 @@ bool copyKeepingTime(const QString& from, const QString& to) {
   return true;
 }
 
-// Moves one file without ever replacing one that is there; false leaves it where it was.
-bool moveFile(const QString& from, const QString& to) {
-  if (QFileInfo::exists(to)) return false;
-  if (!QDir().mkpath(QFileInfo(to).absolutePath())) return false;
-  return QFile::rename(from, to);  // copies and removes across file systems
+enum class Brought { Moved, Copied, Not };
+
+// Moves one file without ever replacing one that is there. A file its folder does not let go
+// (a folder the user may not write to) is copied instead; Not leaves it where it was.
+Brought bringFile(const QString& from, const QString& to) {
+  if (QFileInfo::exists(to)) return Brought::Not;
+  if (!QDir().mkpath(QFileInfo(to).absolutePath())) return Brought::Not;
+  if (QFile::rename(from, to)) return Brought::Moved;  // copies and removes across file systems
+  return copyKeepingTime(from, to) ? Brought::Copied : Brought::Not;
 }
 
 void removeEmptyFolders(const QString& folder) {
@@ -79,7 +83,9 @@ void moveEarlierLibrary(const QString& executableFolder, ProgramFolderChoice* ch
                                   : QStringList{pattern};
     for (const QString& item : items) {
       for (const QString& file : filesOf(executableFolder, item)) {
-        if (!moveFile(source.filePath(file), target.filePath(file))) choice->notMoved.append(file);
+        const Brought brought = bringFile(source.filePath(file), target.filePath(file));
+        if (brought == Brought::Copied) choice->copied.append(file);
+        if (brought == Brought::Not) choice->notMoved.append(file);
       }
       const QString path = source.filePath(item);
       if (QFileInfo(path).isDir()) removeEmptyFolders(path);
@@ -139,8 +145,14 @@ QString programFolderMoveText(const ProgramFolderChoice& choice) {
   if (choice.movedFrom.isEmpty()) return QString();
   QString text = QStringLiteral("Brevanto now keeps your library, playlists and settings in ") +
                  choice.folder + QStringLiteral(", so that a new version of the program never touches them. ") +
-                 QStringLiteral("They have been moved there from ") + choice.movedFrom +
-                 QStringLiteral(", where an earlier version kept them.");
+                 (choice.copied.isEmpty() ? QStringLiteral("They have been moved there from ")
+                                          : QStringLiteral("They have been brought there from ")) +
+                 choice.movedFrom + QStringLiteral(", where an earlier version kept them.");
+  if (!choice.copied.isEmpty()) {
+    text += QStringLiteral("\r\n\r\nThese could not be taken out of ") + choice.movedFrom +
+            QStringLiteral(", so they were copied; what stays there is no longer used:\r\n") +
+            choice.copied.join(QStringLiteral("\r\n"));
+  }
   if (!choice.notMoved.isEmpty()) {
     text += QStringLiteral("\r\n\r\nThese could not be moved, because the new folder already holds a file "
                            "of that name or the file could not be moved; they stay in ") +

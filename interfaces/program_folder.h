@@ -17,6 +17,8 @@ struct ProgramFolderChoice {
   QString movedFrom;
   // What could not be moved (it stays where it was), relative to movedFrom.
   QStringList notMoved;
+  // What the earlier folder did not let go and was copied instead, relative to movedFrom.
+  QStringList copied;
 };
 
 // The items shipped beside the executable and seeded into the program folder at each start.

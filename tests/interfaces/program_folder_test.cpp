@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brv {
 namespace {
 
@@ -159,6 +162,42 @@ TEST_F(ProgramFolderTest, AMoveNeverReplacesAFileAndANamedFolderGetsNoMove) {
   EXPECT_EQ(read(built(QStringLiteral("config/shell.cfg"))), "old shell");
   EXPECT_EQ(read(userFolder() + QStringLiteral("/library.kel")), "old library");
   EXPECT_TRUE(programFolderMoveText(choice).contains(QStringLiteral("config/shell.cfg")));
+}
+
+// An earlier folder the user may not write to does not let its files go: they are copied, so
+// that the library is there at the next dance, and the user is not told they were moved.
+TEST_F(ProgramFolderTest, FilesAnEarlierFolderDoesNotLetGoAreCopied) {
+  write(built(QStringLiteral("library.kel")), "old library");
+  write(built(QStringLiteral("config/shell.cfg")), "old shell");
+  QDir().mkpath(home());
+  // Root may write anywhere: the move runs as an ordinary user, who owns only the home.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(home()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::seteuid(65534), 0);
+  } else {
+    ASSERT_EQ(::chmod(QFile::encodeName(exeFolder()).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(built(QStringLiteral("config"))).constData(), 0555), 0);
+  }
+  const ProgramFolderChoice choice = locateProgramFolder(exeFolder(), userEnv());
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  } else {
+    ::chmod(QFile::encodeName(exeFolder()).constData(), 0755);
+    ::chmod(QFile::encodeName(built(QStringLiteral("config"))).constData(), 0755);
+  }
+  EXPECT_EQ(read(userFolder() + QStringLiteral("/library.kel")), "old library");
+  EXPECT_EQ(read(userFolder() + QStringLiteral("/config/shell.cfg")), "old shell");
+  EXPECT_EQ(read(built(QStringLiteral("library.kel"))), "old library");
+  EXPECT_TRUE(choice.notMoved.isEmpty()) << choice.notMoved.join(QLatin1Char(' ')).toStdString();
+  const QString told = programFolderMoveText(choice);
+  EXPECT_FALSE(told.contains(QStringLiteral("moved there"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("copied"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("library.kel")));
+
+  // The next start finds the library in its folder and brings nothing over again.
+  EXPECT_TRUE(locateProgramFolder(exeFolder(), userEnv()).movedFrom.isEmpty());
 }
 
 }  // namespace

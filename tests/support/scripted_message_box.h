@@ -7,8 +7,6 @@
 
 #include <functional>
 
-#include <functional>
-
 namespace brv::test {
 
 // Records every message box and answers from a script; with the script used up it answers
