@@ -38,12 +38,15 @@ sem_t gDeadlineSignal;
 std::atomic<bool> gDeadlineArmed{false};
 
 void onSignal(int number) {
+  // The interrupted code may be about to read errno, which a failed write would change.
+  const int savedErrno = errno;
   gLastSignal.store(number);
   gSignals.fetch_add(1);
   if (gDeadlineArmed.load()) sem_post(&gDeadlineSignal);
   const char byte = 1;
   // Nothing but a write is safe here; a full pipe already carries a pending end.
   [[maybe_unused]] const ssize_t written = ::write(gPipe[0], &byte, 1);
+  errno = savedErrno;
 }
 
 QString signalName(int number) {

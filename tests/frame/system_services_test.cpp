@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -254,6 +255,18 @@ TEST(SessionEnd, ASaveThatStartsWhileTheForcedEndRunsWaitsForIt) {
   release->store(true);
   save.join();
   EXPECT_TRUE(saving.load());
+}
+
+// The handler leaves errno as the interrupted code had it, also once the pipe is full and
+// its write fails.
+TEST(SessionEnd, TheSignalLeavesErrnoAsItWas) {
+  SessionEndWatcher watcher;
+  ASSERT_TRUE(watcher.isWatching());
+  for (int n = 0; n < 10000; ++n) {
+    errno = EINTR;
+    ::raise(SIGTERM);
+    ASSERT_EQ(errno, EINTR) << "after " << n << " signals";
+  }
 }
 
 // A dialog that is not a message box is cancelled, which writes nothing.
