@@ -102,7 +102,9 @@ TEST_F(OfficeConverterTest, AConversionThatTakesTooLongIsStoppedAndLeavesNothing
   QString error;
   EXPECT_TRUE(hasty.convertToPdf(doc, &error).isEmpty());
   EXPECT_EQ(error, QStringLiteral("LibreOffice was stopped: it took more than 1 second to convert it."));
-  EXPECT_FALSE(test::officeRunsIn(work)) << "the office behind the launcher was stopped too";
+  // Killed, the office may take a moment on a loaded machine to be gone from the process list.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !test::officeRunsIn(work); }, 5000))
+      << "the office behind the launcher was stopped too";
   EXPECT_TRUE(pdfFolderEntries(work).isEmpty());
   // The profile it left behind still serves.
   setup.timeoutMs = 240000;
