@@ -64,6 +64,8 @@ frmBreakTimer::~frmBreakTimer() = default;
 frmBreakTimer* showBreakTimerWindow() {
   static QPointer<frmBreakTimer> window;
   if (!window) window = new frmBreakTimer(shellWindow());
+  // A minimised timer comes back: show() alone leaves it an icon the menu cannot reach.
+  if (window->isMinimized()) window->showNormal();
   window->show();
   window->raise();
   window->activateWindow();
