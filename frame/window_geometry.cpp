@@ -79,6 +79,13 @@ void NormalGeometry::take() {
   m_normal = QRect(m_window->pos(), m_window->size());
 }
 
+void showInFront(QWidget* window) {
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 QRect pixelRect(const WindowGeometry& g) {
   return QRect(twipsToPixels(g.left), twipsToPixels(g.top), twipsToPixels(g.width),
                twipsToPixels(g.height));

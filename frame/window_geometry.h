@@ -38,6 +38,10 @@ class NormalGeometry final : public QObject {
   QRect m_normal;
 };
 
+// Shows a top-level window in front with the focus; a minimised one is restored first, since
+// showing it alone leaves it an icon that its menu command cannot bring back.
+void showInFront(QWidget* window);
+
 // The stored window states.
 enum WindowStateValue : qint32 { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 

@@ -198,6 +198,8 @@ struct frmSongGrid::Private {
   int lastLayoutWidth = 0;
   // The grid width the column widths were made for: their shares are taken of it.
   int columnsBasis = 0;
+  // The frame's normal place, for grid.cfg: a minimised child's frame is a bare title bar.
+  NormalGeometry* normal = nullptr;
   int wheelSum = 0;  // touchpad wheel distance not yet a whole notch
   QList<QCheckBox*> typeBoxes;
 };
@@ -881,7 +883,7 @@ void frmSongGrid::showSheet(const QString& file) { cueSheetServices().ShowSheet(
 
 GridSettings frmSongGrid::gridSettings() const {
   GridSettings s;
-  const WindowGeometry g = geometryOf(frameWindow());
+  const WindowGeometry g = d->normal ? d->normal->geometry() : geometryOf(frameWindow());
   s.left = g.left;
   s.top = g.top;
   s.width = g.width;
@@ -911,6 +913,7 @@ void frmSongGrid::applyGridSettings(const GridSettings& s) {
   if (s.gridWidth > 0) Grid->resize(twipsToPixels(s.gridWidth), Grid->height());
   d->columnsBasis = Grid->width();
   applyGridWindowGeometry(frameWindow(), s);
+  if (!d->normal) d->normal = new NormalGeometry(frameWindow());
   Grid->setFont(fontFrom(s.bodyFont, Grid->font()));
   Grid->horizontalHeader()->setFont(fontFrom(s.headingFont, Grid->horizontalHeader()->font()));
   playerState().gEQShown = s.eqShown;

@@ -1,5 +1,6 @@
 #include "online/online_downloads.h"
 
+#include "frame/window_geometry.h"
 #include "online/frm_cue_sheet_library.h"
 #include "online/frm_ftp_filelist.h"
 #include "online/frm_lookup_sync.h"
@@ -26,8 +27,7 @@ void loadQfolder() {
 void showDownloadCueSheets() {
   OnlineState& state = onlineState();
   if (loaded(state.ftpFileList)) {
-    state.ftpFileList->show();
-    state.ftpFileList->raise();
+    showInFront(state.ftpFileList);
     return;
   }
   state.ftpFileList = new frmFTPfilelist;

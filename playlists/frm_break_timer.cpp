@@ -2,6 +2,7 @@
 
 #include "frame/caption_room.h"
 #include "frame/frame_state.h"
+#include "frame/window_geometry.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/twips.h"
 #include "library_window/frm_shell.h"
@@ -64,9 +65,7 @@ frmBreakTimer::~frmBreakTimer() = default;
 frmBreakTimer* showBreakTimerWindow() {
   static QPointer<frmBreakTimer> window;
   if (!window) window = new frmBreakTimer(shellWindow());
-  window->show();
-  window->raise();
-  window->activateWindow();
+  showInFront(window);
   return window;
 }
 

@@ -423,10 +423,9 @@ void frmPlayList::showWindow() {
 
 // A message box goes in front of the active window. The top-level kind stays above other
 // windows, so the box is made its own, in front of it; a message box is always in front of
-// an MDI child.
+// an MDI child. A minimised window hides no box and stays as the user left it.
 void frmPlayList::makeWayForMessageBox() {
-  if (m_kind != Kind::Top || !isShown()) return;
-  if (frameWindow()->isMinimized()) frameWindow()->showNormal();
+  if (m_kind != Kind::Top || !isShown() || frameWindow()->isMinimized()) return;
   QApplication::setActiveWindow(frameWindow());
 }
 

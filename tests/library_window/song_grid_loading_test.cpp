@@ -215,6 +215,32 @@ TEST_F(GridWindow, ClosingWritesGridCfgAndTheWindowStaysUntilTheProgramEnds) {
   EXPECT_TRUE(sub->close());
 }
 
+// A window closed while minimised stores its normal place, never the bar it was shown as.
+TEST_F(GridWindow, AMinimisedWindowStoresItsNormalPlace) {
+  QDir().mkpath(folder.file(QStringLiteral("\\config")));
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  libraryState().gLibraryEmpty = false;
+  libraryState().gSongs = {gridSong(QStringLiteral("Only"))};
+  auto* window = new frmSongGrid;
+  QMdiSubWindow* sub = area.addSubWindow(window);
+  sub->show();
+  window->InitGrid();
+  sub->setGeometry(30, 20, 640, 480);
+  const WindowGeometry normal = geometryOf(sub);
+  sub->showMinimized();
+  ASSERT_TRUE(sub->isMinimized());
+  ASSERT_NE(geometryOf(sub), normal);
+
+  EXPECT_FALSE(sub->close());
+  GridSettings written;
+  ASSERT_TRUE(LoadGridData_1_2(frameState().gGridFile, &written));
+  EXPECT_EQ(written.geometry(), normal);
+  frameState().gClosing = true;
+  EXPECT_TRUE(sub->close());
+}
+
 TEST_F(GridWindow, AnOldGridCfgIsUpgradedWhenTheGridIsBuilt) {
   GridSettings stored = GridSettings::builtIn();
   stored.columnWidths[1] = 2250;

@@ -223,6 +223,18 @@ TEST_F(FtpFileListTest, ViewDownloadedFilesHandsOverAndComesBackAsItWas) {
   EXPECT_EQ(rows, (QStringList{QStringLiteral("Old.rtf"), QStringLiteral("Patter.doc")}));
 }
 
+// A minimised window is restored by the menu command, not left an icon.
+TEST_F(FtpFileListTest, TheMenuBringsBackAMinimisedWindowOverTheSameConnection) {
+  frmFTPfilelist* w = open();
+  w->showMinimized();
+  ASSERT_TRUE(w->isMinimized());
+  showDownloadCueSheets();
+  EXPECT_EQ(onlineState().ftpFileList.data(), w);
+  EXPECT_FALSE(w->isMinimized());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(clientsMade, 1) << "no new connection";
+}
+
 TEST_F(FtpFileListTest, ClosingDuringADownloadStopsItAndTheWindowGoesAfterwards) {
   script = [old = script](FakeFtpClient& c) {
     old(c);

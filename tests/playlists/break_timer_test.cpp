@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QFile>
 #include <QTest>
@@ -191,6 +192,18 @@ TEST_F(BreakTimerTest, TheStandAloneTimerIsADialogWideEnoughForItsTitle) {
   EXPECT_EQ(window.windowType(), Qt::Dialog);
   EXPECT_GE(window.width(), titleBarNeed(&window));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
+}
+
+// The window manager may minimise the timer; the menu that opens it brings it back.
+TEST_F(BreakTimerTest, TheMenuBringsBackAMinimisedTimer) {
+  QPointer<frmBreakTimer> window = showBreakTimerWindow();
+  ASSERT_TRUE(window);
+  window->showMinimized();
+  ASSERT_TRUE(window->isMinimized());
+  EXPECT_EQ(showBreakTimerWindow(), window.data());
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_TRUE(window->isVisible());
+  delete window.data();
 }
 
 }  // namespace

@@ -324,6 +324,20 @@ TEST_F(PlaylistKindsTest, NeitherKindMinimisesItselfForMessageBoxesOrTheStop) {
   }
 }
 
+// A minimised window hides no message box: it stays minimised, and the box is not its own
+// (a box of a minimised window would be minimised with it).
+TEST_F(PlaylistKindsTest, AMinimisedWindowStaysMinimisedForAMessageBox) {
+  for (Kind kind : {Kind::Top, Kind::Child}) {
+    SCOPED_TRACE(kind == Kind::Top ? "top" : "child");
+    open(kind);
+    frame()->showMinimized();
+    ASSERT_TRUE(frame()->isMinimized());
+    PrepareMsgBox();
+    EXPECT_TRUE(frame()->isMinimized());
+    EXPECT_NE(QApplication::activeWindow(), frame());
+  }
+}
+
 TEST_F(PlaylistKindsTest, AMinimisedWindowComesBackAtItsNormalPlaceAfterARestart) {
   for (Kind kind : {Kind::Top, Kind::Child}) {
     SCOPED_TRACE(kind == Kind::Top ? "top" : "child");
