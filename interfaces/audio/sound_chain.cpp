@@ -532,6 +532,13 @@ void SoundChain::pushHistory(int frames) {
   }
 }
 
+double SoundChain::stillPosition() const {
+  // Halted inside a loop jump's crossfade, the primary may already be past the loop end: the
+  // last frame rendered says which side of the jump the sound is on.
+  if (m_jumpFadeLeft > 0 && m_written > 0) return double(m_history[size_t((m_written - 1) % kHistoryFrames)].frame);
+  return m_primary->nextPosition();
+}
+
 void SoundChain::setHistoryFloor(double position) {
   m_floorIndex = m_written;
   m_floor = {qint64(std::floor(position)), m_jumps};
@@ -596,7 +603,7 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
       out[i * kChannels + 1] *= g;
     }
     pushHistory(produced);
-    setHistoryFloor(m_primary->nextPosition());
+    setHistoryFloor(stillPosition());
     publishHeard(0);
     return true;
   }
@@ -607,7 +614,7 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   if (!m_wasPlaying) {
     m_wasPlaying = true;
     m_fadeIn = kFadeFrames;
-    setHistoryFloor(m_primary->nextPosition());
+    setHistoryFloor(stillPosition());
   }
   const int produced = produce(out, frames);
   m_eq.process(out, produced);

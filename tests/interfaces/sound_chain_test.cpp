@@ -1,5 +1,7 @@
 #include "interfaces/audio/sound_chain.h"
 
+#include "interfaces/audio_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +80,73 @@ TEST(Limiter, BoostsOfEveryBandNeverClip) {
     for (float v : s) peak = std::max(peak, std::fabs(v));
     EXPECT_LE(peak, 0.98f) << hz;
     EXPECT_GT(peak, 0.5f) << hz;
+  }
+}
+
+// The chain over a position-ramp track, driven block by block on this thread as an output's
+// callback drives it, so that a pause or a seek falls on an exact frame.
+struct ChainRig {
+  ChainShared shared;
+  SoundChain chain{shared};
+
+  explicit ChainRig(double seconds) {
+    auto store = std::make_shared<PcmStore>();
+    const std::vector<int16_t> pcm = test::positionRampTrack(seconds);
+    store->append(pcm.data(), int(pcm.size() / kChannels));
+    store->finish();
+    chain.setTrack(store);
+  }
+  void seek(qint32 ms) {
+    shared.seekTarget.store(msToFrames(ms));
+    shared.seekRequest.fetch_add(1);
+  }
+  void transport(Transport t) { shared.transport.store(int(t)); }
+  void render(int frames, int latency) {
+    std::vector<float> out(size_t(frames) * kChannels);
+    while (frames > 0) {
+      const int n = std::min(frames, 128);
+      chain.render(out.data(), n, latency);
+      frames -= n;
+    }
+  }
+  qint32 heardMs() const { return qint32(framesToMs(heardFrameOf(shared.heard.load()))); }
+  quint32 heardJumps() const { return heardJumpsOf(shared.heard.load()); }
+};
+
+TEST(SoundChain, PausedOrResumedInsideALoopJumpThePositionIsOnOneSideOfIt) {
+  // The crossfade spans 64 frames either side of the end; a pause falls on every part of it.
+  // Past its middle the jump counts, and a position past the end would make the window jump
+  // back once more and count the loop twice.
+  const qint32 start = 1000, end = 1200;
+  for (int latency : {0, 1024}) {
+    for (int offset = -100; offset <= 100; offset += 4) {
+      SCOPED_TRACE(testing::Message() << "latency " << latency << ", paused " << offset << " frames from the end");
+      ChainRig rig(3);
+      rig.shared.loopRegion.store(packLoopRegion(start, end, true));
+      rig.seek(1100);
+      rig.transport(Transport::Playing);
+      // The pause's fade-out block is the last one rendered: it ends `offset` from the end.
+      rig.render(int(msToFrames(end) - msToFrames(1100)) + offset - 128, latency);
+      rig.transport(Transport::Paused);
+      rig.render(128, latency);
+      auto onOneSide = [&] {
+        const qint32 ms = rig.heardMs();
+        if (rig.heardJumps() == 0) {
+          EXPECT_GE(ms, 1100);
+          EXPECT_LE(ms, end);
+        } else {
+          EXPECT_EQ(rig.heardJumps(), 1u);
+          EXPECT_GE(ms, start - 2);
+          EXPECT_LT(ms, start + 10);
+        }
+      };
+      onOneSide();
+      rig.render(1024, latency);
+      onOneSide();
+      rig.transport(Transport::Playing);
+      rig.render(256, latency);
+      onOneSide();
+    }
   }
 }
 
