@@ -352,21 +352,18 @@ void SoundChain::applyParameters() {
       m_spare->stop();
       m_spareFor = -1;
       m_spareReady = false;
-      bool crossfaded = false;
-      if (m_primary->stretching()) {
-        // The sound goes on in a stream that says where its frames came from, crossfaded
-        // from the one that does not, so that the change is not heard as a gap.
-        m_spare->start(m_store.get(), at, true, true, tempo, pitch);
-        if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
-          m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
-          m_fadeCountsJump = false;
-          crossfaded = true;
-        } else {
-          m_spare->stop();
-          m_fadeIn = kFadeFrames;
-        }
+      // The sound goes on in the stretcher (one that says where its frames came from, for a
+      // loop), crossfaded from the stream before, so that the change is heard as no gap or
+      // click.
+      m_spare->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
+      if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
+        m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
+        m_fadeCountsJump = false;
+      } else {
+        m_spare->stop();
+        m_fadeIn = kFadeFrames;
+        m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
       }
-      if (!crossfaded) m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
     }
     m_primary->setParameters(tempo, pitch);
     if (m_spare->active()) m_spare->setParameters(tempo, pitch);

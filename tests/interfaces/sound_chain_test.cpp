@@ -101,13 +101,13 @@ struct ChainRig {
     shared.seekRequest.fetch_add(1);
   }
   void transport(Transport t) { shared.transport.store(int(t)); }
-  void render(int frames, int latency) {
+  // What the blocks held, in 128-frame blocks.
+  std::vector<float> render(int frames, int latency) {
     std::vector<float> out(size_t(frames) * kChannels);
-    while (frames > 0) {
-      const int n = std::min(frames, 128);
-      chain.render(out.data(), n, latency);
-      frames -= n;
+    for (int done = 0; done < frames; done += 128) {
+      chain.render(out.data() + size_t(done) * kChannels, std::min(frames - done, 128), latency);
     }
+    return out;
   }
   qint32 heardMs() const { return qint32(framesToMs(heardFrameOf(shared.heard.load()))); }
   quint32 heardJumps() const { return heardJumpsOf(shared.heard.load()); }
@@ -146,6 +146,31 @@ TEST(SoundChain, PausedOrResumedInsideALoopJumpThePositionIsOnOneSideOfIt) {
       rig.transport(Transport::Playing);
       rig.render(256, latency);
       onOneSide();
+    }
+  }
+}
+
+TEST(SoundChain, TheFirstTempoOrPitchChangeWhilePlayingGivesNoClick) {
+  // Until then the track plays straight; the stretcher takes over without a step in the wave.
+  struct Case {
+    float tempo, pitch;
+    bool loop;
+  };
+  for (const Case& c : {Case{0.75f, 0, false}, Case{1.25f, 0, false}, Case{1.0f, 1, false},
+                        Case{0.9f, 0, true}, Case{1.1f, -1, true}}) {
+    SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << ", pitch " << c.pitch << ", loop " << c.loop);
+    for (int at = 0; at < 4; ++at) {
+      ChainRig rig(3);
+      rig.shared.loopRegion.store(packLoopRegion(500, 2500, c.loop));
+      rig.seek(1000);
+      rig.transport(Transport::Playing);
+      std::vector<float> heard = rig.render(4410 + at * 37, 0);
+      rig.shared.tempoRatio.store(c.tempo);
+      rig.shared.pitchSemitones.store(c.pitch);
+      const std::vector<float> after = rig.render(4096, 0);
+      heard.insert(heard.end(), after.begin(), after.end());
+      // The tone's own steepest step is 0.02; a cut between two places of it steps far more.
+      EXPECT_LT(test::largestStep(heard, 0, heard.size() / 2), 0.04f) << at;
     }
   }
 }
