@@ -531,8 +531,11 @@ void SoundChain::pushHistory(int frames) {
 
 double SoundChain::stillPosition() const {
   // Halted inside a loop jump's crossfade, the primary may already be past the loop end: the
-  // last frame rendered says which side of the jump the sound is on.
-  if (m_jumpFadeLeft > 0 && m_written > 0) return double(m_history[size_t((m_written - 1) % kHistoryFrames)].frame);
+  // sound is on the side the jump count says, as produce() reports it.
+  if (m_jumpFadeLeft > 0 && m_fadeCountsJump) {
+    if (m_jumpFade - m_jumpFadeLeft > m_jumpFade / 2) return m_spare->nextPosition();
+    return std::min(m_primary->nextPosition(), double(m_loopEnd - 1));
+  }
   return m_primary->nextPosition();
 }
 

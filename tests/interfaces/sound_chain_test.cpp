@@ -175,5 +175,29 @@ TEST(SoundChain, TheFirstTempoOrPitchChangeWhilePlayingGivesNoClick) {
   }
 }
 
+TEST(SoundChain, PlayAfterASeekAndATempoChangeWhileHaltedStartsAtTheSeek) {
+  // Stopped or paused, then a seek and a new tempo before the play: the stretcher takes over
+  // at the first block, and the position heard is the seek's, not the one from before it,
+  // which the window would take for a loop end passed.
+  for (Transport halt : {Transport::Paused, Transport::Stopped}) {
+    SCOPED_TRACE(int(halt));
+    ChainRig rig(4);
+    rig.shared.loopRegion.store(packLoopRegion(500, 1000, true));
+    rig.seek(2500);
+    rig.transport(Transport::Playing);
+    rig.render(4410, 1024);
+    rig.transport(halt);
+    rig.render(256, 1024);
+    rig.seek(700);
+    rig.shared.tempoRatio.store(1.2f);
+    rig.transport(Transport::Playing);
+    for (int block = 0; block < 12; ++block) {
+      rig.render(128, 1024);
+      EXPECT_GE(rig.heardMs(), 700) << block;
+      EXPECT_LT(rig.heardMs(), 760) << block;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brv::audio
