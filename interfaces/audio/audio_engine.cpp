@@ -104,10 +104,12 @@ qint32 AudioEngine::GetSoundDuration() const {
 qint32 AudioEngine::GetCurrentPos() const { return GetPlayPoint().ms; }
 
 PlayPoint AudioEngine::GetPlayPoint() const {
+  // The seek first: the audio thread publishes a seek's position before it marks the seek
+  // taken, so a position read after that mark is never one from before the seek.
+  const bool pending = seekPending();
   const quint64 heard = m_shared.heard.load(std::memory_order_acquire);
   if (!m_decoder) return {0, heardJumpsOf(heard)};
-  const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
-  if (m_shared.seekApplied.load(std::memory_order_acquire) != request) {
+  if (pending) {
     return {qint32(framesToMs(m_shared.seekTarget.load(std::memory_order_acquire))), heardJumpsOf(heard)};
   }
   return {qint32(framesToMs(heardFrameOf(heard))), heardJumpsOf(heard)};

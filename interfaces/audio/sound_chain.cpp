@@ -352,21 +352,18 @@ void SoundChain::applyParameters() {
       m_spare->stop();
       m_spareFor = -1;
       m_spareReady = false;
-      bool crossfaded = false;
-      if (m_primary->stretching()) {
-        // The sound goes on in a stream that says where its frames came from, crossfaded
-        // from the one that does not, so that the change is not heard as a gap.
-        m_spare->start(m_store.get(), at, true, true, tempo, pitch);
-        if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
-          m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
-          m_fadeCountsJump = false;
-          crossfaded = true;
-        } else {
-          m_spare->stop();
-          m_fadeIn = kFadeFrames;
-        }
+      // The sound goes on in the stretcher (one that says where its frames came from, for a
+      // loop), crossfaded from the stream before, so that the change is heard as no gap or
+      // click.
+      m_spare->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
+      if (m_spare->ensure(2 * kJumpHalfFade) >= 2 * kJumpHalfFade) {
+        m_jumpFade = m_jumpFadeLeft = 2 * kJumpHalfFade;
+        m_fadeCountsJump = false;
+      } else {
+        m_spare->stop();
+        m_fadeIn = kFadeFrames;
+        m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
       }
-      if (!crossfaded) m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
     }
     m_primary->setParameters(tempo, pitch);
     if (m_spare->active()) m_spare->setParameters(tempo, pitch);
@@ -532,6 +529,16 @@ void SoundChain::pushHistory(int frames) {
   }
 }
 
+double SoundChain::stillPosition() const {
+  // Halted inside a loop jump's crossfade, the primary may already be past the loop end: the
+  // sound is on the side the jump count says, as produce() reports it.
+  if (m_jumpFadeLeft > 0 && m_fadeCountsJump) {
+    if (m_jumpFade - m_jumpFadeLeft > m_jumpFade / 2) return m_spare->nextPosition();
+    return std::min(m_primary->nextPosition(), double(m_loopEnd - 1));
+  }
+  return m_primary->nextPosition();
+}
+
 void SoundChain::setHistoryFloor(double position) {
   m_floorIndex = m_written;
   m_floor = {qint64(std::floor(position)), m_jumps};
@@ -596,7 +603,7 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
       out[i * kChannels + 1] *= g;
     }
     pushHistory(produced);
-    setHistoryFloor(m_primary->nextPosition());
+    setHistoryFloor(stillPosition());
     publishHeard(0);
     return true;
   }
@@ -607,7 +614,7 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   if (!m_wasPlaying) {
     m_wasPlaying = true;
     m_fadeIn = kFadeFrames;
-    setHistoryFloor(m_primary->nextPosition());
+    setHistoryFloor(stillPosition());
   }
   const int produced = produce(out, frames);
   m_eq.process(out, produced);

@@ -110,6 +110,7 @@ class SoundChain {
   void startJump(double atPosition);
   void pushHistory(int frames);
   void setHistoryFloor(double position);
+  double stillPosition() const;  // where the sound is while paused
   void publishHeard(int latencyFrames);
   void applyGain(float* out, int frames);
   qint64 trackFrames() const;

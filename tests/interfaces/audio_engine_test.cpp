@@ -199,6 +199,28 @@ std::vector<float> playLoops(AudioEngine& e, Capture& capture, quint32 jumps) {
   return capture.take();
 }
 
+TEST_F(AudioEngineTest, APositionReadWhileASeekIsTakenIsNeverFromBeforeIt) {
+  // The window seeks back at a loop end it sees passed and steps on from the position in a
+  // fast-forward: one read of the old place would make it jump or count a loop again.
+  auto e = engine(false);
+  ASSERT_EQ(e->LoadSound(tone(QStringLiteral("long"), 60.0)), 0);
+  e->waitUntilDecoded();
+  e->PlaySound();
+  int stale = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const qint32 target = i % 2 ? 40000 : 1000;
+    e->SeekSound(target);
+    // About one block of the output: the audio thread takes the seek while this one reads.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+    while (std::chrono::steady_clock::now() < until) {
+      const qint32 ms = e->GetPlayPoint().ms;
+      if (ms < target || ms > target + 1000) ++stale;
+    }
+  }
+  e->StopSound();
+  EXPECT_EQ(stale, 0);
+}
+
 TEST_F(AudioEngineTest, LoopJumpsLandOnTheSampleWithoutAClickAtEveryTempo) {
   const QString track = file(QStringLiteral("ramp.wav"));
   ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(4)));
