@@ -165,6 +165,24 @@ TEST_F(LibraryPage, PrintingPrintsEverySongOnAsManyPagesAsItTakes) {
   EXPECT_TRUE(pdf.getAllText(pdf.pageCount() - 1).text().contains(QStringLiteral("300")));
 }
 
+// Comments are typed in a box of several lines: the table shows their lines run together
+// with a space, as the page always did, and no control character reaches the paper.
+TEST_F(LibraryPage, TypedLineBreaksAndTabsPrintAsSpaces) {
+  test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
+  libraryState().gSongs = generatedLibrary(1);
+  libraryState().gSongs[0].Comments = QStringLiteral("Opener\nthen break\r\nlast tip\tslow");
+  libraryState().gLibraryEmpty = false;
+  grid = std::make_unique<frmSongGrid>();
+  grid->resize(700, 500);
+  grid->show();
+  grid->InitGrid();
+  QTest::mouseClick(grid->cmdPrint, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
+  const QString printed = test::pdfText(printing.jobs[0]).simplified();
+  for (const char* words : {"Opener then", "break last", "tip slow"})
+    EXPECT_TRUE(printed.contains(QLatin1String(words))) << words << " in: " << printed.toStdString();
+}
+
 TEST_F(LibraryPage, AnotherPageShownLaterReplacesTheTable) {
   test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
   printLibrary(20);
