@@ -255,7 +255,10 @@ TEST_F(WordViewerTest, ASaveShowsEvenWhileAnotherFileInItsFolderKeepsChanging) {
   ASSERT_FALSE(doc.isEmpty());
   sheets.ShowSheet(doc);
   ASSERT_TRUE(shownText().contains(QStringLiteral("First draft")));
-  QTest::qWait(200);  // the viewer's activation, which looks for a save itself, comes first
+  // The viewer's activation looks for a save itself: it comes first, so only the watcher
+  // can show the save below.
+  (void)QTest::qWaitFor([&] { return word()->isActiveWindow(); }, 5000);
+  QTest::qWait(200);  // and its activation event
   // Another program keeps replacing a file of its own beside the sheet, more often than the
   // save needs to settle; the sheet itself is saved once and then left alone.
   QTimer neighbour;
