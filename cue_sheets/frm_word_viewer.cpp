@@ -133,6 +133,8 @@ bool FMainApplication::JustOpen(const QString& file) {
   const QFileInfo info(localPath(file));
   m_shownStamp = info.lastModified();
   m_shownSize = info.size();
+  m_touchedStamp = m_shownStamp;
+  m_touchedSize = m_shownSize;
   setWindowTitle(kCaptionPrefix + file);
   watch(file);
   return false;
@@ -171,7 +173,15 @@ void FMainApplication::watch(const QString& file) {
 void FMainApplication::documentTouched() {
   if (m_file.isEmpty()) return;
   const QString path = localPath(m_file);
-  if (!m_watcher->files().contains(path) && QFileInfo::exists(path)) m_watcher->addPath(path);
+  const QFileInfo info(path);
+  if (!m_watcher->files().contains(path) && info.exists()) m_watcher->addPath(path);
+  // The folder tells of every file in it: a neighbour that keeps changing must not put the
+  // document's refresh off for ever, so only a change of the document starts the wait again.
+  const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
+  const qint64 size = info.exists() ? info.size() : -1;
+  if (stamp == m_touchedStamp && size == m_touchedSize) return;
+  m_touchedStamp = stamp;
+  m_touchedSize = size;
   m_settle->start();  // each further change of the save starts the wait again
 }
 

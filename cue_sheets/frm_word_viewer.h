@@ -78,6 +78,9 @@ class FMainApplication : public ViewerWindow {
   QString m_file;
   QDateTime m_shownStamp;
   qint64 m_shownSize = -1;
+  // The document as the watcher last found it.
+  QDateTime m_touchedStamp;
+  qint64 m_touchedSize = -1;
   // Counts the documents opened and closed here: a conversion that comes back to a viewer
   // that has moved on since (another document, or none) is dropped.
   int m_serial = 0;

@@ -20,6 +20,13 @@ const QColor kRuleColor(0xA0, 0xA0, 0xA0);
 
 bool isFixed(int column) { return libraryPageColumnWidths()[static_cast<size_t>(column)] > 0; }
 
+// A comment is typed in a box of several lines; a browser shows its line breaks and tabs in
+// a cell as spaces between the words, and so does the table.
+void spaceOutBreaks(QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text.at(i) != u' ' && text.at(i).isSpace()) text[i] = u' ';
+}
+
 }  // namespace
 
 LibraryPageLayout::LibraryPageLayout(const QFont& font) : m_font(font), m_bold(font) {
@@ -162,8 +169,9 @@ bool LibraryPageLayout::layoutSome(int budgetMs) {
   while (m_stage == Stage::Widths) {
     const size_t end = std::min(m_rows.size(), m_next + kCheckEvery);
     for (; m_next < end; ++m_next) {
-      const auto& cells = m_rows[m_next].cells;
+      auto& cells = m_rows[m_next].cells;
       for (int c = 0; c < kLibraryColumns; ++c) {
+        spaceOutBreaks(cells[c]);
         if (isFixed(c)) continue;
         const qreal natural = advance(cells[c], false) + 2 * kPadding;
         m_natural[c] = std::max(m_natural[c], natural);

@@ -80,8 +80,9 @@ class LibraryPage : public ::testing::Test {
   void TearDown() override { test::endSheetTest(); }
 
   // The library window over the songs, and "Print Library" clicked in it.
-  void printLibrary(int count) {
-    libraryState().gSongs = generatedLibrary(count);
+  void printLibrary(int count) { printLibrary(generatedLibrary(count)); }
+  void printLibrary(std::vector<SongRecord> songs) {
+    libraryState().gSongs = std::move(songs);
     libraryState().gLibraryEmpty = false;
     grid = std::make_unique<frmSongGrid>();
     grid->resize(700, 500);
@@ -163,6 +164,19 @@ TEST_F(LibraryPage, PrintingPrintsEverySongOnAsManyPagesAsItTakes) {
   ASSERT_EQ(pdf.load(printing.jobs[0]), QPdfDocument::Error::None);
   EXPECT_GT(pdf.pageCount(), 5);
   EXPECT_TRUE(pdf.getAllText(pdf.pageCount() - 1).text().contains(QStringLiteral("300")));
+}
+
+// Comments are typed in a box of several lines: the table shows their lines run together
+// with a space, as the page always did, and no control character reaches the paper.
+TEST_F(LibraryPage, TypedLineBreaksAndTabsPrintAsSpaces) {
+  test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
+  std::vector<SongRecord> songs = generatedLibrary(1);
+  songs[0].Comments = QStringLiteral("Opener\nthen break\r\nlast tip\tslow");
+  printLibrary(std::move(songs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
+  const QString printed = test::pdfText(printing.jobs[0]).simplified();
+  for (const char* words : {"Opener then", "break last", "tip slow"})
+    EXPECT_TRUE(printed.contains(QLatin1String(words))) << words << " in: " << printed.toStdString();
 }
 
 TEST_F(LibraryPage, AnotherPageShownLaterReplacesTheTable) {

@@ -250,6 +250,35 @@ TEST_F(WordViewerTest, AnEditSavedInLibreOfficeShowsWithoutTheViewerBeingTouched
   QFile::remove(lock);
 }
 
+TEST_F(WordViewerTest, ASaveShowsEvenWhileAnotherFileInItsFolderKeepsChanging) {
+  const QString doc = makeDoc(QStringLiteral("\\cuesheets\\Contra.doc"), QStringLiteral("First draft"));
+  ASSERT_FALSE(doc.isEmpty());
+  sheets.ShowSheet(doc);
+  ASSERT_TRUE(shownText().contains(QStringLiteral("First draft")));
+  // The viewer's activation looks for a save itself: it comes first, so only the watcher
+  // can show the save below.
+  (void)QTest::qWaitFor([&] { return word()->isActiveWindow(); }, 5000);
+  QTest::qWait(200);  // and its activation event
+  // Another program keeps replacing a file of its own beside the sheet, more often than the
+  // save needs to settle; the sheet itself is saved once and then left alone.
+  QTimer neighbour;
+  neighbour.setInterval(200);
+  bool present = false;
+  QObject::connect(&neighbour, &QTimer::timeout, [&] {
+    const QString literal = QStringLiteral("\\cuesheets\\playing.txt");
+    if (present) QFile::remove(folder.file(literal));
+    else folder.write(literal, "now playing");
+    present = !present;
+  });
+  neighbour.start();
+  const QString saved = makeDoc(QStringLiteral("\\saving\\Contra.doc"), QStringLiteral("Second draft"));
+  ASSERT_FALSE(saved.isEmpty());
+  ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(doc).constData()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().contains(QStringLiteral("Second draft")); }, 60000))
+      << shownText().toStdString();
+  EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_F(WordViewerTest, TwoDocumentsOpenedQuicklyOneAfterTheOtherBothShow) {
   const QString first = makeDoc(QStringLiteral("\\cuesheets\\Tip one.doc"), QStringLiteral("Tip one"));
   const QString second = makeDoc(QStringLiteral("\\cuesheets\\Tip two.doc"), QStringLiteral("Tip two"));
