@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace brv {
 
@@ -92,6 +95,18 @@ void LoadedWindow::setUpWindow(const QString& name, const QString& caption, int 
   setWindowTitle(caption);
   setWindowFlag(Qt::WindowStaysOnTopHint);
   resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void LoadedWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_placed || !isWindow()) return;
+  m_placed = true;
+  if (const QScreen* shown = screen()) {
+    const QRect room = shown->availableGeometry();
+    QRect place(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+    place.moveCenter(room.center());
+    move(std::max(room.left(), place.left()), std::max(room.top(), place.top()));
+  }
 }
 
 void LoadedWindow::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,9 @@ class LoadedWindow : public QWidget {
   // Runs before the window goes; FTP windows disconnect here.
   virtual void QueryUnload() {}
   void closeEvent(QCloseEvent* event) override;
+  // The first showing centres the window on its screen, so that the window manager cannot put
+  // it in a corner with its foot past the screen's edge.
+  void showEvent(QShowEvent* event) override;
 
   // Held by a handler for as long as it runs.
   class Busy {
@@ -79,6 +82,7 @@ class LoadedWindow : public QWidget {
 
  private:
   int m_busy = 0;
+  bool m_placed = false;
   bool m_unloadPending = false;
 };
 

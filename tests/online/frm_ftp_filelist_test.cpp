@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -59,6 +60,10 @@ TEST_F(FtpFileListTest, LoadConnectsWithTheAccountAndListsTheThreeFolders) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Brevanto Online Cue Sheets"));
+  // It opens whole, in the middle of its screen.
+  const QRect room = w->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(w->frameGeometry()));
+  EXPECT_LE((w->frameGeometry().center() - room.center()).manhattanLength(), 2);
   const FtpConnectionSettings& s = fake->lastSettings();
   EXPECT_EQ(s.Host, QStringLiteral("cues.example"));
   EXPECT_EQ(s.UserName, QStringLiteral("caller"));
