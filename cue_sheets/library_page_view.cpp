@@ -42,6 +42,7 @@ void LibraryPageLayout::setRows(std::vector<LibraryPageRow> rows) {
   m_rows = std::move(rows);
   m_stage = Stage::Widths;
   m_next = 0;
+  m_slices = 0;
   for (int c = 0; c < kLibraryColumns; ++c) {
     m_natural[c] = advance(libraryPageHeadings()[c], true) + 2 * kPadding;
     m_minimum[c] = longestWord(libraryPageHeadings()[c], true) + 2 * kPadding;
@@ -160,6 +161,7 @@ void LibraryPageLayout::fixColumns() {
 }
 
 bool LibraryPageLayout::layoutSome(int budgetMs) {
+  if (m_stage == Stage::Widths || m_stage == Stage::Heights) ++m_slices;
   QElapsedTimer timer;
   timer.start();
   constexpr size_t kCheckEvery = 256;

@@ -29,6 +29,8 @@ class LibraryPageLayout {
   bool isComplete() const { return m_stage == Stage::Done; }
   bool hasColumns() const { return m_stage == Stage::Heights || m_stage == Stage::Done; }
   int laidOutRows() const { return static_cast<int>(m_rowTop.size()); }
+  // How many times layoutSome has run since setRows.
+  int slices() const { return m_slices; }
 
   const std::vector<LibraryPageRow>& rows() const { return m_rows; }
   // Geometry in the page's pixels, from the page's top left corner.
@@ -69,6 +71,7 @@ class LibraryPageLayout {
   std::vector<LibraryPageRow> m_rows;
   Stage m_stage = Stage::Empty;
   size_t m_next = 0;
+  int m_slices = 0;
   std::array<qreal, kLibraryColumns> m_natural{};
   std::array<qreal, kLibraryColumns> m_minimum{};
   std::array<int, kLibraryColumns> m_columnLeft{};

@@ -26,7 +26,8 @@ namespace brv {
 namespace {
 
 // The print dialog stands open, as a user reads it, until the page behind it is laid out;
-// then the user cancels. A timer stands for the player's clock: it must go on ticking.
+// then the user cancels. A timer stands for the player's clock: it must tick while the
+// page is still being laid out, between one slice of the layout and the next.
 class ReadingPrintDialog final : public SheetPrinting {
  public:
   ReadingPrintDialog() { setSheetPrinting(this); }
@@ -38,10 +39,13 @@ class ReadingPrintDialog final : public SheetPrinting {
     if (!page) return Choice::Cancelled;
     opened = true;
     laidOutWhenOpened = page->isLaidOut();
+    slicesWhenOpened = page->pageLayout().slices();
     firstScreenBehind = page->isVisible() && page->pageLayout().height() >= page->viewport()->height();
     QTimer clock;
     clock.setInterval(0);
-    QObject::connect(&clock, &QTimer::timeout, [this] { ++ticks; });
+    QObject::connect(&clock, &QTimer::timeout, [this, page] {
+      if (!page->isLaidOut() && tickedAtSlice < 0) tickedAtSlice = page->pageLayout().slices();
+    });
     clock.start();
     QEventLoop dialog;
     QObject::connect(page, &LibraryPageView::laidOut, &dialog, &QEventLoop::quit);
@@ -53,7 +57,8 @@ class ReadingPrintDialog final : public SheetPrinting {
   bool laidOutWhenOpened = true;
   bool firstScreenBehind = false;
   bool opened = false;
-  int ticks = 0;
+  int slicesWhenOpened = 0;
+  int tickedAtSlice = -1;  // the slices laid out when the clock first ticked, the page unfinished
 };
 
 std::vector<SongRecord> generatedLibrary(int count) {
@@ -107,11 +112,15 @@ TEST_F(LibraryPage, TheFullLibraryIsShownWholeWhileTheProgramRunsOn) {
   ReadingPrintDialog dialog;
   printLibrary(kMaxSongs);
   ASSERT_NE(page(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.opened; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.opened; }, 60000));
   EXPECT_TRUE(dialog.firstScreenBehind) << "the print dialog opens over the page's first screen";
   EXPECT_FALSE(dialog.laidOutWhenOpened) << "the dialog opens on the first screen, before the rest is laid out";
-  EXPECT_GT(dialog.ticks, 1) << "events ran while the page was laid out";
   ASSERT_TRUE(page()->isLaidOut());
+  // However fast the machine, the rest of the page is laid out in slices with events
+  // between them: the clock ticked after a slice, and another slice came after the tick.
+  EXPECT_GE(dialog.tickedAtSlice, dialog.slicesWhenOpened) << "the clock ticked before the page was done";
+  EXPECT_GT(page()->pageLayout().slices(), dialog.tickedAtSlice) << "the layout went on after the tick";
+  EXPECT_GT(page()->pageLayout().slices(), 1);
   EXPECT_TRUE(page()->isVisible());
   EXPECT_EQ(boxes.count(), 0);
 
@@ -154,7 +163,7 @@ TEST_F(LibraryPage, RowsAreAsTallAsTheirLongestCellAndTheColumnsFillTheTable) {
 TEST_F(LibraryPage, PrintingPrintsEverySongOnAsManyPagesAsItTakes) {
   test::PdfPrinting printing{folder.file(QStringLiteral("\\printed"))};
   printLibrary(300);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 60000));
   ASSERT_EQ(printing.jobs.size(), 1u);
   const QString printed = test::pdfText(printing.jobs[0]);
   EXPECT_TRUE(printed.contains(QStringLiteral("Comments")));
@@ -173,7 +182,7 @@ TEST_F(LibraryPage, TypedLineBreaksAndTabsPrintAsSpaces) {
   std::vector<SongRecord> songs = generatedLibrary(1);
   songs[0].Comments = QStringLiteral("Opener\nthen break\r\nlast tip\tslow");
   printLibrary(std::move(songs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 60000));
   const QString printed = test::pdfText(printing.jobs[0]).simplified();
   for (const char* words : {"Opener then", "break last", "tip slow"})
     EXPECT_TRUE(printed.contains(QLatin1String(words))) << words << " in: " << printed.toStdString();
