@@ -68,6 +68,9 @@ class AudioEngine final : public AudioPlayer {
     return m_shared.seekApplied.load() != m_shared.seekRequest.load();
   }
   QString decodeProblem() const;
+  // Blocks the output has asked for: once two more have begun, the first has been rendered
+  // whole, with every change made before it was asked for.
+  quint32 blocksBegun() const { return m_shared.renders.load(std::memory_order_acquire); }
 
  private:
   void releaseSong();

@@ -580,6 +580,7 @@ void SoundChain::applyGain(float* out, int frames) {
 }
 
 bool SoundChain::render(float* out, int frames, int latencyFrames) {
+  m_shared.renders.fetch_add(1, std::memory_order_acq_rel);
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
     m_seekSeen = request;

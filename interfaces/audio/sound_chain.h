@@ -66,6 +66,7 @@ struct ChainShared {
   std::atomic<quint64> heard{0};       // packHeard: the track frame being heard, loop jumps heard
   std::atomic<bool> finished{false};  // the song has been heard to its end
   std::atomic<quint32> epoch{0};      // raised by every operation that makes an end stale
+  std::atomic<quint32> renders{0};    // raised as each block's render begins
 };
 
 // One word each, so that the other thread never sees half of a change.

@@ -19,6 +19,13 @@ namespace {
 
 using test::makeToneWav;
 
+// Waits until the audio thread has rendered `blocks` whole blocks begun after this call, so
+// that it has taken every change made before it; events are handed out meanwhile.
+bool waitForBlocks(const AudioEngine& e, quint32 blocks = 1) {
+  const quint32 from = e.blocksBegun();
+  return QTest::qWaitFor([&] { return e.blocksBegun() - from > blocks; }, 30000);
+}
+
 // Output captured from the silent output, which the chain fills as fast as it can.
 struct Capture {
   std::mutex mutex;
@@ -106,20 +113,19 @@ TEST_F(AudioEngineTest, SeeksStopAndPauseKeepExactPositions) {
 
   e->SeekSound(1000);
   e->PlaySound();
-  QTest::qWait(150);
-  EXPECT_GT(e->GetCurrentPos(), 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e->GetCurrentPos() > 1000; }, 30000));
   e->PauseSound();
-  QTest::qWait(30);
+  ASSERT_TRUE(waitForBlocks(*e));
   const qint32 held = e->GetCurrentPos();
-  QTest::qWait(200);
+  ASSERT_TRUE(waitForBlocks(*e, 20));
   EXPECT_EQ(e->GetCurrentPos(), held);
   e->SeekSound(2000);
   EXPECT_EQ(e->GetCurrentPos(), 2000);
-  QTest::qWait(50);
+  ASSERT_TRUE(waitForBlocks(*e, 5));
+  EXPECT_FALSE(e->seekPending());
   EXPECT_EQ(e->GetCurrentPos(), 2000) << "a seek while paused stays paused";
   e->PlaySound();
-  QTest::qWait(100);
-  EXPECT_GT(e->GetCurrentPos(), 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e->GetCurrentPos() > 2000; }, 30000));
   e->StopSound();
   EXPECT_EQ(e->GetCurrentPos(), 0);
   QTest::qWait(50);
@@ -131,8 +137,8 @@ TEST_F(AudioEngineTest, EndOfSongComesOnceAndNotAfterAStaleSeek) {
   ASSERT_EQ(e->LoadSound(tone(QStringLiteral("a"), 0.5)), 0);
   QSignalSpy done(e.get(), &AudioPlayer::SoundDone);
   e->PlaySound();
-  ASSERT_TRUE(done.wait(5000));
-  QTest::qWait(200);
+  ASSERT_TRUE(done.wait(30000));
+  ASSERT_TRUE(waitForBlocks(*e, 20));
   EXPECT_EQ(done.count(), 1);
   EXPECT_EQ(e->GetCurrentPos(), 500);
 
@@ -142,16 +148,18 @@ TEST_F(AudioEngineTest, EndOfSongComesOnceAndNotAfterAStaleSeek) {
   while (!e->songFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   e->SeekSound(100);
   e->PauseSound();
-  QTest::qWait(200);
+  // The end's event was queued before the seek was taken, and is handed out meanwhile.
+  ASSERT_TRUE(waitForBlocks(*e, 2));
+  QCoreApplication::processEvents();
   EXPECT_EQ(done.count(), 1);
 
   // Play after the end starts again from the beginning.
   e->StopSound();
   e->SeekSound(450);
   e->PlaySound();
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(done.wait(30000));
   e->PlaySound();
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(done.wait(30000));
   EXPECT_EQ(done.count(), 3);
 }
 
@@ -190,12 +198,10 @@ TEST_F(AudioEngineTest, TempoChangesLengthButNotPitchAndPitchNotLength) {
 std::vector<float> playLoops(AudioEngine& e, Capture& capture, quint32 jumps) {
   const quint32 from = e.GetPlayPoint().loopJumps;
   e.PlaySound();
-  for (int i = 0; i < 20000 && e.GetPlayPoint().loopJumps - from < jumps; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // some sound after the last jump
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.GetPlayPoint().loopJumps - from >= jumps; }, 60000));
+  EXPECT_TRUE(waitForBlocks(e, 4));  // some sound after the last jump
   e.PauseSound();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(waitForBlocks(e));
   return capture.take();
 }
 
@@ -420,7 +426,7 @@ TEST_F(AudioEngineTest, BpmIsMeasuredInTheBackgroundAndScaledByTheTempo) {
   QTest::qWait(300);
   EXPECT_EQ(bpm.count(), 0);
   e->RequestBpmDetection();
-  ASSERT_TRUE(bpm.wait(1000));
+  ASSERT_TRUE(bpm.wait(30000));
   EXPECT_EQ(bpm.at(0).at(0).toFloat(), 0.0f);
 }
 
@@ -469,12 +475,12 @@ TEST_F(AudioEngineTest, WithoutASoundCardPlaybackGoesOnSilently) {
   EXPECT_TRUE(e.silentFallback());
   EXPECT_EQ(e.outputDeviceInUse(), -1);
   EXPECT_EQ(outputChanged.count(), 1);
-  QTest::qWait(200);
-  EXPECT_GT(e.GetCurrentPos(), 50);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.GetCurrentPos() > 50; }, 30000));
   e.ChangePlayerOutputDevice(-1);
   EXPECT_TRUE(e.outputIsSilent());
-  QTest::qWait(100);
-  EXPECT_GT(e.GetCurrentPos(), 150) << "playback goes on after the switch";
+  const qint32 switchedAt = e.GetCurrentPos();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.GetCurrentPos() > switchedAt + 100; }, 30000))
+      << "playback goes on after the switch";
   EXPECT_TRUE(e.silentFallback());
   EXPECT_TRUE(m_folder.read(QStringLiteral("\\trace.log")).contains("playing silently"));
 }
