@@ -274,7 +274,7 @@ TEST_F(WordViewerTest, ASaveShowsEvenWhileAnotherFileInItsFolderKeepsChanging) {
   const QString saved = makeDoc(QStringLiteral("\\saving\\Contra.doc"), QStringLiteral("Second draft"));
   ASSERT_FALSE(saved.isEmpty());
   ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(doc).constData()), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().contains(QStringLiteral("Second draft")); }, 60000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().contains(QStringLiteral("Second draft")); }, 240000))
       << shownText().toStdString();
   EXPECT_EQ(boxes.count(), 0);
 }

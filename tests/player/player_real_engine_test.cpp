@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -70,6 +71,23 @@ class PlayerRealEngine : public ::testing::Test {
     playerState().gNoTrackLoaded = false;
     player->LoadSongIntoPlayer(file, QStringLiteral("Tone - "));
   }
+  // Plays the loaded track, looking at it every 10 ms while it plays, until `enough` says so
+  // (or a minute has gone by, which fails the test); returns whether `enough` ended it.
+  bool playUntil(const std::function<bool()>& enough, const std::function<void()>& look = {}) {
+    QElapsedTimer since;
+    since.start();
+    bool ended = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, player, [&] {
+      if (look) look();
+      ended = enough();
+      if (ended || since.hasExpired(60000)) player->StopTrack(true);
+    });
+    poll.start();
+    player->PlayLoadedTrack();  // returns when the poll stopped it
+    return ended;
+  }
 
   TempProgramFolder folder;
   ScriptedMessageBoxes boxes;
@@ -82,17 +100,15 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
   ASSERT_EQ(boxes.count(), 0);
   EXPECT_EQ(playerState().gSongSecs, 3);
   EXPECT_TRUE(player->chkUseLoop->isChecked());
-  qint32 heard = -1;
-  qint16 loops = 0;
-  QTimer::singleShot(2000 + 2600, player, [&] {
-    heard = player->audio()->GetCurrentPos();
-    loops = player->LoopNum;
-    player->StopTrack(true);
-  });
-  player->PlayLoadedTrack();  // returns when the timer stopped it
-  EXPECT_GE(loops, 1);         // 2.6 s of a 1 s loop from 0: at least one jump back
+  qint32 heard = -1, furthest = -1;
+  // Two jumps back of a 1 s loop from 0, every position seen on the way.
+  EXPECT_TRUE(playUntil([&] { return player->LoopNum >= 2; },
+                        [&] {
+                          heard = player->audio()->GetCurrentPos();
+                          furthest = std::max(furthest, heard);
+                        }));
   EXPECT_GE(heard, 400);
-  EXPECT_LE(heard, 1600);      // never far past the loop end
+  EXPECT_LE(furthest, 1600);  // never far past the loop end
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(player->lblTime->text(), "0:00 ");
   EXPECT_EQ(player->LoopNum, 0);
@@ -101,24 +117,23 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
 TEST_F(PlayerRealEngine, TheLoopHoldsWhileTheWindowIsBlocked) {
   load(tone);
   qint32 afterBlock = -1, heard = -1;
-  qint16 loops = 0;
+  bool jumpedWhileBlocked = false;
   QTimer::singleShot(2000 + 700, player, [&] {
-    // A long save holds the thread for 1.5 s, across the loop end at 1.5 s.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A long save holds the thread, across the loop end at 1.5 s, until the engine has
+    // jumped back (or a minute has gone by).
+    QElapsedTimer held;
+    held.start();
+    while (!(jumpedWhileBlocked = player->audio()->GetPlayPoint().loopJumps >= 1) && !held.hasExpired(60000))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     afterBlock = player->audio()->GetCurrentPos();
   });
-  QTimer::singleShot(2000 + 3000, player, [&] {
-    heard = player->audio()->GetCurrentPos();
-    loops = player->LoopNum;
-    player->StopTrack(true);
-  });
-  player->PlayLoadedTrack();
+  EXPECT_TRUE(playUntil([&] { return player->LoopNum >= 1; }, [&] { heard = player->audio()->GetCurrentPos(); }));
   // The engine went back to the loop start by itself; the window counted it afterwards.
+  EXPECT_TRUE(jumpedWhileBlocked);
   EXPECT_GE(afterBlock, 450);
   EXPECT_LE(afterBlock, 1500);
   EXPECT_GE(heard, 450);
   EXPECT_LE(heard, 1500);
-  EXPECT_GE(loops, 1);
 }
 
 TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {
@@ -218,11 +233,8 @@ TEST_F(PlayerRealEngine, WithoutASoundDeviceThePlayerSaysItPlaysSilently) {
     load(tone);
     EXPECT_FALSE(notice->isVisibleTo(player)) << "nothing is known before the first play";
     bool shownWhilePlaying = false;
-    QTimer::singleShot(2000 + 500, player, [&] {
-      shownWhilePlaying = notice->isVisibleTo(player);
-      player->StopTrack(true);
-    });
-    player->PlayLoadedTrack();
+    EXPECT_TRUE(playUntil([&] { return player->audio()->GetCurrentPos() > 100; },
+                          [&] { shownWhilePlaying = notice->isVisibleTo(player); }));
     EXPECT_EQ(shownWhilePlaying, c.noticeShown);
     EXPECT_EQ(notice->isVisibleTo(player), c.noticeShown) << "the next play is silent too";
     if (!c.noticeShown) continue;
