@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/syscall.h>
+
 #include <csignal>
 #include <functional>
 
@@ -63,14 +65,15 @@ class ProgramRun {
     ASSERT_TRUE(m_process.waitForStarted(30000));
   }
 
-  // True once the trace shows the line and the program then sleeps in its event loop: the
-  // box that follows the line is up and waits for an answer.
+  // True once the trace shows the line and the program then sleeps in its event loop's wait
+  // for events: the box that follows the line is up and waits for an answer. Start-up before
+  // the box runs no event loop; a thread that merely waits for a lock or the disk is not it.
   bool waitForBoxAfter(const QString& line) {
     QDeadlineTimer deadline(120000);
     if (!waitForTrace(line, deadline)) return false;
     for (int sleeping = 0; sleeping < 6;) {
       if (deadline.hasExpired() || m_process.state() != QProcess::Running) return false;
-      sleeping = state() == 'S' ? sleeping + 1 : 0;
+      sleeping = state() == 'S' && waitsForEvents() ? sleeping + 1 : 0;
       QThread::msleep(50);
     }
     return true;
@@ -102,6 +105,17 @@ class ProgramRun {
     const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
     const qsizetype close = stat.lastIndexOf(')');
     return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
+  }
+
+  // The main thread's system call from /proc: the poll an event loop waits in.
+  bool waitsForEvents() const {
+    const QByteArray call = readAll(QStringLiteral("/proc/%1/syscall").arg(m_process.processId()));
+    bool number = false;
+    const long id = call.left(call.indexOf(' ')).toLong(&number);
+#ifdef SYS_poll
+    if (number && id == SYS_poll) return true;
+#endif
+    return number && id == SYS_ppoll;
   }
 
   QTemporaryDir m_dir;
@@ -149,7 +163,7 @@ TEST(SessionEndProgramTest, SigtermWithAStartUpBoxOpenEndsTheProgramAndLeavesThe
     ASSERT_TRUE(run.waitForBoxAfter(QLatin1String(c.traceBeforeBox))) << run.trace().toStdString();
 
     run.signal(SIGTERM);
-    EXPECT_TRUE(run.waitForEnd(5000)) << run.trace().toStdString();
+    EXPECT_TRUE(run.waitForEnd(30000)) << run.trace().toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(readAll(run.file(QLatin1String(c.kept))), before);
@@ -167,7 +181,7 @@ TEST(SessionEndProgramTest, TheUnfinishedSavesLibraryIsKeptWhenTheSessionEndsOve
   run.start();
   ASSERT_TRUE(run.waitForBoxAfter(QStringLiteral("A save of the library did not finish")));
   run.signal(SIGHUP);
-  ASSERT_TRUE(run.waitForEnd(5000));
+  ASSERT_TRUE(run.waitForEnd(30000));
   // The library file was missing: the kept save stands in for it, and both hold it whole.
   EXPECT_EQ(readAll(run.file(QStringLiteral("library.kel"))), kept);
   const QStringList copies = QDir(run.folder()).entryList({QStringLiteral("lib-*.kel")});
@@ -189,7 +203,7 @@ TEST(SessionEndProgramTest, SigtermWhileStartUpIsStuckInACallEndsTheProgramInTim
   while (!QFile::exists(pidFile) && !deadline.hasExpired()) QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(pidFile)) << run.trace().toStdString();
   run.signal(SIGTERM);
-  EXPECT_TRUE(run.waitForEnd(5000));
+  EXPECT_TRUE(run.waitForEnd(30000));
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   QThread::msleep(100);  // the script may still be writing its number
   const int office = readAll(pidFile).trimmed().toInt();

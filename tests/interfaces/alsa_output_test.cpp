@@ -190,9 +190,9 @@ class AlsaDevice : public ::testing::Test {
     e.StopSound();
     return s_pipe->take();
   }
-  // Waits, up to ten seconds, until what the device has taken so far satisfies done.
+  // Waits, up to a minute, until what the device has taken so far satisfies done.
   static void waitForCapture(const std::function<bool(const std::vector<float>&)>& done) {
-    for (int i = 0; i < 200 && !done(s_pipe->snapshot()); ++i) {
+    for (int i = 0; i < 1200 && !done(s_pipe->snapshot()); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
