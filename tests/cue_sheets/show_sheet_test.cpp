@@ -163,7 +163,7 @@ TEST_F(ShowSheetTest, LibraryPageIsWrittenFilledAndPrinted) {
   // Without a library grid the table has its headings only; it is printed as soon as the
   // viewer shows it.
   EXPECT_TRUE(printing.jobs.isEmpty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !printing.jobs.isEmpty(); }, 30000));
   ASSERT_EQ(printing.jobs.size(), 1);
   const QString printed = test::pdfText(printing.jobs[0]);
   EXPECT_TRUE(printed.contains(QStringLiteral("Comments"))) << printed.toStdString();

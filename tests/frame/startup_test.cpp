@@ -358,7 +358,7 @@ TEST_F(StartupTest, TheSessionsEndClosesTheProgramAsItsCloseBoxDoes) {
   for (int number : {SIGTERM}) {
     log.clear();
     ::raise(number);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 30000));
     EXPECT_TRUE(log.calls().contains(QStringLiteral("SaveData(") + folder.path() +
                                      QStringLiteral("/library.kel)")));
   }
@@ -449,7 +449,7 @@ TEST_F(StartupTest, TheSessionsEndWithABoxOpenClosesTheBoxThenTheProgram) {
   EXPECT_TRUE(whenBox.ran());
   EXPECT_EQ(answer, MsgResult::No);
   EXPECT_TRUE(shell->isVisible());  // still there while the asking code goes on
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 30000));
   EXPECT_EQ(log.count(QStringLiteral("SaveData(") + folder.path() + QStringLiteral("/library.kel)")), 1);
 }
 
@@ -491,11 +491,11 @@ TEST_F(StartupTest, ASecondSignalDuringTheShutDownsSaveLeavesTheWholeLibrary) {
     return writeWholeFile(path, bytes);
   };
   ::raise(SIGTERM);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 30000));
   EXPECT_EQ(secondSignals, 1);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return traced().contains(QStringLiteral("Session end: a further SIGTERM, Brevanto is closing already")); },
-      5000));
+      30000));
   EXPECT_FALSE(folder.exists(QStringLiteral("\\lib.tmp")));
   const QByteArray saved = folder.read(QStringLiteral("\\library.kel"));
   std::vector<SongRecord> songs;

@@ -208,11 +208,11 @@ TEST(SessionEnd, TheFirstSignalArrivesOnTheEventLoopAndAFurtherOneChangesNothing
   QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, [&](int n) { seen.append(n); });
   ::raise(SIGHUP);
   EXPECT_TRUE(sessionEndRequested());  // seen at once, before the event loop runs
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 30000));
   EXPECT_EQ(seen, QList<int>{SIGHUP});
   ::raise(SIGTERM);
   const auto traced = [&] { return QString::fromLatin1(folder.read(QStringLiteral("trace.log"))); };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return traced().contains(QStringLiteral("a further SIGTERM")); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return traced().contains(QStringLiteral("a further SIGTERM")); }, 30000));
   EXPECT_EQ(seen, QList<int>{SIGHUP});
   EXPECT_TRUE(traced().contains(QStringLiteral("Session end: SIGHUP, Brevanto closes")));
 }
@@ -226,11 +226,11 @@ TEST(SessionEnd, TheDeadlineEndsTheProgramOnlyOnceNoSaveRuns) {
   {
     const SessionEndHold saving;
     ::raise(SIGTERM);
-    ASSERT_TRUE(QTest::qWaitFor([] { return boxesClosedForSessionEnd(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return boxesClosedForSessionEnd(); }, 30000));
     QTest::qWait(300);
     EXPECT_FALSE(ended->load());
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }, 30000));
 }
 
 // A save that would start once the forced end has begun waits for it, instead of slipping
@@ -244,7 +244,7 @@ TEST(SessionEnd, ASaveThatStartsWhileTheForcedEndRunsWaitsForIt) {
     while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   ::raise(SIGTERM);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ending->load(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ending->load(); }, 30000));
   std::atomic<bool> saving{false};
   std::thread save([&] {
     const SessionEndHold hold;

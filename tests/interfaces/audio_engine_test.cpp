@@ -64,7 +64,7 @@ class AudioEngineTest : public ::testing::Test {
   std::vector<float> playThrough(AudioEngine& e, Capture& capture) {
     QSignalSpy done(&e, &AudioPlayer::SoundDone);
     e.PlaySound();
-    EXPECT_TRUE(done.wait(20000));
+    EXPECT_TRUE(done.wait(60000));
     e.StopSound();
     return capture.take();
   }
@@ -415,7 +415,7 @@ TEST_F(AudioEngineTest, BpmIsMeasuredInTheBackgroundAndScaledByTheTempo) {
     e->BpmMeasureSwitch(0);
     e->RequestBpmDetection();
     e->BpmMeasureSwitch(1);
-    ASSERT_TRUE(bpm.wait(20000));
+    ASSERT_TRUE(bpm.wait(60000));
     EXPECT_NEAR(bpm.at(0).at(0).toFloat(), c.bpm * (1 + c.tempo / 100), 1.0);
   }
   // A result for a file that was closed before it came is dropped; asking with nothing

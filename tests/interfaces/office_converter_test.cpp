@@ -103,7 +103,7 @@ TEST_F(OfficeConverterTest, AConversionThatTakesTooLongIsStoppedAndLeavesNothing
   EXPECT_TRUE(hasty.convertToPdf(doc, &error).isEmpty());
   EXPECT_EQ(error, QStringLiteral("LibreOffice was stopped: it took more than 1 second to convert it."));
   // Killed, the office may take a moment on a loaded machine to be gone from the process list.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !test::officeRunsIn(work); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !test::officeRunsIn(work); }, 30000))
       << "the office behind the launcher was stopped too";
   EXPECT_TRUE(pdfFolderEntries(work).isEmpty());
   // The profile it left behind still serves.

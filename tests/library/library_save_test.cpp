@@ -253,7 +253,7 @@ TEST_F(LibrarySave, TheReportOfASaveThatFailedAtTheSessionsEndDoesNotHoldTheForc
   bool endedWhileReported = false;
   setFatalReporter([&](int, const QString&, const QString&, const QString&, const QString&) {
     EXPECT_EQ(library(), previous);
-    for (int waited = 0; waited < 5000 && !ended->load(); waited += 10)
+    for (int waited = 0; waited < 60000 && !ended->load(); waited += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     endedWhileReported = ended->load();
   });

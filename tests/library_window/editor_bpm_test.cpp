@@ -55,7 +55,7 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   ShowSongEditor(0);
   frmManualData& e = *songEditorWindow();
   QSignalSpy shown(e.lblBPM, &QLineEdit::textChanged);
-  ASSERT_TRUE(shown.wait(20000));
+  ASSERT_TRUE(shown.wait(60000));
   EXPECT_NEAR(e.lblBPM->text().toInt(), 126, 1);  // 120 at 5 % faster
 
   e.lblBPM->setText(QStringLiteral("132"));

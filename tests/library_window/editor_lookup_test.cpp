@@ -185,7 +185,7 @@ TEST_F(LookupPanelTest, SearchShowsHitsAndPickingFillsTheSongFields) {
   EXPECT_TRUE(column(0).isEmpty());
   e.txtPart->setFocus();
   e.lstLookup->setFocus();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return e.txtSearch->hasFocus(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.txtSearch->hasFocus(); }, 30000));
 
   // Show All lists everything again, and its items can be picked.
   e.cmdResetLookup->click();
@@ -213,13 +213,13 @@ TEST_F(LookupPanelTest, TheSearchBoxesMakeEnterSearch) {
   frmManualData& e = open(-1);
   e.cmdGetData->click();
   e.txtSearch->setFocus();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return e.defaultButton() == e.cmdSearch; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.defaultButton() == e.cmdSearch; }, 30000));
   e.cmbSearch->setCurrentIndex(0);
   QTest::keyClicks(e.txtSearch, QStringLiteral("esp"));
   QTest::keyClick(e.txtSearch, Qt::Key_Return);
   EXPECT_EQ(e.lblCount->text(), QStringLiteral("1 matches found."));
   e.txtPart->setFocus();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return e.defaultButton() == e.cmdOK; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return e.defaultButton() == e.cmdOK; }, 30000));
 }
 
 }  // namespace

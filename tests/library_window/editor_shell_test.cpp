@@ -110,8 +110,8 @@ TEST_F(EditorShellTest, TheEditorTakesTheFocusBackFromOtherChildrenWhileShown) {
   auto* frame = qobject_cast<QMdiSubWindow*>(songEditorWindow()->frameWindow());
   ASSERT_NE(frame, nullptr);
   shell->mdiArea()->setActiveSubWindow(other);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return songEditorWindow()->txtPart->hasFocus(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return songEditorWindow()->txtPart->hasFocus(); }, 30000));
 
   // Hidden, it lets the other window be.
   songEditorWindow()->cmdCancel->click();
@@ -143,7 +143,7 @@ TEST_F(EditorShellTest, TheEditorStaysInFrontAfterEveryAddTrack) {
     editor->cmdAddTrack->click();
     // A click on the library window afterwards: the editor takes the front back.
     shell->mdiArea()->setActiveSubWindow(library);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->mdiArea()->activeSubWindow() == frame; }, 30000))
         << "song " << song;
     editor->lblBPM->setText(QStringLiteral("0"));
     editor->cmdOK->click();

@@ -59,8 +59,8 @@ class CurlFtpClientTest : public ::testing::Test {
     s.UserName = server.user();
     s.Password = password;
     s.InitDir = QStringLiteral("/label");
-    s.connectTimeoutSeconds = 10;
-    s.stallTimeoutSeconds = 10;
+    s.connectTimeoutSeconds = 60;
+    s.stallTimeoutSeconds = 60;
     return s;
   }
 

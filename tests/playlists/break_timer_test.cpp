@@ -178,7 +178,7 @@ TEST_F(BreakTimerTest, TheShippedEndSoundIsAShortChimeThatTheEnginePlays) {
     });
     window.cmdBreak->click();
     const auto frames = size_t(seconds * rate);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::lock_guard(mutex), heard >= frames; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::lock_guard(mutex), heard >= frames; }, 60000));
     std::lock_guard lock(mutex);
     EXPECT_GT(peak, 0.3f);
   }

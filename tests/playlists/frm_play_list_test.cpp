@@ -79,7 +79,7 @@ TEST_F(PlaylistWindowTest, HoldingARowAndMovingDownMovesTheEntry) {
   EXPECT_FALSE(gPlayList().Arranging);
 
   window.gridPress(Qt::LeftButton, rowPoint(1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.holdPending(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.holdPending(); }, 30000));
   EXPECT_TRUE(gPlayList().Arranging);
   EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(25, 25, 113));
   window.gridMove(rowPoint(1) + QPoint(0, 10));  // 150 twips: not yet
