@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -29,12 +30,35 @@ bool waitForBlocks(const AudioEngine& e, quint32 blocks = 1) {
 // Output captured from the silent output, which the chain fills as fast as it can.
 struct Capture {
   std::mutex mutex;
+  std::condition_variable released;
   std::vector<float> samples;
+  size_t holdAtFrames = 0;  // once this much is heard, the audio thread waits for release()
+  bool holding = false;
+  ~Capture() { release(); }
   CaptureFunction function() {
     return [this](const float* s, int frames) {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       samples.insert(samples.end(), s, s + frames * kChannels);
+      if (holdAtFrames == 0 || samples.size() / kChannels < holdAtFrames) return;
+      holding = true;
+      released.wait(lock, [this] { return holdAtFrames == 0; });
+      holding = false;
     };
+  }
+  void holdAt(size_t frames) {
+    std::lock_guard lock(mutex);
+    holdAtFrames = frames;
+  }
+  bool isHolding() {
+    std::lock_guard lock(mutex);
+    return holding;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex);
+      holdAtFrames = 0;
+    }
+    released.notify_all();
   }
   std::vector<float> take() {
     std::lock_guard lock(mutex);
@@ -290,15 +314,20 @@ TEST_F(AudioEngineTest, LoopSwitchedOnWhileStretchedPlayingLandsOnTheSample) {
   const QString track = file(QStringLiteral("ramp.wav"));
   ASSERT_TRUE(test::writeWav(track, test::positionRampTrack(3)));
   Capture capture;
-  auto e = engine(false, &capture);  // in real time: the switch comes well before the end
+  auto e = engine(false, &capture);
   e->SetTempoPerc(15);
   ASSERT_EQ(e->LoadSound(track), 0);
   e->SeekSound(200);
+  // The audio thread waits once 0.2 s are heard, about 430 ms into the track: the switch
+  // comes well before the end, however late this thread is.
+  capture.holdAt(size_t(msToFrames(200)));
   e->PlaySound();
-  while (e->GetCurrentPos() < 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return capture.isHolding(); }, 30000));
+  EXPECT_GE(e->GetCurrentPos(), 400);
   // Switched on while the stretcher carries the sound, before the loop end: the stretcher's
   // stream changes without a click, and the jumps land.
   e->SetLoopRegion(1000, 1151, true);
+  capture.release();
   const std::vector<float> heard = playLoops(*e, capture, 4);
   EXPECT_LT(test::largestStep(heard, 1000, heard.size() / 2 - 2000), 0.04f);
   const auto landings = test::loopLandings(heard, msToFrames(1000), msToFrames(1151));

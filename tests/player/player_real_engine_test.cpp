@@ -82,7 +82,10 @@ class PlayerRealEngine : public ::testing::Test {
     QObject::connect(&poll, &QTimer::timeout, player, [&] {
       if (look) look();
       ended = enough();
-      if (ended || since.hasExpired(60000)) player->StopTrack(true);
+      if (!ended && !since.hasExpired(60000)) return;
+      // The stop resets what was looked at: no further look.
+      poll.stop();
+      player->StopTrack(true);
     });
     poll.start();
     player->PlayLoadedTrack();  // returns when the poll stopped it
