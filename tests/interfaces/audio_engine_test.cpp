@@ -296,8 +296,11 @@ TEST_F(AudioEngineTest, LoopRegionChangesTakeEffectAtTheNextBlock) {
   const auto moved = test::loopLandings(playLoops(*e, capture, 2), msToFrames(1050), msToFrames(1300));
   ASSERT_GE(moved.size(), 2u);
   EXPECT_LT(std::fabs(moved[0].endMs), 1.0);
-  // Off: the song plays on to its end; a seek past the end of a loop that is on plays on too.
+  // Off: the song plays on past the loop end to its end; a seek past the end of a loop that
+  // is on plays on too. From a set place inside the loop: a pause that fell inside a jump's
+  // crossfade finishes that jump when the play goes on.
   e->SetLoopRegion(1050, 1300, false);
+  e->SeekSound(1100);
   const quint32 jumps = e->GetPlayPoint().loopJumps;
   EXPECT_TRUE(playThrough(*e, capture).size() > 0);
   EXPECT_EQ(e->GetPlayPoint().loopJumps, jumps);
