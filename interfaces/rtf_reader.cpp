@@ -209,7 +209,9 @@ class RtfReader {
       f.setBackground(m_colours[s.highlight]);
     const int font = s.font < 0 ? m_defaultFont : s.font;
     const auto found = m_fonts.constFind(font);
-    if (found != m_fonts.cend() && !found->name.isEmpty()) f.setFontFamilies({found->name});
+    // Symbol-font bullets are read as Unicode bullets, which the Symbol font itself lacks.
+    if (found != m_fonts.cend() && !found->name.isEmpty() && codePageOfFont(font) != kSymbolCodePage)
+      f.setFontFamilies({found->name});
     return f;
   }
 
