@@ -40,7 +40,7 @@ QByteArray generatedSheet(int sections) {
 
 void timeGenerated() {
   std::printf("sections\tbytes\tms\n");
-  for (int sections : {10, 50, 200, 500}) {
+  for (int sections : {10, 100, 1000, 5000}) {
     const QByteArray rtf = generatedSheet(sections);
     QTextDocument document;
     const double ms = bench::timeMs([&] { readRtf(rtf, &document); });

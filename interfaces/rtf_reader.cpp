@@ -93,8 +93,6 @@ class RtfReader {
  public:
   RtfReader(const QByteArray& rtf, QTextDocument* document)
       : m_in(rtf), m_document(document), m_cursor(document) {
-    document->clear();
-    m_cursor = QTextCursor(document);
     m_stack.push_back(GroupState{});
   }
 
@@ -827,8 +825,19 @@ void frameText(const QTextFrame* frame, QStringList& lines) {
 }  // namespace
 
 void readRtf(const QByteArray& rtf, QTextDocument* document) {
-  RtfReader reader(rtf, document);
-  reader.run();
+  // One edit for the whole sheet: the document works out its tables' frames once, not after
+  // each table, and keeps no undo steps for a text nobody edits.
+  const bool undo = document->isUndoRedoEnabled();
+  document->clear();
+  document->setUndoRedoEnabled(false);
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  {
+    RtfReader reader(rtf, document);
+    reader.run();
+  }
+  edit.endEditBlock();
+  document->setUndoRedoEnabled(undo);
 }
 
 bool looksLikeRtf(const QByteArray& bytes) { return bytes.trimmed().startsWith("{\\rtf"); }
