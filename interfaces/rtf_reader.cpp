@@ -43,6 +43,8 @@ struct GroupState {
   int colour = 0;          // index into the colour table; 0 is the automatic colour
   int highlight = 0;
   int font = -1;           // -1: the document's default font
+  int rtlFont = -1;        // \af: the font of right-to-left runs
+  bool rtl = false;        // \rtlch: the run is right-to-left, in the \af font
   int unicodeSkip = 1;     // characters that stand in for a \u character
   // Paragraph properties.
   bool inTable = false;
@@ -173,8 +175,9 @@ class RtfReader {
   }
 
   int currentCodePage() const {
-    const int font = m_stack.back().font;
-    return codePageOfFont(font < 0 ? m_defaultFont : font);
+    const GroupState& s = m_stack.back();
+    if (s.rtl && s.rtlFont >= 0) return codePageOfFont(s.rtlFont);
+    return codePageOfFont(s.font < 0 ? m_defaultFont : s.font);
   }
 
   // The bytes gathered so far, in the code page of the font they were written in.
@@ -699,12 +702,16 @@ class RtfReader {
     else if (w == "cf" && hasParam) s.colour = param;
     else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam) s.highlight = param;
     else if (w == "f" && hasParam) s.font = param;
+    else if (w == "af" && hasParam) s.rtlFont = param;
+    else if (w == "rtlch") s.rtl = true;
+    else if (w == "ltrch") s.rtl = false;
     else if (w == "plain") {
       s.bold = s.italic = s.underline = s.strike = s.hidden = false;
       s.script = 0;
       s.halfPoints = 24;
       s.colour = s.highlight = 0;
-      s.font = -1;
+      s.font = s.rtlFont = -1;
+      s.rtl = false;
     }
   }
 

@@ -85,6 +85,10 @@ TEST(RtfAuthors, DocumentCodePagesAndUnicode) {
                       "\\f0\\fs24 \\cf0 Caf\\'e9 \\uc0\\u9835 \\\nnext}",
        "Café ♫\nnext"},
       {"surrogate pair", "{\\rtf1\\uc1\\u-10179?\\u-8704?}", "\U0001F600"},
+      {"Word's right-to-left run in its associated font",
+       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fbidi\\fcharset177 David;}}"
+       "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0 Caf\\'e9 }{\\ltrch\\fcs0 \\f0\\rtlch\\fcs1 \\af1 \\'f9\\'ec\\'e5\\'ed}}",
+       "Café שלום"},
       {"upr with ud", "{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}", "uni"},
   };
   for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.what;
