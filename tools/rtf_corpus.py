@@ -75,6 +75,23 @@ def libreoffice_sheets(out, profile):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(html_page("Waltz %s" % name.title(), text, FIGURES[: 3 + i % 5], i % 2 == 0))
             made.append(path)
+        extra = {
+            "lo_nested": "<html><body><p>Nested</p><table border=1><tr><td>Outer<table border=1><tr><td>In one"
+                         "</td><td>In two</td></tr></table></td><td>Right cell</td></tr></table><p>After</p>"
+                         "</body></html>",
+            "lo_pages": "<html><body><p>Page one: Rumba phase IV</p><p style='page-break-before:always'>Page two:"
+                        " ending and tag</p></body></html>",
+            "lo_mixed": "<html><head><meta charset='utf-8'></head><body><ol>%s</ol></body></html>"
+                        % "".join("<li>%s</li>" % t for _n, _c, _s, t in LANGS),
+            "lo_long": "<html><body><table border=1>%s</table></body></html>"
+                       % "".join("<tr><td>%d</td><td>%s</td><td>%s</td></tr>" % (i, FIGURES[i % 8], LANGS[i % 14][3])
+                                 for i in range(200)),
+        }
+        for name, page in extra.items():
+            path = os.path.join(src, name + ".html")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(page)
+            made.append(path)
         # Converted through Writer so that the RTF comes from LibreOffice's Word filter.
         subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
                         "--infilter=HTML (StarWriter)", "--convert-to", "rtf", "--outdir", out] + made,
