@@ -7,14 +7,12 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
-#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
-#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -164,8 +162,6 @@ class RtfReader {
       case Destination::NestedRowEnd: return;
     }
   }
-
-  int documentCodePage() const { return m_codePage; }
 
   int codePageOfFont(int font) const {
     const auto found = m_fonts.constFind(font);
@@ -778,57 +774,6 @@ class RtfReader {
   std::vector<int> m_verticalStart;  // per column: the merge a cell below may join, or -1
 };
 
-QString blockText(const QTextBlock& block) {
-  QString text = block.text();
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  text.remove(QChar::ObjectReplacementCharacter);
-  if (QTextList* list = block.textList()) text.prepend(list->itemText(block) + QLatin1Char(' '));
-  return text;
-}
-
-void frameText(const QTextFrame* frame, QStringList& lines);
-
-QString cellText(const QTextTableCell& cell) {
-  QStringList parts;
-  for (auto it = cell.begin(); !it.atEnd(); ++it) {
-    if (it.currentFrame()) {
-      QStringList inner;
-      frameText(it.currentFrame(), inner);
-      parts << inner.join(QLatin1Char(' '));
-    } else {
-      parts << blockText(it.currentBlock());
-    }
-  }
-  QString text = parts.join(QLatin1Char(' '));
-  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  return text;
-}
-
-void frameText(const QTextFrame* frame, QStringList& lines) {
-  for (auto it = frame->begin(); !it.atEnd(); ++it) {
-    const QTextFrame* child = it.currentFrame();
-    if (!child) {
-      lines << blockText(it.currentBlock());
-      continue;
-    }
-    const auto* table = qobject_cast<const QTextTable*>(child);
-    if (!table) {
-      frameText(child, lines);
-      continue;
-    }
-    for (int r = 0; r < table->rows(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(r, c);
-        if (cell.row() != r || cell.column() != c) continue;  // covered by a merged cell
-        cells << cellText(cell);
-      }
-      lines << cells.join(QLatin1Char('\t'));
-    }
-  }
-}
-
 }  // namespace
 
 void readRtf(const QByteArray& rtf, QTextDocument* document) {
@@ -848,11 +793,5 @@ void readRtf(const QByteArray& rtf, QTextDocument* document) {
 }
 
 bool looksLikeRtf(const QByteArray& bytes) { return bytes.trimmed().startsWith("{\\rtf"); }
-
-QString sheetPlainText(const QTextDocument& document) {
-  QStringList lines;
-  frameText(document.rootFrame(), lines);
-  return lines.join(QLatin1Char('\n'));
-}
 
 }  // namespace brv
