@@ -1,6 +1,7 @@
 #include "interfaces/rtf_reader.h"
 
 #include "interfaces/rtf_reader_code_pages.h"
+#include "interfaces/rtf_reader_lists.h"
 
 #include <QColor>
 #include <QHash>
@@ -26,7 +27,9 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 // What the text of a group is: shown, a table of the header, a picture's data, or left out.
-enum class Destination : unsigned char { Text, FontTable, ColourTable, Picture, Skip, NestedRowEnd };
+enum class Destination : unsigned char {
+  Text, FontTable, ColourTable, Picture, Skip, NestedRowEnd, ListTable, ListOverrides
+};
 
 struct GroupState {
   Destination destination = Destination::Text;
@@ -36,6 +39,7 @@ struct GroupState {
   bool strike = false;
   bool hidden = false;    // \v: hidden text
   bool listText = false;  // a list number or bullet, which keeps its paragraph's place
+  bool levelText = false;  // the list table's text of a level's number
   signed char script = 0;  // 1 superscript, -1 subscript
   int halfPoints = 24;     // the format's default of 12 points
   int colour = 0;          // index into the colour table; 0 is the automatic colour
@@ -50,6 +54,8 @@ struct GroupState {
   Qt::Alignment alignment = Qt::AlignLeft;
   int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;  // twips
   bool pageBreakBefore = false;
+  int listNumber = 0;  // \ls: the paragraph's list, 0 none
+  int listLevel = 0;   // \ilvl
 };
 
 struct FontInfo {
@@ -79,8 +85,8 @@ int twipsToPixels(int twips) { return std::clamp(twips, -20000, 200000) / kTwips
 const QSet<QByteArray>& hiddenDestinations() {
   static const QSet<QByteArray> words = {
       "stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-      "footerf", "fldinst", "themedata", "colorschememapping", "latentstyles", "listtable",
-      "listoverridetable", "rsidtbl", "xmlnstbl", "generator", "datastore", "filetbl", "revtbl",
+      "footerf", "fldinst", "themedata", "colorschememapping", "latentstyles", 
+      "rsidtbl", "xmlnstbl", "generator", "datastore", "filetbl", "revtbl",
       "bkmkstart", "bkmkend", "footnote", "annotation", "atnid", "atnauthor", "pn", "pnseclvl",
       "nonshppict", "nonesttables", "upr", "xe", "tc", "tcn", "txe", "private", "template",
       "objdata", "objclass", "objname", "shpinst", "sp", "sn", "sv", "pgdsctbl", "mmathPr",
@@ -158,8 +164,24 @@ class RtfReader {
       case Destination::Picture:
         if (std::isxdigit(static_cast<unsigned char>(c))) m_picture.hex.append(c);
         return;
+      case Destination::ListTable:
+        if (state().levelText && c != ';') m_lists.appendLevelText(symbolBullet(QChar(static_cast<unsigned char>(c))));
+        return;
+      case Destination::ListOverrides:
       case Destination::Skip:
       case Destination::NestedRowEnd: return;
+    }
+  }
+
+  // Word writes Symbol-font bullets as characters of the private-use area.
+  static QChar symbolBullet(QChar ch) {
+    switch (ch.unicode()) {
+      case 0xF0B7: return QChar(0x2022);
+      case 0xF0A7: return QChar(0x25AA);
+      case 0xF0D8: return QChar(0x27A2);
+      case 0xF0FC: return QChar(0x2713);
+      case 0xF06F: return QChar(0x25E6);
+      default: return ch;
     }
   }
 
@@ -246,6 +268,14 @@ class RtfReader {
   void insert(const QString& text) {
     if (text.isEmpty()) return;
     place(true);
+    if (state().listText) {
+      m_numbered = true;
+    } else if (state().listNumber > 0 && !m_numbered) {
+      // A list paragraph without its number's text: the number from the list table.
+      m_numbered = true;
+      const QString number = m_lists.nextNumber(state().listNumber, state().listLevel);
+      if (!number.isEmpty()) m_cursor.insertText(number + QLatin1Char('\t'), charFormat());
+    }
     m_cursor.insertText(text, charFormat());
   }
 
@@ -256,6 +286,7 @@ class RtfReader {
     m_cursor.insertBlock();
     m_cursor.setBlockFormat(blockFormat());  // not the page break of the paragraph before
     m_blockFormatted = false;
+    m_numbered = false;
   }
 
   void character(QChar ch) {
@@ -506,6 +537,8 @@ class RtfReader {
     else if (w == "colortbl") d = Destination::ColourTable;
     else if (w == "pict") d = Destination::Picture;
     else if (w == "nesttableprops") d = Destination::NestedRowEnd;
+    else if (w == "listtable") d = Destination::ListTable;
+    else if (w == "listoverridetable") d = Destination::ListOverrides;
     else if (w == "ud" || w == "shppict" || w == "fldrslt" || w == "listtext" || w == "pntext" ||
              w == "result" || w == "field") d = Destination::Text;
     else if (hiddenDestinations().contains(w)) d = Destination::Skip;
@@ -539,6 +572,12 @@ class RtfReader {
           newParagraph();
           m_stack.back().destination = Destination::NestedRowEnd;
         }
+        return;
+      case Destination::ListTable: return listWord(w, hasParam, param);
+      case Destination::ListOverrides:
+        if (w == "listoverride") m_lists.startOverride();
+        else if (w == "listid" && hasParam) m_lists.setOverrideListId(param);
+        else if (w == "ls" && hasParam) m_lists.setOverrideNumber(param);
         return;
       case Destination::Skip: return;
     }
@@ -655,6 +694,11 @@ class RtfReader {
       s.alignment = Qt::AlignLeft;
       s.leftIndent = s.rightIndent = s.firstIndent = s.spaceBefore = s.spaceAfter = 0;
       s.pageBreakBefore = false;
+      s.listNumber = s.listLevel = 0;
+    } else if (w == "ls" && hasParam) {
+      s.listNumber = std::max(0, param);
+    } else if (w == "ilvl" && hasParam) {
+      s.listLevel = std::clamp(param, 0, 8);
     } else if (w == "ql") {
       s.alignment = Qt::AlignLeft;
     } else if (w == "qc") {
@@ -724,6 +768,22 @@ class RtfReader {
     }
   }
 
+  void listWord(const QByteArray& w, bool hasParam, int param) {
+    if (w == "list") m_lists.startList();
+    else if (w == "listid" && hasParam) m_lists.setListId(param);
+    else if (w == "listlevel") m_lists.startLevel();
+    else if ((w == "levelnfc" || w == "levelnfcn") && hasParam) m_lists.setLevelFormat(param);
+    else if (w == "levelstartat" && hasParam) m_lists.setLevelStart(param);
+    else if (w == "leveltext") state().levelText = true;
+    else if (w == "levelnumbers") state().levelText = false;
+    else if (w == "u" && hasParam && state().levelText) {
+      m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param))));
+      m_pendingSkip = state().unicodeSkip;
+    } else if (w == "uc" && hasParam) {
+      state().unicodeSkip = std::clamp(param, 0, 16);
+    }
+  }
+
   void pictureWord(const QByteArray& w, int param) {
     if (w == "pngblip" || w == "jpegblip") m_picture.shown = true;
     else if (w == "picwgoal") m_picture.goalWidth = param;
@@ -745,6 +805,8 @@ class RtfReader {
   bool m_starNext = false;
   bool m_blockFormatted = false;
   bool m_pageBreak = false;
+  bool m_numbered = false;  // the paragraph shows its list number already
+  RtfLists m_lists;
   bool m_sectionPageBreak = false;
 
   int m_codePage = 1252;

@@ -165,6 +165,14 @@ def mac_sheets():
               "\\pard\\intbl\\itap1\\cell\\trowd\\cellx3000\\cellx6000\\row\\pard After the table\\page "
               "Second page: {\\upr{Ansi text}{\\*\\ud{Unicode text}}} {\\v hidden words}\\par}")
     sheets["word_nested"] = nested.encode("latin-1")
+    # Numbers only in the list table, as some writers leave \\listtext out.
+    sheets["listtable_only"] = (
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel"
+        "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel"
+        "\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard Figures\\par %s}"
+        % "".join("\\pard\\fi-360\\li%d\\ls1\\ilvl%d %s\\par " % (720 + 720 * (i % 2), i % 2, f)
+                 for i, f in enumerate(FIGURES))).encode("latin-1")
     return sheets
 
 

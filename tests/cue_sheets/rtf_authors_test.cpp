@@ -150,6 +150,15 @@ TEST(RtfAuthors, ListsFieldsBinaryDataAndPictures) {
        "{\\listtext\\pard\\plain\\f0 2.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 Two\\par"
        "{\\listtext\\pard\\plain\\f3 \\'b7\\tab}\\pard\\plain\\ls2 Dot\\par}",
        "1.\tOne\n2.\tTwo\n\u2022\tDot\n"},
+      {"numbers from the list table alone",
+       "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext"
+       "\\leveltemplateid2\\'02\\'00.;}{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext"
+       "\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}\\listid7}{\\list{\\listlevel\\levelnfc23{\\leveltext"
+       "\\'01\\u-3913 ?;}}\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+       "{\\listoverride\\listid8\\ls2}}"
+       "\\pard\\ls1 One\\par\\pard\\ls1\\ilvl1 Sub\\par\\pard\\ls1\\ilvl1 Sub2\\par\\pard\\ls1 Two\\par"
+       "\\pard\\ls2 Dot\\par\\pard Plain\\par}",
+       "1.\tOne\n1.a)\tSub\n1.b)\tSub2\n2.\tTwo\n\u2022\tDot\nPlain\n"},
       {"Word 6 paragraph numbers", "{\\rtf1{\\pntext\\f0 a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta )}}A\\par}",
        "a)\tA\n"},
       {"field result, not its instruction",
