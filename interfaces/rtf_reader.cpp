@@ -2,6 +2,7 @@
 
 #include "interfaces/rtf_reader_code_pages.h"
 #include "interfaces/rtf_reader_lists.h"
+#include "interfaces/rtf_reader_tables.h"
 
 #include <QColor>
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
-#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -62,11 +62,6 @@ struct FontInfo {
   QString name;
   int charset = -1;
   int codePage = 0;  // \cpg; 0 none
-};
-
-struct CellDef {
-  int right = 0;  // twips from the row's left edge
-  bool mergeFirst = false, mergeNext = false, vMergeFirst = false, vMergeNext = false;
 };
 
 struct PictureData {
@@ -129,7 +124,7 @@ class RtfReader {
       }
     }
     flush();
-    finishTable();
+    m_tables.finish();
   }
 
  private:
@@ -250,12 +245,12 @@ class RtfReader {
   // the text no longer belongs to; a paragraph takes its format with its first text.
   void place(bool content) {
     if (state().inTable) enterCell();
-    else if (m_table) leaveTable();
+    else if (m_tables.active()) leaveTable();
     if (!m_blockFormatted) {
       QTextBlockFormat f = blockFormat();
       if (m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-      if (content && (m_pageBreak || state().pageBreakBefore) && !m_table) {
+      if (content && (m_pageBreak || state().pageBreakBefore) && !m_tables.active()) {
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreak = false;
       }
@@ -314,79 +309,12 @@ class RtfReader {
 
   // --- tables -------------------------------------------------------------------------
 
-  QTextTableFormat tableFormat(int columns) const {
-    QTextTableFormat f;
-    f.setBorder(1);
-    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBorderCollapse(true);
-    f.setCellPadding(3);
-    f.setCellSpacing(0);
-    QList<QTextLength> widths;
-    int left = m_rowLeft;
-    for (int i = 0; i < columns; ++i) {
-      if (i < static_cast<int>(m_cells.size())) {
-        const int width = std::clamp(m_cells[static_cast<size_t>(i)].right - left, kTwipsPerPixel, 30000);
-        left = m_cells[static_cast<size_t>(i)].right;
-        widths.append(QTextLength(QTextLength::FixedLength, width / kTwipsPerPixel));
-      } else {
-        widths.append(QTextLength(QTextLength::VariableLength, 0));
-      }
-    }
-    f.setColumnWidthConstraints(widths);
-    return f;
-  }
-
   void enterCell() {
-    if (!m_table) {
-      const int columns = std::max(1, static_cast<int>(m_cells.size()));
-      if (!m_cursor.block().text().isEmpty()) m_cursor.insertBlock();
-      m_table = m_cursor.insertTable(1, columns, tableFormat(columns));
-      m_row = m_column = 0;
-      m_rowOpen = true;
-      m_inCell = false;
-      m_verticalStart.assign(static_cast<size_t>(columns), -1);
-      m_merges.clear();
-    } else if (!m_rowOpen) {
-      // Rows are added many at a time and the spare ones removed at the table's end: the
-      // table works out its cells anew after every change of rows.
-      ++m_row;
-      if (m_row >= m_table->rows()) m_table->appendRows(std::clamp(m_table->rows(), 1, 1024));
-      m_column = 0;
-      m_rowOpen = true;
-      m_inCell = false;
-    }
-    const int wanted = std::max(m_column + 1, static_cast<int>(m_cells.size()));
-    if (wanted > m_table->columns() && wanted <= kMaxColumns) {
-      m_table->appendColumns(wanted - m_table->columns());
-      m_table->setFormat(tableFormat(m_table->columns()));
-      m_verticalStart.resize(static_cast<size_t>(m_table->columns()), -1);
-    }
-    if (!m_inCell) {
-      const int column = std::min(m_column, m_table->columns() - 1);
-      m_cursor = m_table->cellAt(m_row, column).firstCursorPosition();
-      m_inCell = true;
-      m_blockFormatted = false;
-    }
-  }
-
-  // The merged cells and the spare rows, done once: each is a change of the table's cells.
-  void finishTable() {
-    if (!m_table) return;
-    const int used = m_row + 1;
-    if (m_table->rows() > used) m_table->removeRows(used, m_table->rows() - used);
-    for (const Merge& m : m_merges) {
-      if (m.row + m.rows <= m_table->rows() && m.column + m.columns <= m_table->columns())
-        m_table->mergeCells(m.row, m.column, m.rows, m.columns);
-    }
-    m_merges.clear();
+    if (m_tables.enterCell(m_cursor)) m_blockFormatted = false;
   }
 
   void leaveTable() {
-    finishTable();
-    m_table = nullptr;
-    m_inCell = false;
-    m_cursor = QTextCursor(m_document);
-    m_cursor.movePosition(QTextCursor::End);
+    m_tables.leave(m_cursor);
     m_blockFormatted = false;
   }
 
@@ -395,40 +323,12 @@ class RtfReader {
     if (state().destination != Destination::Text) return;
     state().inTable = true;
     enterCell();
-    ++m_column;
-    m_inCell = false;
+    m_tables.nextCell();
   }
 
   void endRow() {
     flush();
-    if (state().destination != Destination::Text || !m_table) return;
-    mergeRowCells();
-    m_rowOpen = false;
-    m_inCell = false;
-  }
-
-  // Cells the row's definition merges with their neighbours become one cell.
-  void mergeRowCells() {
-    const int columns = m_table->columns();
-    const int defined = std::min(columns, static_cast<int>(m_cells.size()));
-    for (int c = 0; c < defined; ++c) {
-      const CellDef& cell = m_cells[static_cast<size_t>(c)];
-      if (cell.mergeFirst) {
-        int span = 1;
-        while (c + span < defined && m_cells[static_cast<size_t>(c + span)].mergeNext) ++span;
-        if (span > 1) m_merges.push_back({m_row, c, 1, span});
-      }
-      int& start = m_verticalStart[static_cast<size_t>(c)];
-      if (cell.vMergeFirst || !cell.vMergeNext) {
-        start = -1;
-        if (cell.vMergeFirst) {
-          start = static_cast<int>(m_merges.size());
-          m_merges.push_back({m_row, c, 1, 1});
-        }
-      } else if (start >= 0) {
-        m_merges[static_cast<size_t>(start)].rows = m_row - m_merges[static_cast<size_t>(start)].row + 1;
-      }
-    }
+    if (state().destination == Destination::Text) m_tables.endRow();
   }
 
   // --- pictures -----------------------------------------------------------------------
@@ -651,27 +551,8 @@ class RtfReader {
   }
 
   bool tableWord(const QByteArray& w, int param) {
-    if (w == "trowd") {
-      m_cells.clear();
-      m_nextCell = CellDef{};
-      m_rowLeft = 0;
-    } else if (w == "trleft") {
-      m_rowLeft = param;
-    } else if (w == "cellx") {
-      if (m_cells.size() < static_cast<size_t>(kMaxColumns)) {
-        CellDef cell = m_nextCell;
-        cell.right = param;
-        m_cells.push_back(cell);
-      }
-      m_nextCell = CellDef{};
-    } else if (w == "clmgf") {
-      m_nextCell.mergeFirst = true;
-    } else if (w == "clmrg") {
-      m_nextCell.mergeNext = true;
-    } else if (w == "clvmgf") {
-      m_nextCell.vMergeFirst = true;
-    } else if (w == "clvmrg") {
-      m_nextCell.vMergeNext = true;
+    if (m_tables.rowWord(w, param)) {
+      return true;
     } else if (w == "intbl") {
       state().inTable = true;
       if (state().nesting == 0) state().nesting = 1;
@@ -792,8 +673,6 @@ class RtfReader {
     else if (w == "picscaley") m_picture.scaleY = param;
   }
 
-  static constexpr int kMaxColumns = 64;
-
   const QByteArray& m_in;
   QTextDocument* m_document;
   qsizetype m_pos = 0;
@@ -823,17 +702,7 @@ class RtfReader {
   PictureData m_picture;
   int m_pictures = 0;
 
-  QTextTable* m_table = nullptr;
-  std::vector<CellDef> m_cells;
-  CellDef m_nextCell;
-  int m_rowLeft = 0;
-  int m_row = 0, m_column = 0;
-  bool m_rowOpen = false, m_inCell = false;
-  struct Merge {
-    int row, column, rows, columns;
-  };
-  std::vector<Merge> m_merges;
-  std::vector<int> m_verticalStart;  // per column: the merge a cell below may join, or -1
+  RtfTables m_tables;
 };
 
 }  // namespace
