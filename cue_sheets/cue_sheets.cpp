@@ -210,11 +210,17 @@ void CueSheets::showOfficeDocument(const QString& file) {
     }
     return;
   }
-  // Shown even when the document could not be: the viewer then stays empty.
   const QPointer<FMainApplication> word = gWordSheetForm();
-  word->JustOpen(file);
+  const bool failed = word->JustOpen(file);
   // Another sheet opened while this one was converting has taken the viewer's place.
   if (!word || word != m_word) return;
+  if (failed) {
+    // The message said why; an empty viewer left behind would only hide what is under it.
+    m_word->storeWordGeometry();
+    m_word->unload();
+    m_word = nullptr;
+    return;
+  }
   word->showViewer();
 }
 

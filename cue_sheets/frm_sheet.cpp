@@ -50,7 +50,7 @@ bool frmSheet::LoadFile(const QString& file, int format) {
   if (format == 0 && looksLikeRtf(bytes))
     readRtf(bytes, rtbSheet->document());
   else
-    rtbSheet->setPlainText(fromAnsi(bytes));
+    rtbSheet->setPlainText(fromSheetText(bytes));
   return true;
 }
 

@@ -25,11 +25,12 @@ bool isPdfFile(const QString& file, const QByteArray& bytes) {
   return bytes.startsWith("%PDF") || file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
-// A page says its code page in a meta tag; without one it is the program's own text.
+// A page says its code page in a meta tag; without one it is read as a text sheet is.
 QString decodePage(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
   const QByteArray head = bytes.left(2048).toLower();
-  if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\"")) return QString::fromUtf8(bytes);
+  if (!head.contains("charset")) return fromSheetText(bytes);
+  if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\"") || bytes.startsWith("\xEF\xBB\xBF"))
+    return fromSheetText(bytes);
   return fromAnsi(bytes);
 }
 

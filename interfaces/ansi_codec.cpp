@@ -1,5 +1,6 @@
 #include "interfaces/ansi_codec.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <array>
@@ -54,6 +55,26 @@ QString fromAnsi(const char* data, qsizetype size) {
 }
 
 QString fromAnsi(const QByteArray& bytes) { return fromAnsi(bytes.constData(), bytes.size()); }
+
+QString fromSheetText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(bytes[0] == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                         QStringConverter::Flag::Stateless);
+    return utf16.decode(bytes.mid(2));
+  }
+  bool ascii = true;
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return fromAnsi(bytes);
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? fromAnsi(bytes) : text;
+}
 
 bool fitsAnsi(const QString& text) {
   for (QChar ch : text) {

@@ -12,6 +12,11 @@ QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
 QString fromAnsi(const char* data, qsizetype size);
 
+// A text cue sheet someone else wrote: Unicode when it begins with a UTF-8 or UTF-16
+// byte-order mark or is valid UTF-8 with letters beyond ASCII, else Windows-1252. Only for
+// sheets; the program's own files keep Windows-1252.
+QString fromSheetText(const QByteArray& bytes);
+
 // True when every character of the text has a place in the code page.
 bool fitsAnsi(const QString& text);
 

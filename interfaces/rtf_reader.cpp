@@ -1,50 +1,114 @@
 #include "interfaces/rtf_reader.h"
 
-#include "interfaces/ansi_codec.h"
+#include "interfaces/rtf_reader_code_pages.h"
+#include "interfaces/rtf_reader_lists.h"
+#include "interfaces/rtf_reader_tables.h"
 
 #include <QColor>
-#include <cctype>
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QSet>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace brv {
 namespace {
 
+constexpr int kTwipsPerPixel = 15;
+
+// What the text of a group is: shown, a table of the header, a picture's data, or left out.
+enum class Destination : unsigned char {
+  Text, FontTable, ColourTable, Picture, Skip, NestedRowEnd, ListTable, ListOverrides
+};
+
 struct GroupState {
+  Destination destination = Destination::Text;
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  int halfPoints = 24;  // the format's default of 12 points
-  int colour = 0;       // index into the colour table; 0 is the automatic colour
-  bool skip = false;    // a part that is not shown (font table, pictures, headers ...)
-  bool colourTable = false;
-  int unicodeSkip = 1;  // characters that stand in for a \u character
+  bool strike = false;
+  bool hidden = false;    // \v: hidden text
+  bool listText = false;  // a list number or bullet, which keeps its paragraph's place
+  bool levelText = false;  // the list table's text of a level's number
+  signed char script = 0;  // 1 superscript, -1 subscript
+  int halfPoints = 24;     // the format's default of 12 points
+  int colour = 0;          // index into the colour table; 0 is the automatic colour
+  int highlight = 0;
+  int font = -1;           // -1: the document's default font
+  int rtlFont = -1;        // \af: the font of right-to-left runs
+  bool rtl = false;        // \rtlch: the run is right-to-left, in the \af font
+  int unicodeSkip = 1;     // characters that stand in for a \u character
+  // Paragraph properties.
+  bool inTable = false;
+  int nesting = 0;  // \itap: 1 a table's cell, 2 a table inside a cell ...
+  Qt::Alignment alignment = Qt::AlignLeft;
+  int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;  // twips
+  bool pageBreakBefore = false;
+  int listNumber = 0;  // \ls: the paragraph's list, 0 none
+  int listLevel = 0;   // \ilvl
 };
+
+struct FontInfo {
+  QString name;
+  int charset = -1;
+  int codePage = 0;  // \cpg; 0 none
+};
+
+struct PictureData {
+  bool shown = false;  // PNG or JPEG, which the viewer can show
+  QByteArray hex;
+  QByteArray binary;
+  int goalWidth = 0, goalHeight = 0, scaleX = 100, scaleY = 100;
+};
+
+int clampedInt(qint64 value) {
+  return static_cast<int>(std::clamp<qint64>(value, -2147483647LL, 2147483647LL));
+}
+
+int twipsToPixels(int twips) { return std::clamp(twips, -20000, 200000) / kTwipsPerPixel; }
+
+const QSet<QByteArray>& hiddenDestinations() {
+  static const QSet<QByteArray> words = {
+      "stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
+      "footerf", "fldinst", "themedata", "colorschememapping", "latentstyles", 
+      "rsidtbl", "xmlnstbl", "generator", "datastore", "filetbl", "revtbl",
+      "bkmkstart", "bkmkend", "footnote", "annotation", "atnid", "atnauthor", "pn", "pnseclvl",
+      "nonshppict", "nonesttables", "upr", "xe", "tc", "tcn", "txe", "private", "template",
+      "objdata", "objclass", "objname", "shpinst", "sp", "sn", "sv", "pgdsctbl", "mmathPr",
+      "docvar", "userprops", "wgrffmtfilter", "fchars", "lchars", "passwordhash", "pxe",
+      "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "picprop", "blipuid"};
+  return words;
+}
 
 class RtfReader {
  public:
-  RtfReader(const QByteArray& rtf, QTextDocument* document) : m_in(rtf), m_cursor(document) {
-    document->clear();
-    m_cursor = QTextCursor(document);
+  RtfReader(const QByteArray& rtf, QTextDocument* document)
+      : m_in(rtf), m_document(document), m_cursor(document) {
     m_stack.push_back(GroupState{});
   }
 
   void run() {
-    while (m_pos < m_in.size()) {
-      const char c = m_in[m_pos];
+    const qsizetype size = m_in.size();
+    const char* data = m_in.constData();
+    while (m_pos < size) {
+      const char c = data[m_pos];
       if (c == '{') {
         ++m_pos;
-        flush();
         m_stack.push_back(state());
+        m_pendingSkip = 0;
       } else if (c == '}') {
         ++m_pos;
-        flush();
-        if (m_stack.size() > 1) m_stack.pop_back();
+        endGroup();
       } else if (c == '\\') {
         ++m_pos;
         controlSymbolOrWord();
@@ -56,42 +120,174 @@ class RtfReader {
           --m_pendingSkip;
           continue;
         }
-        if (state().colourTable) {
-          if (c == ';') endColour();
-          continue;
-        }
-        if (!state().skip) m_text.append(static_cast<char>(c));
+        byte(c);
       }
     }
     flush();
+    m_tables.finish();
   }
 
  private:
   GroupState& state() { return m_stack.back(); }
 
-  // Plain bytes gathered so far go in as Windows-1252 text with the current format.
+  void endGroup() {
+    flush();
+    m_pendingSkip = 0;
+    if (m_stack.size() <= 1) return;
+    const bool endsPicture = state().destination == Destination::Picture &&
+                             m_stack[m_stack.size() - 2].destination != Destination::Picture;
+    const bool endsFontTable = state().destination == Destination::FontTable &&
+                               m_stack[m_stack.size() - 2].destination != Destination::FontTable;
+    m_stack.pop_back();
+    if (endsPicture) insertPicture();
+    if (endsFontTable) endFont();
+  }
+
+  // One byte of text, as the group's destination takes it.
+  void byte(char c) {
+    switch (state().destination) {
+      case Destination::Text:
+        if (!state().hidden) m_bytes.append(c);
+        return;
+      case Destination::FontTable:
+        if (c == ';') endFont();
+        else m_fontName.append(c);
+        return;
+      case Destination::ColourTable:
+        if (c == ';') endColour();
+        return;
+      case Destination::Picture:
+        if (std::isxdigit(static_cast<unsigned char>(c))) m_picture.hex.append(c);
+        return;
+      case Destination::ListTable:
+        if (state().levelText && c != ';') m_lists.appendLevelText(symbolBullet(QChar(static_cast<unsigned char>(c))));
+        return;
+      case Destination::ListOverrides:
+      case Destination::Skip:
+      case Destination::NestedRowEnd: return;
+    }
+  }
+
+  // Word writes Symbol-font bullets as characters of the private-use area.
+  static QChar symbolBullet(QChar ch) {
+    switch (ch.unicode()) {
+      case 0xF0B7: return QChar(0x2022);
+      case 0xF0A7: return QChar(0x25AA);
+      case 0xF0D8: return QChar(0x27A2);
+      case 0xF0FC: return QChar(0x2713);
+      case 0xF06F: return QChar(0x25E6);
+      default: return ch;
+    }
+  }
+
+  int codePageOfFont(int font) const {
+    const auto found = m_fonts.constFind(font);
+    if (found == m_fonts.cend()) return m_codePage;
+    if (found->codePage > 0 && hasCodePage(found->codePage)) return found->codePage;
+    return codePageOfCharset(found->charset, m_codePage);
+  }
+
+  int currentCodePage() const {
+    const GroupState& s = m_stack.back();
+    if (s.rtl && s.rtlFont >= 0) return codePageOfFont(s.rtlFont);
+    return codePageOfFont(s.font < 0 ? m_defaultFont : s.font);
+  }
+
+  // The bytes gathered so far, in the code page of the font they were written in.
+  void decodeBytes() {
+    if (m_bytes.isEmpty()) return;
+    m_pending += decodeCodePage(m_bytes, currentCodePage());
+    m_bytes.clear();
+  }
+
   void flush() {
-    if (m_text.isEmpty()) return;
-    insert(fromAnsi(m_text));
-    m_text.clear();
+    decodeBytes();
+    if (m_pending.isEmpty()) return;
+    insert(m_pending);
+    m_pending.clear();
+  }
+
+  QTextCharFormat charFormat() const {
+    const GroupState& s = m_stack.back();
+    QTextCharFormat f;
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setFontUnderline(s.underline);
+    if (s.strike) f.setFontStrikeOut(true);
+    if (s.halfPoints > 0) f.setFontPointSize(std::min(s.halfPoints, 3276) / 2.0);
+    if (s.script != 0)
+      f.setVerticalAlignment(s.script > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+    if (s.colour > 0 && s.colour < m_colours.size() && m_colours[s.colour].isValid())
+      f.setForeground(m_colours[s.colour]);
+    if (s.highlight > 0 && s.highlight < m_colours.size() && m_colours[s.highlight].isValid())
+      f.setBackground(m_colours[s.highlight]);
+    const int font = s.font < 0 ? m_defaultFont : s.font;
+    const auto found = m_fonts.constFind(font);
+    // Symbol-font bullets are read as Unicode bullets, which the Symbol font itself lacks.
+    if (found != m_fonts.cend() && !found->name.isEmpty() && codePageOfFont(font) != kSymbolCodePage)
+      f.setFontFamilies({found->name});
+    return f;
+  }
+
+  QTextBlockFormat blockFormat() const {
+    const GroupState& s = m_stack.back();
+    QTextBlockFormat f;
+    f.setAlignment(s.alignment);
+    if (s.leftIndent > 0) f.setLeftMargin(twipsToPixels(s.leftIndent));
+    if (s.rightIndent > 0) f.setRightMargin(twipsToPixels(s.rightIndent));
+    if (s.firstIndent != 0) f.setTextIndent(twipsToPixels(s.firstIndent));
+    if (s.spaceBefore > 0) f.setTopMargin(twipsToPixels(s.spaceBefore));
+    if (s.spaceAfter > 0) f.setBottomMargin(twipsToPixels(s.spaceAfter));
+    return f;
+  }
+
+  // Puts the cursor where the paragraph's text goes: into its table cell, or after a table
+  // the text no longer belongs to; a paragraph takes its format with its first text.
+  void place(bool content) {
+    if (state().inTable) enterCell();
+    else if (m_tables.active()) leaveTable();
+    if (!m_blockFormatted) {
+      QTextBlockFormat f = blockFormat();
+      if (m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      if (content && (m_pageBreak || state().pageBreakBefore) && !m_tables.active()) {
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreak = false;
+      }
+      m_cursor.setBlockFormat(f);
+      // A list number comes before its paragraph's own words.
+      m_blockFormatted = content && !state().listText;
+    }
   }
 
   void insert(const QString& text) {
-    if (state().skip || text.isEmpty()) return;
-    QTextCharFormat f;
-    f.setFontWeight(state().bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(state().italic);
-    f.setFontUnderline(state().underline);
-    if (state().halfPoints > 0) f.setFontPointSize(state().halfPoints / 2.0);
-    const int colour = state().colour;
-    if (colour > 0 && colour < m_colours.size() && m_colours[colour].isValid())
-      f.setForeground(m_colours[colour]);
-    m_cursor.insertText(text, f);
+    if (text.isEmpty()) return;
+    place(true);
+    if (state().listText) {
+      m_numbered = true;
+    } else if (state().listNumber > 0 && !m_numbered) {
+      // A list paragraph without its number's text: the number from the list table.
+      m_numbered = true;
+      const QString number = m_lists.nextNumber(state().listNumber, state().listLevel);
+      if (!number.isEmpty()) m_cursor.insertText(number + QLatin1Char('\t'), charFormat());
+    }
+    m_cursor.insertText(text, charFormat());
   }
 
   void newParagraph() {
     flush();
-    if (!state().skip) m_cursor.insertBlock();
+    if (state().destination != Destination::Text) return;
+    place(false);
+    m_cursor.insertBlock();
+    m_cursor.setBlockFormat(blockFormat());  // not the page break of the paragraph before
+    m_blockFormatted = false;
+    m_numbered = false;
+  }
+
+  void character(QChar ch) {
+    if (state().destination != Destination::Text || state().hidden) return;
+    decodeBytes();
+    m_pending += ch;
   }
 
   void endColour() {
@@ -100,140 +296,431 @@ class RtfReader {
     m_colourSet = false;
   }
 
-  void character(const QString& text) {
-    if (m_pendingSkip > 0) {
-      --m_pendingSkip;
-      return;
-    }
-    flush();
-    insert(text);
+  void endFont() {
+    if (m_fontNumber < 0) return;
+    FontInfo info = m_font;
+    const int codePage = info.codePage > 0 ? info.codePage : codePageOfCharset(info.charset, m_codePage);
+    info.name = decodeCodePage(m_fontName, codePage == kSymbolCodePage ? 1252 : codePage).trimmed();
+    m_fonts.insert(m_fontNumber, info);
+    m_fontNumber = -1;
+    m_fontName.clear();
+    m_font = FontInfo{};
   }
+
+  // --- tables -------------------------------------------------------------------------
+
+  void enterCell() {
+    if (m_tables.enterCell(m_cursor)) m_blockFormatted = false;
+  }
+
+  void leaveTable() {
+    m_tables.leave(m_cursor);
+    m_blockFormatted = false;
+  }
+
+  void endCell() {
+    flush();
+    if (state().destination != Destination::Text) return;
+    state().inTable = true;
+    enterCell();
+    m_tables.nextCell();
+  }
+
+  void endRow() {
+    flush();
+    if (state().destination == Destination::Text) m_tables.endRow();
+  }
+
+  // --- pictures -----------------------------------------------------------------------
+
+  void insertPicture() {
+    PictureData picture = std::move(m_picture);
+    m_picture = PictureData{};
+    if (!picture.shown || state().destination != Destination::Text || state().hidden) return;
+    const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
+    // A picture cut short is left out without asking the image readers.
+    const bool whole = bytes.startsWith("\x89PNG") ? bytes.contains("IEND") : bytes.startsWith("\xFF\xD8");
+    QImage image;
+    if (!whole || !image.loadFromData(bytes)) return;
+    flush();
+    const QString name = QStringLiteral("rtf-picture-%1").arg(++m_pictures);
+    m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    const double scaleX = std::clamp(picture.scaleX, 1, 1000) / 100.0;
+    const double scaleY = std::clamp(picture.scaleY, 1, 1000) / 100.0;
+    if (picture.goalWidth > 0) f.setWidth(twipsToPixels(picture.goalWidth) * scaleX);
+    if (picture.goalHeight > 0) f.setHeight(twipsToPixels(picture.goalHeight) * scaleY);
+    place(true);
+    m_cursor.insertImage(f);
+  }
+
+  // --- control words ------------------------------------------------------------------
 
   void controlSymbolOrWord() {
     if (m_pos >= m_in.size()) return;
     const char c = m_in[m_pos];
     if (!std::isalpha(static_cast<unsigned char>(c))) {
       ++m_pos;
+      if (c == '*') {
+        m_starNext = true;
+        return;
+      }
+      if (c == '\'') {
+        const QByteArray hex = m_in.mid(m_pos, 2);
+        m_pos += hex.size();
+        bool ok = false;
+        const int value = hex.toInt(&ok, 16);
+        if (!ok || hex.size() != 2) return;
+        if (m_pendingSkip > 0) {
+          --m_pendingSkip;
+          return;
+        }
+        byte(static_cast<char>(value));
+        return;
+      }
+      if (m_pendingSkip > 0) {
+        --m_pendingSkip;
+        return;
+      }
       switch (c) {
         case '\\':
         case '{':
-        case '}': character(QString(QLatin1Char(c))); return;
-        case '~': character(QString(QChar(0x00A0))); return;
-        case '_': character(QString(QChar(0x2011))); return;
-        case '-': return;  // an optional hyphen
-        case '*':
-          flush();
-          state().skip = true;  // a part this reader does not know
-          return;
-        case '\'': {
-          const QByteArray hex = m_in.mid(m_pos, 2);
-          m_pos += hex.size();
-          bool ok = false;
-          const int value = hex.toInt(&ok, 16);
-          if (!ok || hex.size() != 2) return;
-          if (m_pendingSkip > 0) {
-            --m_pendingSkip;
-            return;
-          }
-          if (!state().skip && !state().colourTable) m_text.append(static_cast<char>(value));
-          return;
-        }
+        case '}': byte(c); return;
+        case '~': character(QChar(0x00A0)); return;
+        case '_': character(QChar(0x2011)); return;
         case '\r':
         case '\n': newParagraph(); return;
-        default: return;
+        case '\t': character(QLatin1Char('\t')); return;
+        default: return;  // optional hyphens, formula marks and unknown symbols
       }
     }
     const qsizetype start = m_pos;
-    while (m_pos < m_in.size() && std::isalpha(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
+    while (m_pos < m_in.size() && m_pos - start < 32 && std::isalpha(static_cast<unsigned char>(m_in[m_pos])))
+      ++m_pos;
     const QByteArray word = m_in.mid(start, m_pos - start);
     bool hasParam = false;
-    int param = 0;
-    const qsizetype numStart = m_pos;
-    if (m_pos < m_in.size() && m_in[m_pos] == '-') ++m_pos;
-    while (m_pos < m_in.size() && std::isdigit(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
-    if (m_pos > numStart) {
-      param = m_in.mid(numStart, m_pos - numStart).toInt(&hasParam);
+    qint64 value = 0;
+    bool negative = false;
+    if (m_pos < m_in.size() && m_in[m_pos] == '-') {
+      negative = true;
+      ++m_pos;
     }
+    while (m_pos < m_in.size() && std::isdigit(static_cast<unsigned char>(m_in[m_pos]))) {
+      if (value < 100000000000LL) value = value * 10 + (m_in[m_pos] - '0');
+      hasParam = true;
+      ++m_pos;
+    }
+    const int param = clampedInt(negative ? -value : value);
     if (m_pos < m_in.size() && m_in[m_pos] == ' ') ++m_pos;  // the delimiter belongs to the word
-    controlWord(word, hasParam, param);
+    const bool star = m_starNext;
+    m_starNext = false;
+    if (word == "bin") return binary(hasParam ? param : 0);
+    if (m_pendingSkip > 0) {
+      --m_pendingSkip;
+      return;
+    }
+    controlWord(word, hasParam, param, star);
   }
 
-  void controlWord(const QByteArray& w, bool hasParam, int param) {
-    static const QList<QByteArray> hidden = {"fonttbl", "stylesheet", "info", "pict", "header",
-                                             "footer", "headerl", "headerr", "headerf", "footerl",
-                                             "footerr", "footerf", "object", "fldinst", "themedata",
-                                             "colorschememapping", "latentstyles", "listtable",
-                                             "listoverridetable", "rsidtbl", "xmlnstbl", "generator",
-                                             "datastore", "filetbl", "revtbl", "bkmkstart", "bkmkend"};
-    const bool on = !hasParam || param != 0;
-    if (w == "colortbl") {
-      flush();
-      state().colourTable = true;
-      return;
+  // \binN: N bytes of data that are no text; a picture keeps them.
+  void binary(int count) {
+    const qsizetype length = std::clamp<qsizetype>(count, 0, m_in.size() - m_pos);
+    if (state().destination == Destination::Picture) m_picture.binary.append(m_in.mid(m_pos, length));
+    m_pos += length;
+  }
+
+  // Starts a destination: true when the word is one.
+  bool destination(const QByteArray& w, bool star) {
+    Destination d;
+    if (w == "fonttbl") d = Destination::FontTable;
+    else if (w == "colortbl") d = Destination::ColourTable;
+    else if (w == "pict") d = Destination::Picture;
+    else if (w == "nesttableprops") d = Destination::NestedRowEnd;
+    else if (w == "listtable") d = Destination::ListTable;
+    else if (w == "listoverridetable") d = Destination::ListOverrides;
+    else if (w == "ud" || w == "shppict" || w == "fldrslt" || w == "listtext" || w == "pntext" ||
+             w == "result" || w == "field") d = Destination::Text;
+    else if (hiddenDestinations().contains(w)) d = Destination::Skip;
+    else if (star) d = Destination::Skip;  // a part this reader does not know
+    else return false;
+    flush();
+    // Whatever is inside a left-out part stays left out; \ud is the Unicode text that stands
+    // in for the left-out \upr text.
+    if (state().destination == Destination::Skip && w != "ud") return true;
+    state().destination = d;
+    if (d == Destination::Picture) m_picture = PictureData{};
+    if (d == Destination::FontTable) m_fontNumber = -1;
+    if (w == "listtext" || w == "pntext") state().listText = true;
+    return true;
+  }
+
+  void controlWord(const QByteArray& w, bool hasParam, int param, bool star) {
+    if (destination(w, star)) return;
+    switch (state().destination) {
+      case Destination::Text: break;
+      case Destination::FontTable: return fontWord(w, hasParam, param);
+      case Destination::ColourTable:
+        if (w == "red") m_red = std::clamp(param, 0, 255), m_colourSet = true;
+        else if (w == "green") m_green = std::clamp(param, 0, 255), m_colourSet = true;
+        else if (w == "blue") m_blue = std::clamp(param, 0, 255), m_colourSet = true;
+        return;
+      case Destination::Picture: return pictureWord(w, param);
+      case Destination::NestedRowEnd:
+        if (w == "nestrow") {
+          m_stack.back().destination = Destination::Text;
+          newParagraph();
+          m_stack.back().destination = Destination::NestedRowEnd;
+        }
+        return;
+      case Destination::ListTable: return listWord(w, hasParam, param);
+      case Destination::ListOverrides:
+        if (w == "listoverride") m_lists.startOverride();
+        else if (w == "listid" && hasParam) m_lists.setOverrideListId(param);
+        else if (w == "ls" && hasParam) m_lists.setOverrideNumber(param);
+        return;
+      case Destination::Skip: return;
     }
-    if (hidden.contains(w)) {
-      flush();
-      state().skip = true;
-      return;
-    }
-    if (state().colourTable) {
-      if (w == "red") m_red = param, m_colourSet = true;
-      else if (w == "green") m_green = param, m_colourSet = true;
-      else if (w == "blue") m_blue = param, m_colourSet = true;
-      return;
-    }
-    if (w == "par" || w == "row" || w == "sect" || w == "page") return newParagraph();
-    if (w == "line") return character(QString(QChar(QChar::LineSeparator)));
-    if (w == "tab" || w == "cell") return character(QStringLiteral("\t"));
-    if (w == "emdash") return character(QString(QChar(0x2014)));
-    if (w == "endash") return character(QString(QChar(0x2013)));
-    if (w == "bullet") return character(QString(QChar(0x2022)));
-    if (w == "lquote") return character(QString(QChar(0x2018)));
-    if (w == "rquote") return character(QString(QChar(0x2019)));
-    if (w == "ldblquote") return character(QString(QChar(0x201C)));
-    if (w == "rdblquote") return character(QString(QChar(0x201D)));
+    if (documentWord(w, hasParam, param)) return;
+    if (specialCharacter(w)) return;
     if (w == "u" && hasParam) {
       const int code = param < 0 ? param + 65536 : param;
-      flush();
-      if (m_pendingSkip == 0) insert(QString(QChar(static_cast<char16_t>(code))));
+      if (code >= 0 && code <= 0xFFFF) character(QChar(static_cast<char16_t>(code)));
       m_pendingSkip = state().unicodeSkip;
       return;
     }
     if (w == "uc" && hasParam) {
-      state().unicodeSkip = qMax(0, param);
+      state().unicodeSkip = std::clamp(param, 0, 16);
       return;
     }
+    if (w == "par") return newParagraph();
+    if (w == "page") {
+      newParagraph();
+      m_pageBreak = true;
+      return;
+    }
+    if (w == "sect") {
+      newParagraph();
+      if (m_sectionPageBreak) m_pageBreak = true;
+      return;
+    }
+    if (w == "cell") return endCell();
+    if (w == "row") return endRow();
+    if (w == "nestcell") return character(QLatin1Char('\t'));
+    if (w == "nestrow") return newParagraph();
+    if (tableWord(w, param)) return;
     flush();
-    if (w == "b") state().bold = on;
-    else if (w == "i") state().italic = on;
-    else if (w == "ul") state().underline = on;
-    else if (w == "ulnone") state().underline = false;
-    else if (w == "fs" && hasParam) state().halfPoints = param;
-    else if (w == "cf" && hasParam) state().colour = param;
+    if (paragraphWord(w, hasParam, param)) return;
+    characterWord(w, hasParam, param);
+  }
+
+  bool documentWord(const QByteArray& w, bool hasParam, int param) {
+    if (w == "ansicpg" && hasParam) {
+      if (hasCodePage(param)) m_codePage = param;
+    } else if (w == "mac") {
+      m_codePage = 10000;
+    } else if (w == "pc") {
+      m_codePage = 437;
+    } else if (w == "pca") {
+      m_codePage = 850;
+    } else if (w == "ansi") {
+      m_codePage = 1252;
+    } else if (w == "deff" && hasParam) {
+      m_defaultFont = param;
+    } else if (w == "sbkpage") {
+      m_sectionPageBreak = true;
+    } else if (w == "sbknone" || w == "sbkcol" || w == "sbkeven" || w == "sbkodd") {
+      m_sectionPageBreak = w != "sbknone" && w != "sbkcol";
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool specialCharacter(const QByteArray& w) {
+    static const QHash<QByteArray, char16_t> characters = {
+        {"line", u'\x2028'}, {"tab", u'\t'},       {"emdash", 0x2014},   {"endash", 0x2013},
+        {"bullet", 0x2022},             {"lquote", 0x2018},   {"rquote", 0x2019},   {"ldblquote", 0x201C},
+        {"rdblquote", 0x201D},          {"emspace", 0x2003},  {"enspace", 0x2002},  {"qmspace", 0x2005},
+        {"zwj", 0x200D},                {"zwnj", 0x200C},     {"zwbo", 0x200B},     {"ltrmark", 0x200E},
+        {"rtlmark", 0x200F}};
+    const auto found = characters.constFind(w);
+    if (found == characters.cend()) return false;
+    character(QChar(*found));
+    return true;
+  }
+
+  bool tableWord(const QByteArray& w, int param) {
+    if (m_tables.rowWord(w, param)) {
+      return true;
+    } else if (w == "intbl") {
+      state().inTable = true;
+      if (state().nesting == 0) state().nesting = 1;
+    } else if (w == "itap") {
+      state().nesting = std::max(0, param);
+      state().inTable = param > 0;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool paragraphWord(const QByteArray& w, bool hasParam, int param) {
+    GroupState& s = state();
+    if (w == "pard") {
+      // A list number's own paragraph words belong to the paragraph it numbers.
+      if (s.listText) return true;
+      s.inTable = false;
+      s.nesting = 0;
+      s.alignment = Qt::AlignLeft;
+      s.leftIndent = s.rightIndent = s.firstIndent = s.spaceBefore = s.spaceAfter = 0;
+      s.pageBreakBefore = false;
+      s.listNumber = s.listLevel = 0;
+    } else if (w == "ls" && hasParam) {
+      s.listNumber = std::max(0, param);
+    } else if (w == "ilvl" && hasParam) {
+      s.listLevel = std::clamp(param, 0, 8);
+    } else if (w == "ql") {
+      s.alignment = Qt::AlignLeft;
+    } else if (w == "qc") {
+      s.alignment = Qt::AlignHCenter;
+    } else if (w == "qr") {
+      s.alignment = Qt::AlignRight;
+    } else if (w == "qj") {
+      s.alignment = Qt::AlignJustify;
+    } else if (w == "li" && hasParam) {
+      s.leftIndent = param;
+    } else if (w == "ri" && hasParam) {
+      s.rightIndent = param;
+    } else if (w == "fi" && hasParam) {
+      s.firstIndent = param;
+    } else if (w == "sb" && hasParam) {
+      s.spaceBefore = param;
+    } else if (w == "sa" && hasParam) {
+      s.spaceAfter = param;
+    } else if (w == "pagebb") {
+      s.pageBreakBefore = !hasParam || param != 0;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void characterWord(const QByteArray& w, bool hasParam, int param) {
+    GroupState& s = state();
+    const bool on = !hasParam || param != 0;
+    if (w == "b") s.bold = on;
+    else if (w == "i") s.italic = on;
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulth" || w == "ulw" || w == "uldash" || w == "ulwave")
+      s.underline = on;
+    else if (w == "ulnone") s.underline = false;
+    else if (w == "strike" || w == "striked") s.strike = on;
+    else if (w == "v") s.hidden = on;
+    else if (w == "super") s.script = 1;
+    else if (w == "sub") s.script = -1;
+    else if (w == "nosupersub") s.script = 0;
+    else if (w == "fs" && hasParam) s.halfPoints = param;
+    else if (w == "cf" && hasParam) s.colour = param;
+    else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam) s.highlight = param;
+    else if (w == "f" && hasParam) s.font = param;
+    else if (w == "af" && hasParam) s.rtlFont = param;
+    else if (w == "rtlch") s.rtl = true;
+    else if (w == "ltrch") s.rtl = false;
     else if (w == "plain") {
-      GroupState& s = state();
-      s.bold = s.italic = s.underline = false;
+      s.bold = s.italic = s.underline = s.strike = s.hidden = false;
+      s.script = 0;
       s.halfPoints = 24;
-      s.colour = 0;
+      s.colour = s.highlight = 0;
+      s.font = s.rtlFont = -1;
+      s.rtl = false;
     }
   }
 
+  void fontWord(const QByteArray& w, bool hasParam, int param) {
+    if (w == "f" && hasParam) {
+      if (m_fontNumber >= 0 && !m_fontName.isEmpty()) endFont();
+      m_fontNumber = std::max(0, param);
+      m_fontName.clear();
+      m_font = FontInfo{};
+    } else if (w == "fcharset" && hasParam) {
+      m_font.charset = param;
+    } else if (w == "cpg" && hasParam) {
+      m_font.codePage = param;
+    }
+  }
+
+  void listWord(const QByteArray& w, bool hasParam, int param) {
+    if (w == "list") m_lists.startList();
+    else if (w == "listid" && hasParam) m_lists.setListId(param);
+    else if (w == "listlevel") m_lists.startLevel();
+    else if ((w == "levelnfc" || w == "levelnfcn") && hasParam) m_lists.setLevelFormat(param);
+    else if (w == "levelstartat" && hasParam) m_lists.setLevelStart(param);
+    else if (w == "leveltext") state().levelText = true;
+    else if (w == "levelnumbers") state().levelText = false;
+    else if (w == "u" && hasParam && state().levelText) {
+      m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param))));
+      m_pendingSkip = state().unicodeSkip;
+    } else if (w == "uc" && hasParam) {
+      state().unicodeSkip = std::clamp(param, 0, 16);
+    }
+  }
+
+  void pictureWord(const QByteArray& w, int param) {
+    if (w == "pngblip" || w == "jpegblip") m_picture.shown = true;
+    else if (w == "picwgoal") m_picture.goalWidth = param;
+    else if (w == "pichgoal") m_picture.goalHeight = param;
+    else if (w == "picscalex") m_picture.scaleX = param;
+    else if (w == "picscaley") m_picture.scaleY = param;
+  }
+
   const QByteArray& m_in;
+  QTextDocument* m_document;
   qsizetype m_pos = 0;
   QTextCursor m_cursor;
   std::vector<GroupState> m_stack;
-  QByteArray m_text;
+  QByteArray m_bytes;  // text bytes not yet decoded
+  QString m_pending;   // decoded text not yet in the document
+  int m_pendingSkip = 0;
+  bool m_starNext = false;
+  bool m_blockFormatted = false;
+  bool m_pageBreak = false;
+  bool m_numbered = false;  // the paragraph shows its list number already
+  RtfLists m_lists;
+  bool m_sectionPageBreak = false;
+
+  int m_codePage = 1252;
+  int m_defaultFont = 0;
+  QHash<int, FontInfo> m_fonts;
+  int m_fontNumber = -1;
+  FontInfo m_font;
+  QByteArray m_fontName;
+
   QList<QColor> m_colours;
   int m_red = 0, m_green = 0, m_blue = 0;
   bool m_colourSet = false;
-  int m_pendingSkip = 0;
+
+  PictureData m_picture;
+  int m_pictures = 0;
+
+  RtfTables m_tables;
 };
 
 }  // namespace
 
 void readRtf(const QByteArray& rtf, QTextDocument* document) {
-  RtfReader reader(rtf, document);
-  reader.run();
+  // One edit for the whole sheet: the document works out its tables' frames once, not after
+  // each table, and keeps no undo steps for a text nobody edits.
+  const bool undo = document->isUndoRedoEnabled();
+  document->clear();
+  document->setUndoRedoEnabled(false);
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  {
+    RtfReader reader(rtf, document);
+    reader.run();
+  }
+  edit.endEditBlock();
+  document->setUndoRedoEnabled(undo);
 }
 
 bool looksLikeRtf(const QByteArray& bytes) { return bytes.trimmed().startsWith("{\\rtf"); }

@@ -14,6 +14,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -94,6 +95,24 @@ QString storedText(ByteReader& r, const QByteArray& bytes) {
   return length == 0 ? QString() : DecodeText(p, length);
 }
 
+// The index's entry count, checked against the file's size.
+qint32 readIndexHead(ByteReader& r) {
+  r.seekPosition(5);
+  const qint32 highest = r.i32();
+  if (highest < -1) raiseError(BrvError::BadRecordLength, QStringLiteral("negative entry count"));
+  if ((static_cast<qint64>(highest) + 1) * kMinEntryBytes > r.remaining()) raiseError(BrvError::InputPastEnd);
+  return highest;
+}
+
+LookupIndexEntry readIndexEntry(ByteReader& r, const QByteArray& bytes) {
+  LookupIndexEntry e;
+  e.Key = storedText(r, bytes);
+  e.Title = storedText(r, bytes);
+  e.ArtistLast = storedText(r, bytes);
+  e.DatPos = r.i32();
+  return e;
+}
+
 bool readStamp(const QString& path, float* stamp) {
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return false;
@@ -129,6 +148,29 @@ bool LookupFilesPaired(const QString& datPath, const QString& ptrPath) {
   return datStamp == ptrStamp;
 }
 
+bool LookupPairChecks(const QString& datPath, const QString& ptrPath, QString* why) {
+  auto fail = [why](const QString& text) {
+    if (why) *why = text;
+    return false;
+  };
+  if (!fileExists(datPath) || !fileExists(ptrPath)) return fail(QStringLiteral("a file is missing"));
+  if (!LookupFilesPaired(datPath, ptrPath)) return fail(QStringLiteral("the files do not match versions"));
+  QByteArray bytes;
+  if (!readWholeFile(ptrPath, &bytes)) return fail(QStringLiteral("the index cannot be read"));
+  const qint64 datSize = QFileInfo(datPath).size();
+  try {
+    ByteReader r(bytes, ByteReader::PastEnd::Fails);
+    const qint32 highest = readIndexHead(r);
+    for (qint64 i = 0; i <= highest; ++i) {
+      const LookupIndexEntry e = readIndexEntry(r, bytes);
+      if (e.DatPos < 1 || e.DatPos > datSize) return fail(QStringLiteral("the index points past the records"));
+    }
+  } catch (const BrvError& e) {
+    return fail(QStringLiteral("the index is damaged (") + e.description + QLatin1Char(')'));
+  }
+  return true;
+}
+
 void ShowMispairedMessage() {
   PrepareMsgBox();
   msgBox(QStringLiteral("The files used in Data Lookup do not match versions.") + kCrLf +
@@ -159,21 +201,14 @@ bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks) {
   try {
     if (!readWholeFile(ptrPath, &bytes)) raiseError(BrvError::PathFileAccess, ptrPath);
     ByteReader r(bytes, ByteReader::PastEnd::Fails);
-    r.seekPosition(5);
-    const qint32 highest = r.i32();
-    if (highest < -1) raiseError(BrvError::BadRecordLength, QStringLiteral("negative entry count"));
-    if ((static_cast<qint64>(highest) + 1) * kMinEntryBytes > r.remaining()) raiseError(BrvError::InputPastEnd);
+    const qint32 highest = readIndexHead(r);
     if (hooks.setMaximum) hooks.setMaximum(static_cast<int>(highest / 50.0 + 0.5));
 
     const size_t count = static_cast<size_t>(highest + 1);
     st.gLookupIndex.assign(count, LookupIndexEntry{});
     st.gOldLookup.assign(count, LookupIndexEntry{});
     for (size_t i = 0; i < count && !st.gCancelLoad; ++i) {
-      LookupIndexEntry& e = st.gLookupIndex[i];
-      e.Key = storedText(r, bytes);
-      e.Title = storedText(r, bytes);
-      e.ArtistLast = storedText(r, bytes);
-      e.DatPos = r.i32();
+      st.gLookupIndex[i] = readIndexEntry(r, bytes);
       if (hooks.yield) hooks.yield();
       if ((i + 1) % 50 == 0 && hooks.tick) hooks.tick();
     }

@@ -30,6 +30,10 @@ void runLookupLoad(const LookupLoadHooks& hooks = {});
 bool LookupFilesPaired(const QString& datPath, const QString& ptrPath);
 void ShowMispairedMessage();
 
+// A downloaded pair that may replace the live one: both files there, their stamps equal and
+// every index entry read whole and pointing into the records. False, with the reason, when not.
+bool LookupPairChecks(const QString& datPath, const QString& ptrPath, QString* why = nullptr);
+
 // Reads the whole index. Stops before the next entry once gCancelLoad is set (the index
 // then holds one empty entry). False, after a message, when the file is damaged.
 bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks = {});

@@ -86,6 +86,9 @@ void LoadingBox::paintEvent(QPaintEvent*) {
 frmCueSheetLibrary::frmCueSheetLibrary() : LoadedWindow(nullptr) {
   setUpWindow(QStringLiteral("frmCueSheetLibrary"), QStringLiteral("BRV Cue Sheet Library"), 6990,
               5070);
+  // Not above other windows: the sheet it opens and that sheet's print dialog come in front
+  // of it, where a window kept on top would hide their buttons.
+  setWindowFlag(Qt::WindowStaysOnTopHint, false);
   const int margin = twipsToPixels(120);
   const int buttonHeight = twipsToPixels(495);
 

@@ -244,7 +244,7 @@ void frmFTPfilelist::downloadSelections() {
       if (unloading()) return;
       if (!fileExists(findCaseBlind(folder, name))) {
         oftp->SetCurrDirectory(str(cue->downloadFolder));
-        if (!oftp->GetFileProgress(joinPath(folder, name), name))
+        if (!getFile(joinPath(folder, name), name))
           appendStatus(QStringLiteral("Error Downloading file - ") + name + kCrLf);
         if (unloading()) return;
       } else {

@@ -5,6 +5,7 @@
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
 #include "interfaces/twips.h"
+#include "library/data_lookup.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -70,20 +71,28 @@ void frmLookupSync::Load() {
         localFolder(folder == QLatin1String("\\Lookups\\") ? QStringLiteral("Lookups")
                                                            : QStringLiteral("CLab")) +
         name;
-    if (!oftp->GetFileProgress(target, name)) {
+    if (!getFile(target, name)) {
       setStatus(QStringLiteral("Error Downloading file - ") + name + kCrLf);
       if (isLookupFile(name)) lookupFailed = true;
     }
     if (unloading()) return;
   }
-  // The index and the records carry one version stamp: they are only replaced as a pair, and
-  // not after one of them failed to arrive.
-  if (lookupFailed) {
-    WriteTrace(QStringLiteral("Lookup files not replaced: a download failed"));
-  } else {
-    replaceLookupFiles(localFolder(QStringLiteral("Lookups")));
+  // The index and the records carry one version stamp: they are only replaced as a pair that
+  // belongs together and reads, and not after one of them failed to arrive.
+  const QString staging = localFolder(QStringLiteral("Lookups"));
+  QString why;
+  if (lookupFailed)
+    why = QStringLiteral("a download failed");
+  else if (LookupPairChecks(staging + QStringLiteral("Lookup.dat"), staging + QStringLiteral("Lookup.ptr"), &why) &&
+           !replaceLookupFiles(staging))
+    why = QStringLiteral("the files in use could not be replaced");
+  QString done = QStringLiteral("File update complete");
+  if (!why.isEmpty()) {
+    done += kCrLf + QStringLiteral("The lookup files were not updated: ") + why +
+            QStringLiteral(". The lookup files in use are kept; the downloaded ones are in ") +
+            QDir::toNativeSeparators(staging) + QLatin1Char('.');
   }
-  setStatus(QStringLiteral("File update complete"));
+  setStatus(done);
   WriteTrace(m_status);
 }
 

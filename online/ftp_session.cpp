@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -187,8 +188,16 @@ bool FtpWindow::connectClient(const QString& initDir) {
 }
 
 QString FtpWindow::connectFailureText(const QString& windowText) const {
-  if (m_connectFailure.isEmpty()) return windowText;
-  return windowText + QStringLiteral("\r\n") + m_connectFailure;
+  QString text = windowText;
+  if (!m_connectFailure.isEmpty()) text += QStringLiteral("\r\n") + m_connectFailure;
+  return text + QStringLiteral("\r\nThe server, user name and password are set in ") +
+         QDir::toNativeSeparators(ftpAccountFile()) + QLatin1Char('.');
+}
+
+bool FtpWindow::getFile(const QString& localPath, const QString& remoteName) {
+  if (oftp->GetFileProgress(localPath, remoteName)) return true;
+  if (pctFileProgress) pctFileProgress->clear();
+  return false;
 }
 
 void FtpWindow::QueryUnload() {

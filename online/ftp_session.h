@@ -112,8 +112,10 @@ class FtpWindow : public LoadedWindow {
   // Applies the connection settings and connects; then changes to the first folder.
   bool connectClient(const QString& initDir);
   // The window's connection error text, followed by the server's reason when it gave one
-  // (a refused password is not a missing internet connection).
+  // (a refused password is not a missing internet connection) and where the account is set.
   QString connectFailureText(const QString& windowText) const;
+  // Downloads one file with the progress bar; a download that fails leaves the bar empty.
+  bool getFile(const QString& localPath, const QString& remoteName);
   void QueryUnload() override;
 
   virtual void onFTPError(qint32 /*number*/, const QString& /*description*/) {}

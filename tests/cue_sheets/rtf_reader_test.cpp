@@ -65,13 +65,6 @@ TEST(RtfReader, EscapesAndUnicode) {
   EXPECT_EQ(doc.toRawText(), QString::fromUtf8("Café “q” € α\uFFFD {x} \\ a\u00A0b—"));
 }
 
-TEST(RtfReader, TableRowsBecomeLines) {
-  QTextDocument doc;
-  readRtf("{\\rtf1\\trowd\\cellx1000\\cellx2000 A1\\cell B1\\cell\\row\\trowd A2\\cell B2\\cell\\row}", &doc);
-  EXPECT_EQ(doc.findBlockByNumber(0).text(), QStringLiteral("A1\tB1\t"));
-  EXPECT_EQ(doc.findBlockByNumber(1).text(), QStringLiteral("A2\tB2\t"));
-}
-
 TEST(RtfReader, DamagedInputShowsWhatCanBeRead) {
   struct Case {
     const char* rtf;

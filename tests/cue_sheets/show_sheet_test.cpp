@@ -185,6 +185,45 @@ TEST_F(ShowSheetTest, PlaylistPageTakesThePlaylistsNameAndRows) {
   EXPECT_TRUE(printed.contains(QStringLiteral("Rubber Dolly"))) << printed.toStdString();
 }
 
+TEST_F(ShowSheetTest, SheetsFromOtherComputersShowAndPrintInTheirOwnEncoding) {
+  // A text sheet saved on Linux (UTF-8) and one saved by Notepad as Unicode (UTF-16).
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case texts[] = {{"\\cuesheets\\linux.txt", "Caf\xc3\xa9 Waltz \xe2\x80\x93 phase II"},
+                        {"\\cuesheets\\notepad.txt",
+                         QByteArray("\xff\xfe" "C\0a\0f\0\xe9\0 \0W\0a\0l\0t\0z\0 \0\x13\x20 \0p\0h\0"
+                                    "a\0s\0e\0 \0I\0I\0", 44)}};
+  for (const Case& c : texts) {
+    SCOPED_TRACE(c.name);
+    sheets.ShowSheet(write(QString::fromLatin1(c.name), c.bytes));
+    ASSERT_TRUE(shown(sheet()));
+    EXPECT_EQ(sheet()->rtbSheet->toPlainText(), QString::fromUtf8("Caf\u00e9 Waltz \u2013 phase II"));
+    const qsizetype jobs = printing.jobs.size();
+    sheet()->cmdPrint->click();
+    ASSERT_EQ(printing.jobs.size(), jobs + 1);
+    EXPECT_TRUE(test::pdfText(printing.jobs.last()).contains(QString::fromUtf8("Caf\u00e9"))) << "on paper too";
+  }
+  const QString page = write(QStringLiteral("\\cuesheets\\page.htm"),
+                             "<html><head><title>T</title></head><body>Caf\xc3\xa9 Waltz</body></html>");
+  sheets.ShowSheet(page);
+  ASSERT_TRUE(shown(web()));
+  EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QString::fromUtf8("Caf\u00e9 Waltz")));
+
+  // A Word sheet of two pages prints on two.
+  sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\two.rtf"),
+                         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+                         "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\\page Second page\\par}"));
+  ASSERT_TRUE(shown(sheet()));
+  EXPECT_TRUE(sheet()->rtbSheet->toPlainText().startsWith(QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442")));
+  sheet()->cmdPrint->click();
+  ASSERT_EQ(printing.jobs.size(), 3);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(printing.jobs.last()), QPdfDocument::Error::None);
+  EXPECT_EQ(pdf.pageCount(), 2);
+}
+
 TEST_F(ShowSheetTest, PlaylistPageReadsThePlaylistWindow) {
   libraryState().gLibraryEmpty = false;
   frmPlayList* window = setPlaylistWindow(frmPlayList::Kind::Top);

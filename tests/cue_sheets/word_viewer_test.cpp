@@ -141,19 +141,18 @@ TEST_F(WordViewerTest, NoLibreOfficeOrADamagedDocumentIsToldAndNothingIsLost) {
   EXPECT_TRUE(office.converted.isEmpty());
   EXPECT_EQ(word(), nullptr);
 
-  // Forced, but the document is damaged: the file and the reason, the viewer shown empty,
-  // and no half-made PDF left behind.
+  // Forced, but the document is damaged: the file and the reason, no empty viewer left
+  // behind, and no half-made PDF either.
   boxes.clear();
   startupState().gWordForced = true;
   sheets.ShowSheet(doc);
   EXPECT_EQ(boxes.texts(), QStringList{"Cue Sheet File " + doc +
                                        " could not be shown. LibreOffice could not read it: the document may be damaged."});
   EXPECT_TRUE(pdfFolder().isEmpty()) << pdfFolder().join(' ').toStdString();
-  ASSERT_NE(word(), nullptr);
-  EXPECT_TRUE(word()->frameWindow()->isVisible());
-  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
+  EXPECT_EQ(word(), nullptr) << "no empty \"Cue Sheet Viewer: [None]\" window";
   boxes.clear();
-  EXPECT_TRUE(word()->JustOpen(doc)) << "a failed open answers true";
+  ASSERT_TRUE(sheets.gWordSheetForm()->JustOpen(doc)) << "a failed open answers true";
+  EXPECT_EQ(word()->windowTitle(), QStringLiteral("Cue Sheet Viewer: [None]"));
   // Nothing to print then.
   boxes.clear();
   word()->cmdPrint->click();

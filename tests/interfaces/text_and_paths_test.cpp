@@ -31,6 +31,27 @@ TEST(AnsiCodec, LinesAreWrittenWithCrLfAndReadWithEither) {
   EXPECT_EQ(fromAnsiLines("a\r\n\r\n"), (QStringList{"a", ""}));
 }
 
+TEST(AnsiCodec, TextSheetsReadUnicodeOnlyWhenTheyAreUnicode) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString text;
+  };
+  const QString cafe = QString::fromUtf8("Caf\u00e9 \u00bd");
+  const Case cases[] = {
+      {"UTF-8 without a mark", "Caf\xc3\xa9 \xc2\xbd", cafe},
+      {"UTF-8 with a mark", "\xef\xbb\xbf" "Caf\xc3\xa9 \xc2\xbd", cafe},
+      {"UTF-16 little-endian", QByteArray("\xff\xfe" "C\0a\0f\0\xe9\0 \0\xbd\0", 14), cafe},
+      {"UTF-16 big-endian", QByteArray("\xfe\xff\0C\0a\0f\0\xe9\0 \0\xbd", 14), cafe},
+      {"Windows-1252", "Caf\xe9 \xbd", cafe},
+      {"Windows-1252 that is nearly UTF-8", "\xc3\xa9t\xe9", QString::fromUtf8("\u00c3\u00a9t\u00e9")},
+      {"plain ASCII", "Heads square thru", QStringLiteral("Heads square thru")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fromSheetText(c.bytes), c.text) << c.what;
+  // The program's own files stay Windows-1252 whatever their bytes look like.
+  EXPECT_EQ(fromAnsi("Caf\xc3\xa9"), QString::fromUtf8("Caf\u00c3\u00a9"));
+}
+
 TEST(Paths, LiteralsAndDriveRootsBecomeLocalPaths) {
   test::TempProgramFolder folder;
   const QString home = folder.home();

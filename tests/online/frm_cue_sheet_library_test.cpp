@@ -76,7 +76,7 @@ TEST_F(CueSheetLibraryTest, ListsEveryFileWithItsDateInTwoColumnsEachTime) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("BRV Cue Sheet Library"));
-  EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "it would hide a dialog's buttons";
   QStringList rows = w->rowNames();
   rows.sort();
   EXPECT_EQ(rows, (QStringList{QStringLiteral("ESP-101.rtf"), QStringLiteral("Hash.pdf")}));

@@ -1,4 +1,5 @@
 #include "online/frm_ftp_filelist.h"
+#include "online/ftp_account.h"
 
 #include "ftp_server.h"
 #include "online/frm_cue_sheet_library.h"
@@ -106,7 +107,9 @@ TEST_F(FtpFileListTest, ARefusedConnectionSaysSoAndStillDisconnectsOnClose) {
   EXPECT_EQ(w->statusText(),
             QStringLiteral("There was an error connecting to the online Cue Sheet server. Please "
                            "make sure you are connected to the internet and try again.\r\n"
-                           "The server refused the user name or password."));
+                           "The server refused the user name or password.\r\n"
+                           "The server, user name and password are set in ") +
+                ftpAccountFile() + QLatin1Char('.'));
   EXPECT_TRUE(w->picLoading->isVisible());
   EXPECT_TRUE(w->picLoading->text().isEmpty());
   EXPECT_EQ(w->lstLabel->count() + w->lstSD->count() + w->lstRD->count(), 0);
