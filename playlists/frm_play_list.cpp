@@ -1,6 +1,7 @@
 #include "playlists/frm_play_list.h"
 
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
 #include "frame/sheet_settings.h"
 #include "frame/window_geometry.h"
@@ -478,7 +479,7 @@ void frmPlayList::gridPress(Qt::MouseButton button, const QPoint& pos) {
     m_trackInfo = new QMenu(this);
     m_trackInfo->setAttribute(Qt::WA_DeleteOnClose);
     m_trackInfo->setObjectName(QStringLiteral("RCTrackInfo"));
-    m_trackInfo->addAction(caption)->setObjectName(QStringLiteral("mnuSongNameTrackName"));
+    m_trackInfo->addAction(literalCaption(caption))->setObjectName(QStringLiteral("mnuSongNameTrackName"));
     m_trackInfo->popup(Grid->viewport()->mapToGlobal(pos));
   }
   mHoldPending = true;
