@@ -37,6 +37,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace brv {
 namespace {
 
@@ -394,7 +396,22 @@ void frmPlayList::setRows(const QList<PlaylistRow>& rows, int draggedRow) {
 }
 
 void frmPlayList::setRowColours(const QList<RowColour>& colours) {
-  for (int r = 0; r < colours.size() && r < Grid->rowCount(); ++r) paintRow(Grid, r, colourOf(colours[r]), QColor());
+  int playing = -1;
+  int next = -1;
+  for (int r = 0; r < colours.size() && r < Grid->rowCount(); ++r) {
+    paintRow(Grid, r, colourOf(colours[r]), QColor());
+    if (colours[r] == RowColour::Playing) playing = r;
+    if (colours[r] == RowColour::Next) next = r;
+  }
+  // As the sequence moves on its rows stay in sight, the playing one first when both cannot;
+  // a list that only changed (an entry added, a row clicked) keeps where the user put it.
+  if (playing == m_shownPlaying && next == m_shownNext) return;
+  m_shownPlaying = playing;
+  m_shownNext = next;
+  const int column = std::max(0, Grid->columnAt(0));
+  for (int r : {next, playing}) {
+    if (r >= 0) Grid->scrollTo(Grid->model()->index(r, column), QAbstractItemView::EnsureVisible);
+  }
 }
 
 void frmPlayList::setContEnabled(bool on) { cmdPLCont->setEnabled(on); }

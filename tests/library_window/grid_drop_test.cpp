@@ -16,22 +16,10 @@ namespace brv::test {
 namespace {
 
 // The import's windows, quiet: no lookup, no picker, every question answered No.
-class QuietImportDialogs final : public ImportDialogs {
+class QuietDialogs final : public QuietImportDialogs {
  public:
-  QuietImportDialogs() { setImportDialogs(this); }
-  ~QuietImportDialogs() override { setImportDialogs(nullptr); }
-  ImportAnswer Ask(const QString&, const QString&) override { return ImportAnswer::No; }
-  void progressLoad() override {}
-  void progressMax(qint32) override {}
-  void progressSay(const QString&) override {}
-  void progressShow() override {}
-  void progressTick() override {}
-  void progressClose() override {}
-  QString pickFolder(const QString&) override { return QString(); }
-  QString chooseImportFile() override { return QString(); }
-  void loadLookupIndex() override {}
-  void setBusyPointer(bool) override {}
-  void yield() override {}
+  QuietDialogs() { setImportDialogs(this); }
+  ~QuietDialogs() override { setImportDialogs(nullptr); }
 };
 
 const QString kHoldShift = QStringLiteral(
@@ -96,7 +84,7 @@ class GridDrop : public SongGridTest {
   }
   SongRecord& song(int i) { return libraryState().gSongs[size_t(i)]; }
 
-  QuietImportDialogs dialogs;
+  QuietDialogs dialogs;
 };
 
 std::vector<SongRecord> oneSong() {
