@@ -14,6 +14,7 @@
 #include "library/record_operations.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -71,6 +72,9 @@ class ProgressWindow {
   ~ProgressWindow() { importDialogs().progressClose(); }
   void step() {
     importDialogs().progressTick();
+    pause();
+  }
+  void pause() {
     if (m_sinceYield.elapsed() < kYieldEveryMs) return;
     importDialogs().yield();
     m_sinceYield.restart();
@@ -136,15 +140,19 @@ ImportLine parseImportLine(const QString& line) {
   return out;
 }
 
-ImportFolder::ImportFolder(const QString& folder) : m_folder(folder) {
-  const QDir dir(localPath(folder));
-  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-  m_exact.reserve(names.size());
-  m_folded.reserve(names.size());
-  for (const QString& name : names) {
+ImportFolder::ImportFolder(const QString& folder, const std::function<void()>& pause) : m_folder(folder) {
+  QDirIterator entries(localPath(folder), QDir::Files | QDir::Hidden);
+  for (qint64 n = 1; entries.hasNext(); ++n) {
+    const QString name = entries.nextFileInfo().fileName();
     m_exact.insert(name, name);
-    const QString folded = name.toCaseFolded();
-    if (!m_folded.contains(folded)) m_folded.insert(folded, name);
+    // Of names that differ in letter case only, the first in name order answers.
+    auto folded = m_folded.find(name.toCaseFolded());
+    if (folded == m_folded.end()) {
+      m_folded.insert(name.toCaseFolded(), name);
+    } else if (name < folded.value()) {
+      folded.value() = name;
+    }
+    if (pause && n % 512 == 0) pause();
   }
 }
 
@@ -213,7 +221,7 @@ void ReadImportFileFrom(const QString& path) {
   bool filesMissing = false;
   {
     ProgressWindow progress(lines.size());
-    const ImportFolder files(folder);
+    const ImportFolder files(folder, [&progress] { progress.pause(); });
     for (qsizetype n = 0; n < lines.size() && !filesMissing; ++n) {
       progress.step();
       if (lines[n].trimmed().isEmpty()) continue;

@@ -6,6 +6,8 @@
 
 #include "library/song_records.h"
 
+#include <functional>
+
 namespace brv {
 
 // Import files ("*.imp"): one song per line, fields separated by ":" (label and number,
@@ -28,7 +30,8 @@ ImportLine parseImportLine(const QString& line);
 // it without regard to letter case, so that a long file does not read the folder per line.
 class ImportFolder {
  public:
-  explicit ImportFolder(const QString& folder);
+  // pause runs now and then while a large folder is read.
+  explicit ImportFolder(const QString& folder, const std::function<void()>& pause = {});
   // The path of the file of that name, the exact spelling first; empty when none is there.
   QString file(const QString& name) const;
 
