@@ -5,15 +5,20 @@
 //   library_bench            the built-in libraries of 1,000, 10,000 and 32,767 songs
 //   library_bench FILE...    also reads each FILE (any library version) and prints what it holds
 //   library_bench --files-only FILE...   reads only the files
+//   library_bench --import FILE.imp      reads an import file into a fresh library, as Read
+//                                        Import File does without its file dialog
 
 #include "frame/frame_state.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/file_store.h"
+#include "interfaces/ansi_codec.h"
 #include "interfaces/message_box.h"
 #include "library/crypto.h"
 #include "library/data_lookup.h"
 #include "library/data_operations.h"
+#include "library/import_dialogs.h"
+#include "library/import_file.h"
 #include "library/library_file.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
@@ -41,6 +46,12 @@ class YesBoxes final : public MessageBoxes {
   MsgResult show(const MsgRequest& request) override {
     return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   }
+};
+
+// The import's windows without a screen; the event loop still runs now and then.
+class NoImportWindows final : public QuietImportDialogs {
+ public:
+  void yield() override { QCoreApplication::processEvents(); }
 };
 
 // A grid whose current row holds song 0.
@@ -243,6 +254,27 @@ void readNamedFile(const char* name) {
               problem.isEmpty() ? "" : ", damaged: ", problem.toLocal8Bit().constData());
 }
 
+void importNamedFile(const char* name) {
+  const QString path = QString::fromLocal8Bit(name);
+  QByteArray bytes;
+  if (!readWholeFile(path, &bytes)) {
+    std::printf("%s: cannot be read\n", name);
+    return;
+  }
+  qsizetype lines = 0;
+  for (const QString& line : fromAnsiLines(bytes)) lines += line.trimmed().isEmpty() ? 0 : 1;
+  resetLibraryState();
+  NoImportWindows windows;
+  setImportDialogs(&windows);
+  QElapsedTimer timer;
+  timer.start();
+  ReadImportFileFrom(path);
+  const double ms = timer.nsecsElapsed() / 1e6;
+  setImportDialogs(nullptr);
+  const size_t added = libraryState().gLibraryEmpty ? 0 : libraryState().gSongs.size();
+  std::printf("import: %lld lines, %zu songs added in %.0f ms\n", static_cast<long long>(lines), added, ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,7 +287,10 @@ int main(int argc, char** argv) {
   setLibraryView(&view);
 
   int first = 1;
-  if (argc > 1 && QByteArray(argv[1]) == "--files-only") {
+  if (argc > 2 && QByteArray(argv[1]) == "--import") {
+    for (int i = 2; i < argc; ++i) importNamedFile(argv[i]);
+    first = argc;
+  } else if (argc > 1 && QByteArray(argv[1]) == "--files-only") {
     first = 2;
   } else {
     peakForLargeLibrary();

@@ -66,6 +66,11 @@ QString FileNameOf(const QString& path) {
   return at < 0 ? QString() : path.mid(at + 1);
 }
 
+QString literalCaption(const QString& text) {
+  QString out = text;
+  return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void ScrollTextBox(QAbstractScrollArea* textBox, qint32 columns, qint32 lines) {
   if (!textBox) return;
   const QFontMetrics metrics = textBox->fontMetrics();

@@ -30,6 +30,10 @@ QString TrimFileExt(const QString& name);
 // The text after the last "\" or "/"; empty when the path holds neither.
 QString FileNameOf(const QString& path);
 
+// A text for a caption that takes access keys (a menu item, a button, a check box) shown as
+// it stands: each "&" doubled, so that none marks a key or vanishes.
+QString literalCaption(const QString& text);
+
 // Scrolls a multi-line text box by columns (average character widths) and lines; a count
 // beyond either end stops there.
 void ScrollTextBox(QAbstractScrollArea* textBox, qint32 columns, qint32 lines);

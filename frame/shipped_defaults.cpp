@@ -5,6 +5,7 @@
 #include "frame/settings_files.h"
 #include "frame/sheet_settings.h"
 #include "frame/shell_settings.h"
+#include "frame/window_geometry.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
@@ -15,22 +16,69 @@
 
 namespace brv {
 
+namespace {
+
+// The first start's places in the main window's client area, in pixels: what a maximised
+// main window leaves on a 1366 x 768 screen, about 1366 x 728, less a margin. On the left the library grid
+// at its smallest height, wide enough for every heading, with the cue-sheet viewers under
+// it; on the right a column as wide as the playlist window, the player at its top right
+// and the playlist window under it.
+constexpr int kTwips = 15;
+constexpr int kLeftWidth = 990;
+constexpr int kGridHeight = 430;  // the grid window at its smallest, as drawn
+constexpr int kAreaHeight = 715;
+constexpr int kPlaylistWidth = 372;
+constexpr int kPlayerWidth = 306;
+constexpr int kPlayerHeight = 420;  // the player window as drawn, with its frame
+
+}  // namespace
+
+ShellSettings shippedShellSettings() {
+  // Maximised; restored it is about 1300 x 700 pixels at the top left.
+  ShellSettings s = ShellSettings::builtIn();
+  s.geometry = {0, 0, 1300 * kTwips, 700 * kTwips};
+  s.windowState = StateMaximized;
+  return s;
+}
+
 GridSettings shippedGridSettings() {
-  // The grid window fills the left of a 1200 x 800 main window, the player beside it; every
-  // column and its heading show without a sideways scroll, "Unknown" in BPM whole.
+  // Every column and its heading show without a sideways scroll, "Unknown" in BPM whole.
   GridSettings s = GridSettings::builtIn();
   s.left = 0;
   s.top = 0;
-  s.width = 12300;
-  s.height = 8400;
+  s.width = kLeftWidth * kTwips;
+  s.height = kGridHeight * kTwips;
   s.sheetCheck = 0;
-  s.gridWidth = 12060;
-  s.columnWidths = {2250, 1320, 1050, 780, 1605, 930, 1050, 1380, 1380};
+  s.gridWidth = s.width - 240;  // the columns take it less the frame and the scroll bar
+  s.columnWidths = {2786, 1600, 1273, 945, 1945, 1127, 1273, 1673, 1673};
   s.bodyFont = {QStringLiteral("DejaVu Sans"), 10, false, false};
   s.headingFont = {QStringLiteral("DejaVu Sans"), 10, true, false};
   s.eqShown = false;
   s.sortCol = 1;
   s.sortType = 1;
+  return s;
+}
+
+SheetSettings shippedSheetSettings() {
+  SheetSettings s = SheetSettings::builtIn();
+  s.gSheetLeft = s.gWordLeft = 0;
+  s.gSheetTop = s.gWordTop = kGridHeight * kTwips;
+  s.gSheetWidth = s.gWordWidth = kLeftWidth * kTwips;
+  s.gSheetHeight = s.gWordHeight = (kAreaHeight - kGridHeight) * kTwips;
+  return s;
+}
+
+PlayerSettings shippedPlayerSettings() {
+  PlayerSettings s = PlayerSettings::builtIn();
+  s.left = (kLeftWidth + kPlaylistWidth - kPlayerWidth) * kTwips;
+  s.top = 0;
+  return s;
+}
+
+PlaylistWindowSettings shippedPlaylistWindowSettings() {
+  PlaylistWindowSettings s = PlaylistWindowSettings::builtIn();
+  s.geometry = {kLeftWidth * kTwips, kPlayerHeight * kTwips, kPlaylistWidth * kTwips,
+                (kAreaHeight - kPlayerHeight) * kTwips};
   return s;
 }
 
@@ -49,12 +97,12 @@ QByteArray patiencePage() {
 bool writeShippedDefaults(const QString& folder, QStringList* failures) {
   QDir().mkpath(folder);
   const std::pair<QString, std::function<QByteArray()>> files[] = {
-      {QStringLiteral("sheet.cfg"), [] { return encodeSheetData(SheetSettings::builtIn()); }},
-      {QStringLiteral("player.cfg"), [] { return encodePlayerData_1_3(PlayerSettings::builtIn()); }},
+      {QStringLiteral("sheet.cfg"), [] { return encodeSheetData(shippedSheetSettings()); }},
+      {QStringLiteral("player.cfg"), [] { return encodePlayerData_1_3(shippedPlayerSettings()); }},
       {QStringLiteral("grid.cfg"), [] { return encodeGridData_1_2(shippedGridSettings()); }},
-      {QStringLiteral("shell.cfg"), [] { return encodeShellData(ShellSettings::builtIn()); }},
+      {QStringLiteral("shell.cfg"), [] { return encodeShellData(shippedShellSettings()); }},
       {QStringLiteral("pos.cfg"), [] { return encodePosData(PosSettings::builtIn()); }},
-      {QStringLiteral("pl.cfg"), [] { return encodePLData(PlaylistWindowSettings::builtIn()); }},
+      {QStringLiteral("pl.cfg"), [] { return encodePLData(shippedPlaylistWindowSettings()); }},
       {QStringLiteral("patience.htm"), [] { return patiencePage(); }},
   };
   bool all = true;

@@ -43,6 +43,24 @@ class ImportDialogs {
   virtual void yield() = 0;
 };
 
+// No windows: every question answered No, nothing picked or chosen; a base for doubles and
+// for programs without a screen.
+class QuietImportDialogs : public ImportDialogs {
+ public:
+  ImportAnswer Ask(const QString&, const QString&) override { return ImportAnswer::No; }
+  void progressLoad() override {}
+  void progressMax(qint32) override {}
+  void progressSay(const QString&) override {}
+  void progressShow() override {}
+  void progressTick() override {}
+  void progressClose() override {}
+  QString pickFolder(const QString&) override { return QString(); }
+  QString chooseImportFile() override { return QString(); }
+  void loadLookupIndex() override {}
+  void setBusyPointer(bool) override {}
+  void yield() override {}
+};
+
 ImportDialogs& importDialogs();
 void setImportDialogs(ImportDialogs* dialogs);  // nullptr puts the stand-in back
 

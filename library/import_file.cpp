@@ -13,8 +13,13 @@
 #include "library/music_folder.h"
 #include "library/record_operations.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -43,10 +48,42 @@ struct PlannedSong {
   qsizetype lineNumber = 0;
 };
 
-QString existingFile(const QString& folder, const QString& name) {
-  const QString path = findCaseBlind(folder, name);
-  return QFileInfo(path).isFile() ? path : QString();
-}
+// The windows repaint this often while a long file is read.
+constexpr qint64 kYieldEveryMs = 40;
+
+struct BusyPointer {
+  BusyPointer() { importDialogs().setBusyPointer(true); }
+  ~BusyPointer() { importDialogs().setBusyPointer(false); }
+};
+
+// The progress window over the reading of the lines, with the busy pointer; the windows
+// repaint now and then meanwhile.
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(qsizetype lines) {
+    ImportDialogs& ui = importDialogs();
+    ui.progressLoad();
+    ui.progressMax(static_cast<qint32>(std::min<qsizetype>(lines, std::numeric_limits<qint32>::max())));
+    ui.progressSay(QStringLiteral("Reading Import File..."));
+    ui.progressShow();
+    ui.yield();  // the place of the file dialog and the progress window are drawn first
+    m_sinceYield.start();
+  }
+  ~ProgressWindow() { importDialogs().progressClose(); }
+  void step() {
+    importDialogs().progressTick();
+    pause();
+  }
+  void pause() {
+    if (m_sinceYield.elapsed() < kYieldEveryMs) return;
+    importDialogs().yield();
+    m_sinceYield.restart();
+  }
+
+ private:
+  BusyPointer m_busy;
+  QElapsedTimer m_sinceYield;
+};
 
 void tellFilesNotFound() {
   PrepareMsgBox();
@@ -103,16 +140,41 @@ ImportLine parseImportLine(const QString& line) {
   return out;
 }
 
-ImportCompanions findImportCompanions(const QString& folder, const QString& partNo) {
+ImportFolder::ImportFolder(const QString& folder, const std::function<void()>& pause) : m_folder(folder) {
+  QDirIterator entries(localPath(folder), QDir::Files | QDir::Hidden);
+  for (qint64 n = 1; entries.hasNext(); ++n) {
+    const QString name = entries.nextFileInfo().fileName();
+    m_exact.insert(name, name);
+    // Of names that differ in letter case only, the first in name order answers.
+    auto folded = m_folded.find(name.toCaseFolded());
+    if (folded == m_folded.end()) {
+      m_folded.insert(name.toCaseFolded(), name);
+    } else if (name < folded.value()) {
+      folded.value() = name;
+    }
+    if (pause && n % 512 == 0) pause();
+  }
+}
+
+QString ImportFolder::file(const QString& name) const {
+  auto found = m_exact.constFind(name);
+  if (found == m_exact.constEnd()) {
+    found = m_folded.constFind(name.toCaseFolded());
+    if (found == m_folded.constEnd()) return QString();
+  }
+  return joinPath(m_folder, found.value());
+}
+
+ImportCompanions findImportCompanions(const ImportFolder& folder, const QString& partNo) {
   ImportCompanions out;
   const QString base = StripSpaces(partNo);
   if (!isPlainFileName(base + QStringLiteral(".doc"))) return out;
   for (const char* suffix : kSheetSuffixes) {
-    out.cueSheet = existingFile(folder, base + QLatin1String(suffix));
+    out.cueSheet = folder.file(base + QLatin1String(suffix));
     if (!out.cueSheet.isEmpty()) break;
   }
   for (const TrackSuffix& t : kTrackSuffixes) {
-    const QString path = existingFile(folder, base + QLatin1String(t.suffix));
+    const QString path = folder.file(base + QLatin1String(t.suffix));
     if (path.isEmpty()) continue;
     TrackRecord track;
     track.FileName = path;
@@ -129,7 +191,10 @@ void ReadImportFile() {
 }
 
 void ReadImportFileFrom(const QString& path) {
-  if (!QFileInfo(path).isFile()) return;
+  // The windows stay live while a file is read: a second import waits for the first.
+  static bool reading = false;
+  if (reading || !QFileInfo(path).isFile()) return;
+  const QScopedValueRollback<bool> once(reading, true);
   QByteArray bytes;
   if (!readWholeFile(path, &bytes)) {
     PrepareMsgBox();
@@ -150,34 +215,45 @@ void ReadImportFileFrom(const QString& path) {
 
   // Every line is read and its files looked up before the library changes, so that an
   // import the library has no room for changes nothing.
+  const QStringList lines = fromAnsiLines(bytes);
   std::vector<PlannedSong> planned;
   QStringList skipped;
   bool filesMissing = false;
-  const QStringList lines = fromAnsiLines(bytes);
-  for (qsizetype n = 0; n < lines.size() && !filesMissing; ++n) {
-    if (lines[n].trimmed().isEmpty()) continue;
-    ImportLine line = parseImportLine(lines[n]);
-    if (!line.problem.isEmpty()) {
-      skipped.append(QStringLiteral("line ") + QString::number(n + 1) + QStringLiteral(": ") + line.problem);
-      continue;
+  {
+    ProgressWindow progress(lines.size());
+    const ImportFolder files(folder, [&progress] { progress.pause(); });
+    for (qsizetype n = 0; n < lines.size() && !filesMissing; ++n) {
+      progress.step();
+      if (lines[n].trimmed().isEmpty()) continue;
+      ImportLine line = parseImportLine(lines[n]);
+      if (!line.problem.isEmpty()) {
+        skipped.append(QStringLiteral("line ") + QString::number(n + 1) + QStringLiteral(": ") + line.problem);
+        continue;
+      }
+      ImportCompanions found = findImportCompanions(files, line.song.PartNo);
+      if (found.tracks.empty()) {
+        filesMissing = true;
+        continue;
+      }
+      line.song.CueSheet = found.cueSheet;
+      line.song.Tracks = std::move(found.tracks);
+      planned.push_back({std::move(line.song), n + 1});
     }
-    ImportCompanions files = findImportCompanions(folder, line.song.PartNo);
-    if (files.tracks.empty()) {
-      filesMissing = true;
-      continue;
-    }
-    line.song.CueSheet = files.cueSheet;
-    line.song.Tracks = std::move(files.tracks);
-    planned.push_back({std::move(line.song), n + 1});
   }
 
-  if (!planned.empty() && !libraryHasRoomFor(static_cast<qint64>(planned.size()))) return;
-  for (PlannedSong& p : planned) {
-    const qint32 index = makeRoomForNewSong();
-    if (index < 0) return;
-    libraryState().gSongs[static_cast<size_t>(index)] = std::move(p.song);
-    WriteTrace(QStringLiteral("Import file: added line ") + QString::number(p.lineNumber));
-    AddSong();
+  // The songs go in together and the library is refreshed and saved once: a save per song
+  // would write the whole library once for every line.
+  if (!planned.empty() && libraryHasRoomFor(static_cast<qint64>(planned.size()))) {
+    BusyPointer busy;
+    bool added = false;
+    for (PlannedSong& p : planned) {
+      const qint32 index = makeRoomForNewSong();
+      if (index < 0) break;
+      libraryState().gSongs[static_cast<size_t>(index)] = std::move(p.song);
+      WriteTrace(QStringLiteral("Import file: added line ") + QString::number(p.lineNumber));
+      added = true;
+    }
+    if (added) AddSong();
   }
   if (filesMissing) tellFilesNotFound();
   tellSkippedLines(path, skipped);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include "library/song_records.h"
+
+#include <functional>
 
 namespace brv {
 
@@ -23,12 +26,26 @@ struct ImportLine {
 };
 ImportLine parseImportLine(const QString& line);
 
-// The cue sheet and the tracks beside the import file for a song's label and number,
-// looked up without regard to letter case.
+// The files of the import file's folder, read once: a line's companions are looked up in
+// it without regard to letter case, so that a long file does not read the folder per line.
+class ImportFolder {
+ public:
+  // pause runs now and then while a large folder is read.
+  explicit ImportFolder(const QString& folder, const std::function<void()>& pause = {});
+  // The path of the file of that name, the exact spelling first; empty when none is there.
+  QString file(const QString& name) const;
+
+ private:
+  QString m_folder;
+  QHash<QString, QString> m_exact;   // name as spelt -> name
+  QHash<QString, QString> m_folded;  // case-folded name -> first name of that folding
+};
+
+// The cue sheet and the tracks beside the import file for a song's label and number.
 struct ImportCompanions {
   QString cueSheet;
   std::vector<TrackRecord> tracks;
 };
-ImportCompanions findImportCompanions(const QString& folder, const QString& partNo);
+ImportCompanions findImportCompanions(const ImportFolder& folder, const QString& partNo);
 
 }  // namespace brv

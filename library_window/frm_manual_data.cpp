@@ -44,6 +44,14 @@ namespace {
 
 QPointer<frmManualData> gEditor;
 
+// The refill sorts the stored song to its new place: the highlight goes with it, so that
+// the next command acts on it. A song the filters now hide leaves the current row as it is.
+void selectStoredSong(qint32 index) {
+  const int row = FindGridRow(index);
+  RowDarken(row > 0 ? row : gridCurrentRow());
+  if (row > 0) ReListSong();
+}
+
 const QString kCueSheetFilter = QStringLiteral(
     "All Documents|*.htm;*.html;*.txt;*.rtf;*.doc;*.xls;*.pdf;*.wps;*.wpd|Word Files|*.doc|Excel Files|*.xls|"
     "Word Perfect Files|*.wpd|RTF Files|*.rtf|Text Files|*.txt|HTML Files|*.htm;*.html|Acrobat Files|*.pdf");
@@ -561,11 +569,11 @@ void frmManualData::storeSong() {
   hideEditor();
   if (!adding) {
     libraryView().RefreshGrid();
-    RowDarken(gridCurrentRow());
+    selectStoredSong(index);
     SaveData(frameState().gDataFile);
   } else {
     AddSong();
-    RowDarken(gridCurrentRow());
+    selectStoredSong(index);
     ShowSongEditor(-1);
   }
 }

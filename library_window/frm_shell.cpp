@@ -1,6 +1,7 @@
 #include "library_window/frm_shell.h"
 
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
@@ -209,7 +210,7 @@ void frmShell::buildMenus() {
   add(cue, "mnuQinfo6", QStringLiteral("Drag Cue Sheet onto selected Library TITLE"));
 
   QMenu* hotKeys = topMenu("menuHotKeys", QStringLiteral("Hot Keys"));
-  for (const HotKeyLine& line : kHotKeyLines) add(hotKeys, line.name, QLatin1String(line.caption));
+  for (const HotKeyLine& line : kHotKeyLines) add(hotKeys, line.name, literalCaption(QLatin1String(line.caption)));
   hotKeys->addSeparator();
   add(hotKeys, "mnuPrintHK", QStringLiteral("Print Hot Key List"));
   hotKeys->addSeparator();
@@ -297,7 +298,7 @@ void frmShell::setPlaylistEntries(const QStringList& names) {
   QMenu* playlists = menu(QStringLiteral("mnuPLParent"));
   while (m_mnuPL.size() > 1) delete m_mnuPL.takeLast();
   for (int i = 0; i < names.size(); ++i) {
-    auto* entry = new QAction(names.at(i), playlists);
+    auto* entry = new QAction(literalCaption(names.at(i)), playlists);
     entry->setObjectName(QStringLiteral("mnuPL"));
     const int index = i + 1;
     connect(entry, &QAction::triggered, this, [index] { PlaylistEntry(index); });
@@ -327,7 +328,7 @@ void frmShell::setOpenBlankEnabled(bool enabled) {
 }
 
 QMenu* frmShell::trackInfoMenu(const QString& caption) {
-  item(QStringLiteral("mnuSongNameTrackName"))->setText(caption);
+  item(QStringLiteral("mnuSongNameTrackName"))->setText(literalCaption(caption));
   return m_rcTrackInfo;
 }
 
@@ -341,7 +342,7 @@ void frmShell::rebuildWindowMenu() {
     if (!window->isVisible()) continue;
     ++number;
     QAction* entry = m_windowMenu->addAction(
-        QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()));
+        QStringLiteral("&%1 ").arg(number) + literalCaption(window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == m_mdi->activeSubWindow());
     group->addAction(entry);

@@ -522,9 +522,13 @@ void frmSongGrid::FillGrid() {
   lblSongCountLabel->setText(QStringLiteral("Total Songs In Library: ") + QString::number(total));
   lblFilteredSongsLabel->setText(QStringLiteral("Total Songs Shown (after Filtering): ") +
                                  QString::number(st.gShownCount));
-  lblTotalCueSheets->setText(QStringLiteral("Songs with Cue Sheets: ") +
-                             QString::number(st.gSheetCount));
+  showSheetCount();
   if (tellAllFiltered) msgBox(kAllSongsFilteredMessage);
+}
+
+void frmSongGrid::showSheetCount() {
+  lblTotalCueSheets->setText(QStringLiteral("Songs with Cue Sheets: ") +
+                             QString::number(songGridState().gSheetCount));
 }
 
 void frmSongGrid::ReListSong() {

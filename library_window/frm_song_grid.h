@@ -177,6 +177,7 @@ class frmSongGrid : public QWidget {
   void dropCueSheetItem(qint32 song, const QString& text);
   void dropOneFile(qint32 song, const QStringList& files);
   void attachCueSheet(qint32 song, const QString& path);
+  void showSheetCount();
   QWidget* frameWindow() const;
   void setCurrentCell(int row, int col);
   bool rowVisible(int row) const;

@@ -12,6 +12,7 @@
 #include "library/library_state.h"
 #include "library/music_folder.h"
 #include "library_window/frm_song_grid.h"
+#include "library_window/song_grid_state.h"
 #include "library_window/song_grid_model.h"
 #include "online/frm_cue_sheet_library.h"
 #include "online/online_state.h"
@@ -122,8 +123,14 @@ void frmSongGrid::dropCueSheetItem(qint32 song, const QString& text) {
 
 void frmSongGrid::attachCueSheet(qint32 song, const QString& path) {
   SongRecord& record = libraryState().gSongs[static_cast<size_t>(song)];
+  const bool hadSheet = !record.CueSheet.isEmpty();
   record.CueSheet = path;
   record.AutoSheet = 1;
+  // The song is one more with a cue sheet among those shown.
+  if (!hadSheet && FindGridRow(song) > 0) {
+    ++songGridState().gSheetCount;
+    showSheetCount();
+  }
   cmdViewSheet->setEnabled(true);
   chkSheet->setEnabled(true);
   chkSheet->setChecked(true);

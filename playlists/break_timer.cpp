@@ -134,7 +134,8 @@ void BreakTimer::tick() {
   if (remaining < 0) {
     st.gBreakRunning = false;
     m_button->setText(kStart);
-    m_display->setText(QStringLiteral("00:00"));
+    // The same form as before the break and after ending it by hand.
+    m_display->setText(breakTimeText(0));
     st.gBreakStart = QDateTime();
     m_timer->stop();
     return;

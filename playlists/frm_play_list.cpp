@@ -1,6 +1,7 @@
 #include "playlists/frm_play_list.h"
 
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
 #include "frame/sheet_settings.h"
 #include "frame/window_geometry.h"
@@ -35,6 +36,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
@@ -393,7 +396,22 @@ void frmPlayList::setRows(const QList<PlaylistRow>& rows, int draggedRow) {
 }
 
 void frmPlayList::setRowColours(const QList<RowColour>& colours) {
-  for (int r = 0; r < colours.size() && r < Grid->rowCount(); ++r) paintRow(Grid, r, colourOf(colours[r]), QColor());
+  int playing = -1;
+  int next = -1;
+  for (int r = 0; r < colours.size() && r < Grid->rowCount(); ++r) {
+    paintRow(Grid, r, colourOf(colours[r]), QColor());
+    if (colours[r] == RowColour::Playing) playing = r;
+    if (colours[r] == RowColour::Next) next = r;
+  }
+  // As the sequence moves on its rows stay in sight, the playing one first when both cannot;
+  // a list that only changed (an entry added, a row clicked) keeps where the user put it.
+  if (playing == m_shownPlaying && next == m_shownNext) return;
+  m_shownPlaying = playing;
+  m_shownNext = next;
+  const int column = std::max(0, Grid->columnAt(0));
+  for (int r : {next, playing}) {
+    if (r >= 0) Grid->scrollTo(Grid->model()->index(r, column), QAbstractItemView::EnsureVisible);
+  }
 }
 
 void frmPlayList::setContEnabled(bool on) { cmdPLCont->setEnabled(on); }
@@ -478,7 +496,7 @@ void frmPlayList::gridPress(Qt::MouseButton button, const QPoint& pos) {
     m_trackInfo = new QMenu(this);
     m_trackInfo->setAttribute(Qt::WA_DeleteOnClose);
     m_trackInfo->setObjectName(QStringLiteral("RCTrackInfo"));
-    m_trackInfo->addAction(caption)->setObjectName(QStringLiteral("mnuSongNameTrackName"));
+    m_trackInfo->addAction(literalCaption(caption))->setObjectName(QStringLiteral("mnuSongNameTrackName"));
     m_trackInfo->popup(Grid->viewport()->mapToGlobal(pos));
   }
   mHoldPending = true;

@@ -117,6 +117,9 @@ class frmPlayList : public QWidget, public PlaylistView {
   bool mHoldPending = false;
   qint32 mDragY = 0;
   int m_pressRow = -1;
+  // The playing and the next row (from 0, -1 none) the grid last scrolled to.
+  int m_shownPlaying = -1;
+  int m_shownNext = -1;
   QPointer<QMenu> m_trackInfo;
   QObject* m_keys = nullptr;
 };

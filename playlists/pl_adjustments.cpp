@@ -10,6 +10,9 @@
 #include "playlists/playlist_files.h"
 #include "playlists/playlist_state.h"
 
+#include <functional>
+#include <optional>
+
 namespace brv {
 namespace {
 
@@ -59,6 +62,68 @@ void reportUnread(const QStringList& unread) {
          MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
+// Where an entry's song and track are after the edit; none when the entry goes.
+struct EntryPlace {
+  qint32 si = 0;
+  qint32 ti = 0;
+};
+using EntryRule = std::function<std::optional<EntryPlace>(const clsPlayList&)>;
+
+EntryRule removalRule(qint32 song, qint32 track) {
+  return [song, track](const clsPlayList& e) -> std::optional<EntryPlace> {
+    if (track == -1) {
+      if (e.SIdx == song) return std::nullopt;
+      return EntryPlace{e.SIdx > song ? e.SIdx - 1 : e.SIdx, e.TIdx};
+    }
+    if (e.SIdx != song || e.TIdx < track) return EntryPlace{e.SIdx, e.TIdx};
+    if (e.TIdx == track) return std::nullopt;
+    return EntryPlace{e.SIdx, e.TIdx - 1};
+  };
+}
+
+EntryRule remapRule(qint32 song, const QList<qint16>& newIndexOf) {
+  return [song, newIndexOf](const clsPlayList& e) {
+    // An index the table does not cover names no track of the song; it stays as it is.
+    if (e.SIdx == song && e.TIdx >= 0 && e.TIdx < newIndexOf.size()) return EntryPlace{e.SIdx, newIndexOf.at(e.TIdx)};
+    return EntryPlace{e.SIdx, e.TIdx};
+  };
+}
+
+// The open playlist, named or untitled, follows the edit by the rules of its files, so that
+// its rows name the songs they play and a later Save writes no stale indices. An own-data
+// list names no library songs. The playing and the next entry keep their places.
+void adjustOpenList(const EntryRule& rule) {
+  colPlayList& list = gPlayList();
+  if (list.OldList || list.count() == 0) return;
+  qint32 current = list.CurrIndex();
+  qint32 next = list.NextIndex();
+  bool changed = false;
+  for (qint32 k = list.count(); k >= 1; --k) {
+    clsPlayList& e = *list.item(k);
+    if (const std::optional<EntryPlace> place = rule(e)) {
+      changed = changed || place->si != e.SIdx || place->ti != e.TIdx;
+      e.SIdx = place->si;
+      e.TIdx = place->ti;
+      continue;
+    }
+    list.Remove(k, true);
+    changed = true;
+    if (current == k) {
+      current = -1;
+    } else if (current > k) {
+      --current;
+    }
+    if (next > k) --next;
+  }
+  if (!changed) return;
+  // A next entry that went at the end makes the last one next, as removing it by hand does.
+  if (next > list.count()) next = list.count();
+  list.setCurrIndex(current);
+  list.setNextIndex(next);
+  list.FillPlayListForm();
+  list.PLHighLight();
+}
+
 struct KeepOpenPlaylist {
   QString name = playlistState().gPLName;
   bool isNew = playlistState().gPLNew;
@@ -71,6 +136,7 @@ struct KeepOpenPlaylist {
 }  // namespace
 
 void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
+  const EntryRule rule = removalRule(song, track);
   QStringList unread;
   {
     KeepOpenPlaylist keep;
@@ -85,18 +151,7 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
       // The playlist keeps its auto-play setting through the rewrite.
       adjusted.setAutoPlay(read.AutoPlay() ? 1 : 0);
       for (qint32 k = 1; k <= read.count(); ++k) {
-        const clsPlayList& e = *read.item(k);
-        if (track == -1) {
-          if (e.SIdx < song) {
-            addEntry(adjusted, e.SIdx, e.TIdx);
-          } else if (e.SIdx > song) {
-            addEntry(adjusted, e.SIdx - 1, e.TIdx);
-          }
-        } else if (e.SIdx != song || e.TIdx < track) {
-          addEntry(adjusted, e.SIdx, e.TIdx);
-        } else if (e.TIdx > track) {
-          addEntry(adjusted, e.SIdx, e.TIdx - 1);
-        }
+        if (const std::optional<EntryPlace> place = rule(*read.item(k))) addEntry(adjusted, place->si, place->ti);
       }
       if (adjusted.count() > 0) {
         saveIfDifferent(adjusted, name);
@@ -105,11 +160,13 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
       }
     }
   }
+  adjustOpenList(rule);
   FillPLMenu();
   reportUnread(unread);
 }
 
 void RemapPlaylistTracks(qint32 song, const QList<qint16>& newIndexOf) {
+  const EntryRule rule = remapRule(song, newIndexOf);
   QStringList unread;
   {
     KeepOpenPlaylist keep;
@@ -120,14 +177,11 @@ void RemapPlaylistTracks(qint32 song, const QList<qint16>& newIndexOf) {
       const QString version = PlaylistVersion(name);
       if (!isIndexVersion(version)) continue;
       if (!readForMaintenance(list, name, version, unread)) continue;
-      for (qint32 k = 1; k <= list.count(); ++k) {
-        clsPlayList& e = *list.item(k);
-        // An index the table does not cover names no track of the song; it stays as it is.
-        if (e.SIdx == song && e.TIdx >= 0 && e.TIdx < newIndexOf.size()) e.TIdx = newIndexOf.at(e.TIdx);
-      }
+      for (qint32 k = 1; k <= list.count(); ++k) list.item(k)->TIdx = (*rule(*list.item(k))).ti;
       saveIfDifferent(list, name);
     }
   }
+  adjustOpenList(rule);
   reportUnread(unread);
 }
 

@@ -4,6 +4,7 @@
 #include "frame/sheet_settings.h"
 #include "frame/shell_settings.h"
 #include "frame/shipped_defaults.h"
+#include "frame/window_geometry.h"
 
 #include "frame_test_util.h"
 #include "support/temp_program_folder.h"
@@ -27,7 +28,8 @@ TEST(ShippedDefaults, EveryFileReadsBackCleanlyWithItsReader) {
   ShellSettings shell;
   ASSERT_TRUE(ReadShellData(shipped("shell.cfg"), &shell));
   EXPECT_EQ(shell.version, QStringLiteral("v.1.1"));
-  EXPECT_EQ(pixelRect(shell.geometry), QRect(40, 40, 1200, 800));
+  EXPECT_EQ(shell, shippedShellSettings());
+  EXPECT_EQ(shell.windowState, StateMaximized);
 
   PosSettings pos;
   ASSERT_TRUE(ReadPosData(shipped("pos.cfg"), {}, &pos));
@@ -39,16 +41,16 @@ TEST(ShippedDefaults, EveryFileReadsBackCleanlyWithItsReader) {
 
   SheetSettings sheet;
   ASSERT_TRUE(ReadSheetData(shipped("sheet.cfg"), &sheet));
-  EXPECT_EQ(sheet, SheetSettings::builtIn());
+  EXPECT_EQ(sheet, shippedSheetSettings());
 
   PlaylistWindowSettings pl;
   ASSERT_TRUE(ReadPLData(shipped("pl.cfg"), &pl));
-  EXPECT_EQ(pl, PlaylistWindowSettings::builtIn());
+  EXPECT_EQ(pl, shippedPlaylistWindowSettings());
 
   PlayerSettings player;
   EXPECT_EQ(CheckBinarySaveVer(shipped("player.cfg")), QStringLiteral("v.1.3"));
   ASSERT_TRUE(LoadPlayerData_1_3(shipped("player.cfg"), &player));
-  EXPECT_EQ(player, PlayerSettings::builtIn());
+  EXPECT_EQ(player, shippedPlayerSettings());
   PlayerSettings fallback;
   ASSERT_TRUE(LoadPlayerData_1_2(shipped("player.cfg"), &fallback));  // the damaged-file fall-back
   EXPECT_EQ(fallback.volume, player.volume);
@@ -60,16 +62,30 @@ TEST(ShippedDefaults, EveryFileReadsBackCleanlyWithItsReader) {
   for (const QString& line : test::traceMessages(folder)) EXPECT_EQ(line, QStringLiteral("Checking Bin Save"));
 }
 
-TEST(ShippedDefaults, GeometriesFitALaptopScreen) {
+TEST(ShippedDefaults, TheFirstStartPutsTheWindowsSideBySideOnALaptopScreen) {
+  // The main window maximised on a 1366 x 768 screen leaves about 1366 x 728 to its
+  // children; the player and the playlist window take the sizes they are drawn in there
+  // (their own layouts fix them), the others the sizes stored.
   const QRect laptop(0, 0, 1366, 768);
-  const QRect mdiArea(0, 0, 1190, 740);
-  EXPECT_TRUE(isSaneGeometry(pixelRect(ShellSettings::builtIn().geometry), {laptop}));
-  EXPECT_TRUE(isSaneGeometry(pixelRect(shippedGridSettings().geometry()), {mdiArea}));
-  EXPECT_TRUE(isSaneGeometry(pixelRect(SheetSettings::builtIn().sheet()), {laptop}));
-  EXPECT_TRUE(isSaneGeometry(pixelRect(SheetSettings::builtIn().word()), {laptop}));
-  EXPECT_TRUE(isSaneGeometry(pixelRect(PlaylistWindowSettings::builtIn().geometry), {laptop}));
-  const PlayerSettings player = PlayerSettings::builtIn();
-  EXPECT_TRUE(isSaneGeometry(QRect(player.left / 15, player.top / 15, 380, 400), {mdiArea}));
+  const QRect area(0, 0, 1366, 728);
+  const QRect grid = pixelRect(shippedGridSettings().geometry());
+  const QRect sheet = pixelRect(shippedSheetSettings().sheet());
+  const QRect word = pixelRect(shippedSheetSettings().word());
+  const PlayerSettings p = shippedPlayerSettings();
+  const QRect player(p.left / 15, p.top / 15, 306, 418);
+  const QRect stored = pixelRect(shippedPlaylistWindowSettings().geometry);
+  const QRect playlist(stored.topLeft(), QSize(372, 298));
+  EXPECT_TRUE(isSaneGeometry(pixelRect(shippedShellSettings().geometry), {laptop}));
+  EXPECT_EQ(word, sheet);
+  const std::pair<const char*, QRect> windows[] = {
+      {"grid", grid}, {"sheet", sheet}, {"player", player}, {"playlist", playlist}};
+  for (const auto& [name, rect] : windows) {
+    EXPECT_TRUE(area.contains(rect)) << name;
+    for (const auto& [other, otherRect] : windows) {
+      if (name == other) continue;
+      EXPECT_FALSE(rect.intersects(otherRect)) << name << " covers " << other;
+    }
+  }
 }
 
 }  // namespace

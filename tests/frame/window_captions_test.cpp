@@ -43,6 +43,7 @@
 #include "playlists/playlist_state.h"
 #include "playlists/playlists.h"
 
+#include "support/drawn_caption.h"
 #include "support/fake_audio_player.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
@@ -76,16 +77,7 @@
 namespace brv {
 namespace {
 
-// What Qt draws for a caption that takes mnemonics: "&&" is one ampersand, "&x" an
-// underlined x.
-QString withoutMnemonics(const QString& text) {
-  QString shown;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    shown += text[i];
-  }
-  return shown;
-}
+using test::withoutMnemonics;
 
 QString describe(const QWidget* w, const QString& text) {
   const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())

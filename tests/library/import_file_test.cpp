@@ -93,7 +93,50 @@ TEST_F(ImportFile, TracksAndCueSheetFollowTheirTablesAndIgnoreLetterCase) {
   for (const TrackRecord& t : second.Tracks) tracks.append(fileNamePart(t.FileName) + QLatin1Char('=') + t.Description);
   EXPECT_EQ(tracks, (QStringList{QStringLiteral("BOTH2v.mp3=Called"), QStringLiteral("both2H.MP3=Inst w/ Harmony"),
                                  QStringLiteral("Both2A.mp3=A")}));
-  EXPECT_EQ(view.refreshes, 2);  // every song is added, refreshed and saved on its own
+  EXPECT_EQ(view.refreshes, 1);  // the songs are added together, refreshed and saved once
+}
+
+TEST_F(ImportFile, ALongFileWithItsFilesIsReadWholeUnderItsProgressWindow) {
+  // 2,000 songs in one folder, their files named in every letter case, about half with a
+  // cue sheet, each with one to three of the five tracks.
+  constexpr int kLines = 2000;
+  const char* sheets[] = {".doc", ".RTF", ".txt", ".Pdf"};
+  QStringList lines;
+  for (int i = 0; i < kLines; ++i) {
+    const QString part = QStringLiteral("Big %1").arg(i);
+    const QString base = QStringLiteral("BIG%1").arg(i);
+    companion((i % 3 == 0 ? base.toLower() : base) + QStringLiteral("m.mp3"));
+    if (i % 2 == 0) companion(base + QStringLiteral("V.MP3"));
+    if (i % 5 == 0) companion(base + QStringLiteral("b.mp3"));
+    if (i % 2 == 1) companion(base + QLatin1String(sheets[i / 2 % 4]));
+    lines.append(part + QStringLiteral(":song number %1:::SC:Plus::%2:").arg(i).arg(100 + i % 50));
+  }
+  writeImportLines(lines);
+  ReadImportFileFrom(impFolder() + QStringLiteral("/songs.imp"));
+
+  ASSERT_EQ(songs().size(), static_cast<size_t>(kLines));
+  for (int i = 0; i < kLines; ++i) {
+    const SongRecord& s = songs()[static_cast<size_t>(i)];
+    const QString base = QStringLiteral("BIG%1").arg(i);
+    ASSERT_EQ(s.PartNo, QStringLiteral("Big %1").arg(i));
+    ASSERT_EQ(s.Title, QStringLiteral("Song Number %1").arg(i));
+    ASSERT_EQ(s.Tracks.size(), static_cast<size_t>(1 + (i % 2 == 0) + (i % 5 == 0))) << i;
+    EXPECT_EQ(fileNamePart(s.Tracks[0].FileName),
+              (i % 3 == 0 ? base.toLower() : base) + QStringLiteral("m.mp3"));
+    EXPECT_EQ(s.Tracks.back().Description,
+              QLatin1String(i % 5 == 0 ? "B" : i % 2 == 0 ? "Called" : "Instrumental"));
+    EXPECT_EQ(fileNamePart(s.CueSheet), i % 2 ? base + QLatin1String(sheets[i / 2 % 4]) : QString()) << i;
+  }
+  EXPECT_EQ(savedLibrary(), songs());
+  EXPECT_EQ(view.refreshes, 1);
+  EXPECT_EQ(boxes.count(), 0);
+  // One step of the progress window per line, with the busy pointer, and the windows drawn.
+  EXPECT_EQ(dialogs.progress, (QStringList{QStringLiteral("load"), QStringLiteral("max 2000"),
+                                           QStringLiteral("say Reading Import File..."), QStringLiteral("show"),
+                                           QStringLiteral("close")}));
+  EXPECT_EQ(dialogs.ticks, kLines);
+  EXPECT_GE(dialogs.yields, 1);
+  EXPECT_EQ(dialogs.pointer, (QList<bool>{true, false, true, false}));
 }
 
 TEST_F(ImportFile, ALineWithoutFilesEndsTheImportAndKeepsTheSongsBeforeIt) {

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -16,22 +17,10 @@ namespace brv::test {
 namespace {
 
 // The import's windows, quiet: no lookup, no picker, every question answered No.
-class QuietImportDialogs final : public ImportDialogs {
+class QuietDialogs final : public QuietImportDialogs {
  public:
-  QuietImportDialogs() { setImportDialogs(this); }
-  ~QuietImportDialogs() override { setImportDialogs(nullptr); }
-  ImportAnswer Ask(const QString&, const QString&) override { return ImportAnswer::No; }
-  void progressLoad() override {}
-  void progressMax(qint32) override {}
-  void progressSay(const QString&) override {}
-  void progressShow() override {}
-  void progressTick() override {}
-  void progressClose() override {}
-  QString pickFolder(const QString&) override { return QString(); }
-  QString chooseImportFile() override { return QString(); }
-  void loadLookupIndex() override {}
-  void setBusyPointer(bool) override {}
-  void yield() override {}
+  QuietDialogs() { setImportDialogs(this); }
+  ~QuietDialogs() override { setImportDialogs(nullptr); }
 };
 
 const QString kHoldShift = QStringLiteral(
@@ -96,7 +85,7 @@ class GridDrop : public SongGridTest {
   }
   SongRecord& song(int i) { return libraryState().gSongs[size_t(i)]; }
 
-  QuietImportDialogs dialogs;
+  QuietDialogs dialogs;
 };
 
 std::vector<SongRecord> oneSong() {
@@ -159,9 +148,15 @@ TEST_F(GridDrop, ShiftGivesOneAudioFileToTheSelectedSongAsATrack) {
 
 TEST_F(GridDrop, ShiftGivesOneDocumentToTheSelectedSongAsItsCueSheet) {
   open(oneSong());
+  EXPECT_EQ(grid->lblTotalCueSheets->text(), QStringLiteral("Songs with Cue Sheets: 0"));
   const QString source = dropFile(QStringLiteral("Target Sheet.DOCX"));
   dropFiles({source}, Qt::ShiftModifier);
   EXPECT_EQ(song(0).CueSheet, music(QStringLiteral("Target Sheet.DOCX")));
+  EXPECT_EQ(grid->lblTotalCueSheets->text(), QStringLiteral("Songs with Cue Sheets: 1"));
+  // A second sheet replaces the first: still one song with a cue sheet.
+  dropFiles({dropFile(QStringLiteral("Second Sheet.pdf"))}, Qt::ShiftModifier);
+  EXPECT_EQ(song(0).CueSheet, music(QStringLiteral("Second Sheet.pdf")));
+  EXPECT_EQ(grid->lblTotalCueSheets->text(), QStringLiteral("Songs with Cue Sheets: 1"));
   EXPECT_EQ(song(0).AutoSheet, 1);
   EXPECT_TRUE(grid->cmdViewSheet->isEnabled());
   EXPECT_TRUE(grid->chkSheet->isEnabled());
@@ -256,6 +251,7 @@ TEST_F(GridDrop, ACueSheetLibraryItemNeedsShiftAndThenLeavesTheList) {
   dropOnGrid(*dragged, Qt::ShiftModifier);
   EXPECT_EQ(msgs.count(), 2);
   EXPECT_EQ(song(0).CueSheet, music(QStringLiteral("Target.txt")));
+  EXPECT_EQ(grid->lblTotalCueSheets->text(), QStringLiteral("Songs with Cue Sheets: 1"));
   EXPECT_EQ(song(0).AutoSheet, 1);
   EXPECT_TRUE(grid->chkSheet->isChecked());
   EXPECT_FALSE(folder.exists(QStringLiteral("\\cuesheets\\Target.txt")));

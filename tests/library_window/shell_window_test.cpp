@@ -11,6 +11,7 @@
 #include "player/player_state.h"
 #include "playlists/playlist_state.h"
 
+#include "support/drawn_caption.h"
 #include "support/scripted_message_box.h"
 #include "support/service_doubles.h"
 #include "support/temp_program_folder.h"
@@ -111,8 +112,7 @@ TEST_F(ShellWindowTest, MenusCarryTheirCaptionsInOrder) {
   const QStringList hotKeys = captions(shell->menu(QStringLiteral("menuHotKeys")));
   ASSERT_EQ(hotKeys.size(), 28 + 6);
   EXPECT_EQ(hotKeys.first(), QStringLiteral("SPACE - Stop/Start toggle"));
-  EXPECT_EQ(hotKeys.at(27),
-            QStringLiteral("SHIFT F - To Cursor Fast Forward & Rewind (Default)"));
+  EXPECT_EQ(test::withoutMnemonics(hotKeys.at(27)), QStringLiteral("SHIFT F - To Cursor Fast Forward & Rewind (Default)"));
   EXPECT_EQ(hotKeys.mid(28), (QStringList{"-", "Print Hot Key List", "-",
                                           "Some of the above keyboard shortcuts are duplicates.",
                                           "They are provided here for users who are familiar with ",
@@ -411,6 +411,25 @@ TEST_F(ShellWindowTest, TheWindowMenuListsTheOpenChildWindows) {
   EXPECT_EQ(captions(windows), (QStringList{"&1 Song Library", "&2 Player"}));
   windows->actions().first()->trigger();
   EXPECT_EQ(shell->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Song Library"));
+}
+
+TEST_F(ShellWindowTest, CaptionsMadeFromTextShowEveryAmpersand) {
+  shell->show();
+  // A hot key's line, a playlist's name, a window's title and a song's track.
+  EXPECT_EQ(test::withoutMnemonics(shell->item(QStringLiteral("mnuSHIFTF"))->text()),
+            QStringLiteral("SHIFT F - To Cursor Fast Forward & Rewind (Default)"));
+  shell->setPlaylistEntries({QStringLiteral("Rock & Roll"), QStringLiteral("A&B&&C")});
+  EXPECT_EQ(test::withoutMnemonics(shell->playlistEntries().at(1)->text()), QStringLiteral("Rock & Roll"));
+  EXPECT_EQ(test::withoutMnemonics(shell->playlistEntries().at(2)->text()), QStringLiteral("A&B&&C"));
+  auto* child = shell->mdiArea()->addSubWindow(new QWidget);
+  child->setWindowTitle(QStringLiteral("Playlist - Salt & Pepper"));
+  child->show();
+  QMenu* windows = shell->menu(QStringLiteral("mnuWindow"));
+  QMetaObject::invokeMethod(windows, "aboutToShow");
+  EXPECT_EQ(captions(windows), QStringList{"&1 Playlist - Salt && Pepper"});  // 1 is its key
+  shell->trackInfoMenu(QStringLiteral("Salt & Pepper - Called"));
+  EXPECT_EQ(test::withoutMnemonics(shell->item(QStringLiteral("mnuSongNameTrackName"))->text()),
+            QStringLiteral("Salt & Pepper - Called"));
 }
 
 TEST_F(ShellWindowTest, CtrlSSavesAllSettings) {

@@ -4,6 +4,9 @@
 #include "frame/frame_state.h"
 #include "frame/sheet_settings.h"
 #include "interfaces/twips.h"
+#include "library/library_hooks.h"
+#include "library/record_operations.h"
+#include "playlists/playlist_files.h"
 #include "playlists/playlists.h"
 #include "playlists/break_timer.h"
 
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +143,103 @@ TEST_F(PlaylistWindowTest, RemoveTakesTheNextEntryAndTheAutoPlayBoxMarksTheListC
   EXPECT_TRUE(gPlayList().NeedsSave);
 }
 
+// The library grid's current row names song 1.
+class SecondSongRow final : public LibraryViewStandIn {
+ public:
+  SecondSongRow() { setLibraryView(this); }
+  ~SecondSongRow() override { setLibraryView(nullptr); }
+  int currentRow() const override { return 2; }
+  QString songIndexText(int) const override { return QStringLiteral("1"); }
+};
+
+TEST_F(PlaylistWindowTest, TheOpenPlaylistFollowsASongRemovedFromTheLibrary) {
+  struct Case {
+    const char* what;
+    QString name;  // empty: untitled
+  } cases[] = {{"saved", QStringLiteral("Dance")}, {"untitled", QString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeLibrary({1, 1, 1});
+    writePlaylist(QStringLiteral("Dance"), v12Bytes(0, {{0, 0}, {1, 0}, {2, 0}}));
+    FillPLMenu();
+    colPlayList& list = gPlayList();
+    list.PLNew();
+    for (int k = 0; k < 3; ++k) list.Add(k, 0);
+    playlistState().gPLName = c.name;
+    list.NeedsSave = c.name.isEmpty();
+    list.FillPlayListForm();
+    // The third entry is the next one.
+    QTest::mouseClick(window.Grid->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    ASSERT_EQ(list.NextIndex(), 3);
+
+    Playlists services;
+    setPlaylistServices(&services);
+    SecondSongRow grid;
+    boxes.answer(MsgResult::Yes);
+    RemoveSong();
+    setPlaylistServices(nullptr);
+
+    ASSERT_EQ(libraryState().gSongs.size(), 3u - 1);
+    EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), v12Bytes(0, {{0, 0}, {1, 0}}));
+    // The window shows what the list now plays: the removed song's row is gone, the entry
+    // behind it names the song at its new index and is still the next one.
+    EXPECT_EQ(pairsOf(list), (Pairs{{0, 0}, {1, 0}}));
+    ASSERT_EQ(window.Grid->rowCount(), 2);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Song 0"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Song 2"));
+    EXPECT_EQ(list.NextIndex(), 2);
+    EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(255, 255, 127));
+    EXPECT_EQ(list.NeedsSave, c.name.isEmpty());
+
+    // A later Save writes what the window shows.
+    links.saveAsPath = folder.file(plFile(QStringLiteral("Later")));
+    window.cmdSave->click();
+    const QString saved = c.name.isEmpty() ? QStringLiteral("Later") : c.name;
+    EXPECT_EQ(readPlaylist(saved), v12Bytes(0, {{0, 0}, {1, 0}}));
+    colPlayList readBack;
+    ASSERT_TRUE(readBack.BackDoorLoad(folder.file(plFile(saved))));
+    EXPECT_EQ(pairsOf(readBack), (Pairs{{0, 0}, {1, 0}}));
+  }
+}
+
+TEST_F(PlaylistWindowTest, TheGridKeepsThePlayingAndTheNextRowInSight) {
+  makeLibrary(std::vector<int>(30, 1));
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  for (int k = 0; k < 30; ++k) list.Add(k, 0);
+  list.FillPlayListForm();
+  QTableWidget* grid = window.Grid;
+  auto inSight = [grid](int row) {
+    const QRect cell = grid->visualItemRect(grid->item(row, 1));
+    return grid->viewport()->rect().contains(cell);
+  };
+  ASSERT_FALSE(inSight(15)) << "the window shows every row; the test needs a longer list";
+  EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+
+  // Entry 15 starts: it plays (green) and entry 16 is next (yellow).
+  list.setNextIndex(15);
+  list.PLStart();
+  ASSERT_EQ(list.CurrIndex(), 15);
+  ASSERT_EQ(list.NextIndex(), 16);
+  EXPECT_TRUE(inSight(14));
+  EXPECT_TRUE(inSight(15));
+  EXPECT_EQ(grid->item(14, 1)->background().color(), QColor(127, 255, 127));
+
+  // The user may look elsewhere meanwhile; the next entry brings the rows back.
+  grid->verticalScrollBar()->setValue(0);
+  list.PLQueueNext();
+  list.PLCont();
+  EXPECT_EQ(list.CurrIndex(), 16);
+  EXPECT_TRUE(inSight(15));
+  EXPECT_TRUE(inSight(16));
+  // The last entry plays with none next.
+  list.setNextIndex(30);
+  list.PLQueueNext();
+  list.PLCont();
+  EXPECT_TRUE(inSight(29));
+}
+
 TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
   FixedClock clock;
   gPlayList().PLStart();
@@ -196,6 +297,7 @@ TEST_F(PlaylistWindowTest, SpaceAndDeleteActOnThePlaylistFromTheWindowsKeys) {
 }  // namespace
 }  // namespace brv::test
 
+#include "playlists/playlist_files.h"
 #include "playlists/playlists.h"
 
 namespace brv::test {

@@ -49,7 +49,7 @@ TEST_F(PlAdjustmentsTest, RemovalRewritesEveryIndexPlaylist) {
   }
 }
 
-TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListIsKept) {
+TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListFollows) {
   makeLibrary({2, 2, 2});
   ByteWriter own;
   own.bytes("v.1.0").i32(0);
@@ -72,7 +72,7 @@ TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListIsKept
   EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("Cut")));
   EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
   EXPECT_TRUE(playlistState().gPLNew);
-  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{2, 1}}));
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{1, 1}}));  // as its file would be
 }
 
 TEST_F(PlAdjustmentsTest, AnEntryTheLibraryNoLongerHoldsIsKeptRatherThanStopTheRewrite) {
@@ -94,7 +94,10 @@ TEST_F(PlAdjustmentsTest, RemapRenumbersTheSongsTracksAndKeepsTheFlag) {
   writePlaylist(QStringLiteral("C"), own.data());
   FillPLMenu();
   playlistState().gPLName = QStringLiteral("Open");
+  gPlayList().PLNew();
+  for (auto [song, track] : Pairs{{7, 0}, {7, 1}, {8, 0}}) gPlayList().Add(song, track);
   RemapPlaylistTracks(7, {2, 0, 1});
+  EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{7, 2}, {7, 0}, {8, 0}}));
   EXPECT_EQ(readPlaylist(QStringLiteral("A")), v12Bytes(1, {{7, 2}, {7, 0}, {7, 1}, {8, 0}}));
   // An index the table does not cover stays; an old file starts with auto-play off.
   EXPECT_EQ(readPlaylist(QStringLiteral("B")), v12Bytes(0, {{7, 1}, {7, 5}}));
