@@ -6,6 +6,7 @@
 #include "frame/frame_state.h"
 #include "frame/player_settings.h"
 #include "frame/trace_log.h"
+#include "frame/typing_focus.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/clock.h"
@@ -35,7 +36,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -259,6 +260,7 @@ void frmPlayer::buildControls() {
 void frmPlayer::wireControls() {
   connect(picPlay, &TransportButton::clicked, this, [this] {
     PlayerState& s = playerState();
+    const quint64 starts = m_playStarts;
     if (playlistState().gPLStarted) {
       if (s.gPaused) {
         UnPause();
@@ -270,7 +272,15 @@ void frmPlayer::wireControls() {
     } else if (!s.gPlaying) {
       PlayLoadedTrack();
     }
-    if (nothingToPlay()) playlistServices().PLStart();
+    // With nothing to play the playlist starts, once a playback begun here has stopped.
+    auto startListIfEmpty = [this] {
+      if (nothingToPlay()) playlistServices().PLStart();
+    };
+    if (m_playStarts != starts && playbackRunning()) {
+      connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty, Qt::SingleShotConnection);
+    } else {
+      startListIfEmpty();
+    }
   });
   connect(picPlay, &TransportButton::mouseDown, this, [this] {
     if (!playerState().gNoTrackLoaded) picPlay->drawImage(2);
@@ -434,6 +444,10 @@ void frmPlayer::showOutputNotice() {
 }
 
 void frmPlayer::showPlayer() {
+  if (callerIsTyping()) {
+    showBehind();
+    return;
+  }
   QWidget* frame = frameWindow();
   frame->show();
   show();
@@ -441,6 +455,25 @@ void frmPlayer::showPlayer() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
     if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
   }
+}
+
+void frmPlayer::showBehind() {
+  // An MDI frame takes the activation when it shows; the window that had it gets it back
+  // before anyone hears of the change, so that nothing there moves its focus.
+  QWidget* frame = frameWindow();
+  QPointer<QWidget> typing = QApplication::focusWidget();
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
+  {
+    const QSignalBlocker quiet(area);
+    frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    frame->show();
+    show();
+    frame->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (active && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+  }
+  if (typing && QApplication::focusWidget() != typing) typing->setFocus();
 }
 
 void frmPlayer::hide() { frameWindow()->hide(); }
@@ -454,22 +487,43 @@ void frmPlayer::PlayLoadedTrack() {
     WriteTrace(QStringLiteral("Play ignored: no playable track is loaded"));
     return;
   }
+  // A song that plays now takes over from the one before: its steps end here.
+  const quint64 run = ++m_run;
+  m_fadeAtStart = false;
+  if (m_fade.active) abandonFade();
   s.gPaused = false;
   s.gPlaying = true;
   ++m_playStarts;
-  playerWaits().wait(2000);
-  // A stop during the wait ends the play before it began.
-  if (!s.gPlaying) return;
+  m_phase = Phase::LeadIn;
+  playerWaits().after(2000, this, [this, run] { leadInDone(run); });
+}
+
+void frmPlayer::leadInDone(quint64 run) {
+  if (run != m_run) return;
+  PlayerState& s = playerState();
+  // A stop during the lead-in ends the play before it began.
+  if (!s.gPlaying) {
+    finishPlayback();
+    return;
+  }
   StopLooping = false;
   sendLoopRegion();
   const bool useLoop = current_track::useLoop();
   cmdExitLoop->setEnabled(useLoop);
   if (playlistState().gPLStarted) {
     playlistServices().setPlaylistExitLoopEnabled(useLoop);
-    if (playlistServices().playlistWindowVisible()) playlistServices().focusPlaylistWindow();
+    if (playlistServices().playlistWindowVisible() && !callerIsTyping()) playlistServices().focusPlaylistWindow();
   }
-  mp3play1->PlaySound();
+  // Keys pressed during the lead-in act now, as the song starts: a pause holds it at its
+  // start, a scrub winds from there.
+  if (!s.gPaused) mp3play1->PlaySound();
+  emit songStarted();
+  if (run != m_run) return;
   TimeLoop();
+  if (m_fadeAtStart && run == m_run) {
+    m_fadeAtStart = false;
+    FadeSongOut();
+  }
 }
 
 bool frmPlayer::repeatLoopAt(qint32 pos) {
@@ -510,32 +564,45 @@ void frmPlayer::drawPass(qint32 pos, qint32 songMs) {
 }
 
 void frmPlayer::TimeLoop() {
-  PlayerState& s = playerState();
-  QPointer<frmPlayer> self(this);
-  const qint32 songMs = s.gSongSecs * 1000;
+  m_phase = Phase::Running;
+  m_songMs = playerState().gSongSecs * 1000;
   m_loopJumpsSeen = mp3play1->GetPlayPoint().loopJumps;
-  while (s.gPlaying) {
-    // The engine jumps back at the loop end by itself, on time even while this thread is
-    // busy; each pass counts the jumps heard since the last one.
-    const PlayPoint point = mp3play1->GetPlayPoint();
-    countLoopJumps(point.loopJumps);
-    qint32 pos = point.ms;
-    if (s.gFF || s.gRew) {
-      s.gNowTick = clock().counter();
-      if (s.gNowTick - s.gLastStep >= s.gTicks10th) {
-        const qint32 next = s.gFF ? std::min(pos + 1000, songMs) : (pos < 1000 ? 0 : pos - 1000);
-        mp3play1->SeekSound(next);
-        pos = next;
-        s.gLastStep = clock().counter();
-      }
-    }
-    repeatLoopAt(pos);
-    drawPass(pos, songMs);
-    QCoreApplication::processEvents();
-    if (!self) return;
-    playerWaits().wait(10);
-    if (!self) return;
+  pass(m_run);
+}
+
+void frmPlayer::pass(quint64 run) {
+  if (run != m_run) return;
+  PlayerState& s = playerState();
+  if (!s.gPlaying) {
+    finishPlayback();
+    return;
   }
+  // The engine jumps back at the loop end by itself, on time between two passes; each pass
+  // counts the jumps heard since the last one.
+  const PlayPoint point = mp3play1->GetPlayPoint();
+  countLoopJumps(point.loopJumps);
+  qint32 pos = point.ms;
+  if (s.gFF || s.gRew) {
+    s.gNowTick = clock().counter();
+    if (s.gNowTick - s.gLastStep >= s.gTicks10th) {
+      const qint32 next = s.gFF ? std::min(pos + 1000, m_songMs) : (pos < 1000 ? 0 : pos - 1000);
+      mp3play1->SeekSound(next);
+      pos = next;
+      s.gLastStep = clock().counter();
+    }
+  }
+  repeatLoopAt(pos);
+  drawPass(pos, m_songMs);
+  playerWaits().after(10, this, [this, run] { pass(run); });
+}
+
+void frmPlayer::finishPlayback() {
+  ++m_run;
+  m_fadeAtStart = false;
+  if (m_fade.active) abandonFade();
+  if (m_phase == Phase::Stopped) return;
+  m_phase = Phase::Stopped;
+  emit playbackStopped();
 }
 
 void frmPlayer::StopTrack(bool stop) { stopTrack(stop, true); }
@@ -547,6 +614,10 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   s.gPaused = false;
   ScrubWasPlaying = false;
   ScrubWasPaused = false;
+  // The playback's steps end now; its stop is told once the displays are reset.
+  const bool wasRunning = m_phase != Phase::Stopped;
+  ++m_run;
+  m_phase = Phase::Stopped;
   if (stop) {
     mp3play1->StopSound();
     LoopNum = 0;
@@ -561,16 +632,26 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   if (!playlistState().gPLStarted) {
     if (frmSongGrid* grid = songGridWindow()) grid->cmdLoadTrack->setEnabled(true);
   }
+  if (m_phase != Phase::Stopped) return;  // the playlist went on with another song
+  m_fadeAtStart = false;
+  if (m_fade.active) abandonFade();
+  if (wasRunning) emit playbackStopped();
+}
+
+void frmPlayer::endPlayback() {
+  playerState().gPlaying = false;
+  finishPlayback();
 }
 
 void frmPlayer::Pause() {
   playerState().gPaused = true;
-  mp3play1->PauseSound();
+  // In the lead-in nothing sounds yet: the song starts held.
+  if (m_phase != Phase::LeadIn) mp3play1->PauseSound();
 }
 
 void frmPlayer::UnPause() {
   playerState().gPaused = false;
-  mp3play1->PlaySound();
+  if (m_phase != Phase::LeadIn) mp3play1->PlaySound();
 }
 
 void frmPlayer::startScrub(bool forward) {
@@ -593,11 +674,8 @@ void frmPlayer::startScrub(bool forward) {
   // flag was left behind by a load.
   s.gPaused = true;
   mp3play1->PauseSound();
-  qint32 length = GetTrackLength();
-  for (int tries = 0; length == -1 && tries < 100; ++tries) {
-    QCoreApplication::processEvents();
-    length = GetTrackLength();
-  }
+  // The engine knows a loaded track's length at once.
+  const qint32 length = GetTrackLength();
   // A track that failed to load has nothing to wind through, and its playback loop no end
   // of song to stop it.
   if (length <= 0) {
@@ -610,6 +688,7 @@ void frmPlayer::startScrub(bool forward) {
   s.gSongSecs = songSecsFromMs(length);
   pctbarTime->setScaleWidth(2.0 * s.gSongSecs);
   pbarTime->setMaximum(std::max(1, 2 * s.gSongSecs));
+  ++m_run;
   TimeLoop();
 }
 
@@ -631,26 +710,60 @@ void frmPlayer::StopRew() { stopScrub(false); }
 
 void frmPlayer::FadeSongOut() {
   PlayerState& s = playerState();
-  if (nothingToPlay() || !s.gPlaying || s.gPaused) return;
-  const qint16 start = mp3play1->GetPlayerVolume();
-  const qint16 step = fadeStep(start);
-  while (true) {
-    const auto v = static_cast<qint16>(mp3play1->GetPlayerVolume() - step);
-    mp3play1->SetPlayerVolume(v);
-    playerWaits().wait(500);
-    // A stop, a pause or another song during the fade ends it where it stands.
-    if (v <= 0 || !s.gPlaying || s.gPaused) break;
+  if (nothingToPlay() || !s.gPlaying || s.gPaused || m_fade.active) return;
+  // Asked for during the lead-in, the fade begins as the song starts.
+  if (m_phase == Phase::LeadIn) {
+    m_fadeAtStart = true;
+    return;
   }
-  if (s.gPlaying && !s.gPaused) {
+  m_fade.active = true;
+  m_fade.start = mp3play1->GetPlayerVolume();
+  m_fade.step = fadeStep(m_fade.start);
+  m_fade.run = m_run;
+  fadeStepNow();
+}
+
+void frmPlayer::fadeStepNow() {
+  const auto v = static_cast<qint16>(mp3play1->GetPlayerVolume() - m_fade.step);
+  mp3play1->SetPlayerVolume(v);
+  const quint64 step = ++m_fade.steps;
+  playerWaits().after(500, this, [this, v, step] { fadeWaited(v, step); });
+}
+
+void frmPlayer::fadeWaited(qint16 volume, quint64 step) {
+  if (!m_fade.active || step != m_fade.steps) return;
+  const PlayerState& s = playerState();
+  // A stop, a pause or another song during the fade ends it where it stands.
+  if (volume > 0 && s.gPlaying && !s.gPaused && m_run == m_fade.run) {
+    fadeStepNow();
+    return;
+  }
+  m_fade.active = false;
+  if (s.gPlaying && !s.gPaused && m_run == m_fade.run) {
     mp3play1->StopSound();
     StopTrack(false);
   }
-  mp3play1->SetPlayerVolume(start);
+  mp3play1->SetPlayerVolume(m_fade.start);
+}
+
+void frmPlayer::abandonFade() {
+  // Ended by a stop or by the next song: the volume is the one the slider gives.
+  m_fade.active = false;
+  ++m_fade.steps;
+  mp3play1->SetPlayerVolume(static_cast<qint16>(sldVolume->value()));
 }
 
 void frmPlayer::SoundDone() {
+  if (!playerState().gPlaying) return;
+  // The next song starts from the event loop, never inside a handler or dialog that happens
+  // to be running while this song ends.
+  const quint64 run = m_run;
+  QTimer::singleShot(0, this, [this, run] { playNextAfterSong(run); });
+}
+
+void frmPlayer::playNextAfterSong(quint64 run) {
   PlayerState& s = playerState();
-  if (!s.gPlaying) return;
+  if (run != m_run || !s.gPlaying) return;  // stopped or replaced meanwhile
   PlaylistServices& playlists = playlistServices();
   // With auto-play on but no playlist running there is nothing to go on with: the player
   // stops rather than go on "playing" past the end.
@@ -662,6 +775,17 @@ void frmPlayer::SoundDone() {
     return;
   }
   StopTrack(true);
+}
+
+void frmPlayer::playShown() {
+  if (callerIsTyping()) {
+    showBehind();
+  } else {
+    frameWindow()->show();
+    show();
+  }
+  repaint();
+  PlayLoadedTrack();
 }
 
 // ---- Closing ----

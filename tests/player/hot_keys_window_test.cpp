@@ -141,6 +141,7 @@ TEST_F(PlayerHotKeysTest, PlayingKeys) {
     if (ms == 18000) key(Qt::Key_F1);
   };
   QTest::keyClick(player->Text1, Qt::Key_Space);  // plays until F1 stops it
+  runPlayback();
   EXPECT_EQ(seen, QStringList({"P pauses", "Space resumes", "Backspace jumps", "offset kept", "text stays text",
                                "Right winds", "Left leaves it", "release ends it", "Home"}));
   EXPECT_FALSE(playerState().gPlaying);
@@ -157,7 +158,7 @@ TEST_F(PlayerHotKeysTest, SpaceInARunningPlaylistStopsAndThenPlaysTheQueuedEntry
   focusPlayer();
   QTest::keyClick(player->Text1, Qt::Key_Space);  // stopped with a queued entry: PLCont
   EXPECT_EQ(playlists.calls.count("PLCont"), 1);
-  player->PlayLoadedTrack();  // a second Space stops the running entry and queues the next
+  play();  // a second Space stops the running entry and queues the next
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(playlists.calls.count("PLQueueNext"), 1);
 }
@@ -293,6 +294,7 @@ TEST_F(PlayerHotKeysOutside, KeysThatReachOtherWindows) {
     if (ms == 4000) QTest::keyClick(player->Text1, Qt::Key_F);
   };
   QTest::keyClick(player->Text1, Qt::Key_F2);
+  runPlayback();
   EXPECT_EQ(waits.waits.count(500), 10);
   EXPECT_FALSE(playerState().gPlaying);
   // F10 opens the main window's "&Add Song" menu, as Alt+A does.

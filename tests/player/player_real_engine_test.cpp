@@ -71,6 +71,12 @@ class PlayerRealEngine : public ::testing::Test {
     player->LoadSongIntoPlayer(file, QStringLiteral("Tone - "));
   }
 
+  // Plays the loaded track until its playback stops.
+  void play() {
+    player->PlayLoadedTrack();
+    EXPECT_TRUE(runEventsUntil([this] { return !player->playbackRunning(); }));
+  }
+
   TempProgramFolder folder;
   ScriptedMessageBoxes boxes;
   QString tone;
@@ -89,7 +95,7 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
     loops = player->LoopNum;
     player->StopTrack(true);
   });
-  player->PlayLoadedTrack();  // returns when the timer stopped it
+  play();  // until the timer stopped it
   EXPECT_GE(loops, 1);         // 2.6 s of a 1 s loop from 0: at least one jump back
   EXPECT_GE(heard, 400);
   EXPECT_LE(heard, 1600);      // never far past the loop end
@@ -112,7 +118,7 @@ TEST_F(PlayerRealEngine, TheLoopHoldsWhileTheWindowIsBlocked) {
     loops = player->LoopNum;
     player->StopTrack(true);
   });
-  player->PlayLoadedTrack();
+  play();
   // The engine went back to the loop start by itself; the window counted it afterwards.
   EXPECT_GE(afterBlock, 450);
   EXPECT_LE(afterBlock, 1500);
@@ -222,7 +228,7 @@ TEST_F(PlayerRealEngine, WithoutASoundDeviceThePlayerSaysItPlaysSilently) {
       shownWhilePlaying = notice->isVisibleTo(player);
       player->StopTrack(true);
     });
-    player->PlayLoadedTrack();
+    play();
     EXPECT_EQ(shownWhilePlaying, c.noticeShown);
     EXPECT_EQ(notice->isVisibleTo(player), c.noticeShown) << "the next play is silent too";
     if (!c.noticeShown) continue;
