@@ -325,3 +325,62 @@ TEST_F(PlayerHotKeysOutside, ARelayWindowPassesItsKeysToThePlayer) {
 
 }  // namespace
 }  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+using PlayerLeadIn = PlayerWindowTest;
+
+// A key pressed during the 2 s lead-in acts as if pressed when the song starts: P holds the
+// song at its start (and the next P plays it), F1 stops it before a sound.
+TEST_F(PlayerLeadIn, KeysPressedBeforeTheSoundActAsTheSongStarts) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    bool stops;
+  } cases[] = {{"Pause", Qt::Key_P, false}, {"Stop", Qt::Key_F1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadWindow();
+    loadTrack(0, 0, 60000);
+    focusPlayer();
+    bool checkedAtStart = false;
+    int stopped = 0;
+    QObject::connect(player, &frmPlayer::playbackStopped, player, [&] { ++stopped; });
+    QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+      checkedAtStart = true;
+      EXPECT_TRUE(playerState().gPaused);
+      EXPECT_FALSE(audio->playing());
+    });
+    waits.elapsed = 0;
+    player->PlayLoadedTrack();
+    waits.at(waits.elapsed + 1000, [&] {
+      EXPECT_TRUE(player->inLeadIn());
+      QTest::keyClick(player->Text1, c.key);
+      if (c.stops) {
+        EXPECT_FALSE(player->playbackRunning());  // at once
+        EXPECT_EQ(stopped, 1);
+      }
+    });
+    waits.hook = [&](qint64 ms) {
+      if (!c.stops && ms == 5000) {
+        // Held at the start since the lead-in ended; the next P plays from there.
+        EXPECT_EQ(audio->GetCurrentPos(), 0);
+        QTest::keyClick(player->Text1, Qt::Key_P);
+        EXPECT_TRUE(audio->playing());
+      }
+      if (!c.stops && ms == 7000) {
+        EXPECT_EQ(audio->GetCurrentPos(), 2000);
+        player->StopTrack(true);
+      }
+    };
+    runPlayback();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(checkedAtStart, !c.stops);
+    EXPECT_EQ(audio->callsStartingWith(QStringLiteral("PlaySound")).size(), c.stops ? 0 : 1);
+    unloadPlayerWindow();
+  }
+}
+
+}  // namespace
+}  // namespace brv::test

@@ -67,12 +67,10 @@ class SteppedWaits final : public PlayerWaits {
 
   void after(int ms, QObject* context, std::function<void()> step) override {
     waits.append(ms);
-    m_steps.push_back({elapsed + ms, m_order++, QPointer<QObject>(context), std::move(step)});
-    if (!m_kicked) {
-      m_kicked = true;
-      QTimer::singleShot(0, &m_kick, [this] { runNext(); });
-    }
+    schedule(elapsed + ms, context, std::move(step));
   }
+  // A user's action at a time of the fake clock, between the player's steps.
+  void at(qint64 ms, std::function<void()> action) { schedule(ms, &m_kick, std::move(action)); }
 
   QList<int> waits;
   qint64 elapsed = 0;
@@ -86,6 +84,14 @@ class SteppedWaits final : public PlayerWaits {
     QPointer<QObject> context;
     std::function<void()> run;
   };
+
+  void schedule(qint64 due, QObject* context, std::function<void()> step) {
+    m_steps.push_back({due, m_order++, QPointer<QObject>(context), std::move(step)});
+    if (!m_kicked) {
+      m_kicked = true;
+      QTimer::singleShot(0, &m_kick, [this] { runNext(); });
+    }
+  }
 
   void runNext() {
     m_kicked = false;
