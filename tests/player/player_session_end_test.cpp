@@ -40,6 +40,8 @@ TEST_F(PlayerSessionEnd, ASignalAtAnyMomentOfPlaybackEndsItCleanly) {
     QObject::connect(&watcher, &SessionEndWatcher::sessionEnding, area, [&] {
       frameState().gClosing = true;
       closed = true;
+      audio = nullptr;  // goes with the window
+      player = nullptr;
       unloadPlayerWindow();
       area->deleteLater();
     });
@@ -62,8 +64,6 @@ TEST_F(PlayerSessionEnd, ASignalAtAnyMomentOfPlaybackEndsItCleanly) {
     player->PlayLoadedTrack();
     EXPECT_TRUE(runEventsUntil([&] { return closed && !gone; }));
     EXPECT_EQ(playerWindow(), nullptr);
-    player = nullptr;
-    audio = nullptr;
     // Nothing of the player runs on afterwards.
     bool after = false;
     QTimer::singleShot(0, [&] { after = true; });
