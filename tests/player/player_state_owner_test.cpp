@@ -1,6 +1,8 @@
 // The player's flags have one owner: no other room writes them or reaches into the player
 // window; they ask the player's services.
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -9,8 +11,10 @@
 namespace {
 
 TEST(PlayerStateOwner, OnlyThePlayerWritesItsFlagsAndThePlaylistsKeepToItsServices) {
-  const QString source = qEnvironmentVariable("BRV_SOURCE_DIR");
-  ASSERT_FALSE(source.isEmpty());
+  // The tree this test was built from: three folders up from this file.
+  QDir tree = QFileInfo(QStringLiteral(__FILE__)).dir();
+  ASSERT_TRUE(tree.cd(QStringLiteral("../..")));
+  const QString source = tree.absolutePath();
   const QRegularExpression write(
       QStringLiteral(R"(\.\s*(gPlaying|gPaused|gFF|gRew|gNoTrackLoaded|gCurSong|gCurTrack)\s*=[^=])"));
   int files = 0;
