@@ -35,7 +35,7 @@ class PlayerServices {
   virtual void StopTrack(bool stopPlayer) = 0;
   // Hides the player window; it stays loaded with its track.
   virtual void hide() = 0;
-  // Loads the track into the player (gCurSong and gCurTrack set by the caller); never plays.
+  // Loads the track into the player (the caller has named it with setCurrentTrack); never plays.
   virtual void LoadSongIntoPlayer(const QString& file, const QString& caption) = 0;
   // The window's close request: hides while the program runs, closes when it is ending.
   virtual void closeRequest() = 0;
