@@ -1,13 +1,14 @@
 // Times one pass of the player's playback loop on the real window: the position read, the
-// time bar and time display redrawn and pending events run. First with the loop's waits
-// left out (the wall time of a pass alone), then as it runs while a song plays: its real
-// 10 ms waits and a position that moves with the sound, with the user-interface thread's
-// processor time per pass.
+// time bar and time display redrawn, from the event loop. First with the time between the
+// passes left out (the wall time of a pass alone, the lead-in included but short), then as
+// it runs while a song plays: its real 10 ms steps and a position that moves with the
+// sound, with the user-interface thread's processor time per pass.
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
+#include "player/player_services.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
 
@@ -16,45 +17,43 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
 
 using namespace brv;
 
-// Counts the passes and ends playback after the last one.
+// Counts the passes and ends playback after the last one. Without the time between them,
+// each step runs at once from the event loop.
 class CountingWaits final : public PlayerWaits {
  public:
-  explicit CountingWaits(int passes) : m_left(passes) {}
-  void wait(int) override {
+  CountingWaits(int passes, bool realTime) : m_left(passes), m_realTime(realTime) {}
+  void after(int ms, QObject* context, std::function<void()> step) override {
     ++count;
-    if (--m_left == 0) playerState().gPlaying = false;
+    if (--m_left == 0) {
+      // The last pass: the playback ends as a stop would end it.
+      QTimer::singleShot(0, context, [] { playerServices().StopTrack(true); });
+      return;
+    }
+    QTimer::singleShot(m_realTime ? ms : 0, Qt::PreciseTimer, context, std::move(step));
   }
   int count = 0;
 
  private:
   int m_left;
+  bool m_realTime;
 };
 
-// Waits as the program does (the nested event loop on a timer) and ends playback after the
-// last pass.
-class RealWaits final : public PlayerWaits {
- public:
-  explicit RealWaits(int passes) : m_left(passes) {}
-  void wait(int ms) override {
-    ++count;
-    if (--m_left == 0) playerState().gPlaying = false;
-    waitInEventLoop(ms);
-  }
-  int count = 0;
-
- private:
-  int m_left;
-};
+// Runs the event loop until the playback has stopped.
+void runPlayback(frmPlayer* player) {
+  while (player->playbackRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 double threadCpuMs() {
   timespec t{};
@@ -109,11 +108,12 @@ int main(int argc, char** argv) {
   player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
   player->show();
   for (int passes : {2000, 20000}) {
-    CountingWaits waits(passes + 1);  // the first wait is the one before playback
+    CountingWaits waits(passes + 1, false);  // the first wait is the one before playback
     setPlayerWaits(&waits);
     QElapsedTimer t;
     t.start();
     player->PlayLoadedTrack();
+    runPlayback(player);
     const double us = double(t.nsecsElapsed()) / 1000.0 / passes;
     std::printf("playback loop: %d passes, %.1f us per pass (%.2f%% of the 10 ms wait)\n", passes, us,
                 us / 100.0);
@@ -123,13 +123,14 @@ int main(int argc, char** argv) {
   {
     // As a song plays: real waits on the real-time (silent) output, so the position moves.
     constexpr int kPasses = 500;
-    RealWaits waits(kPasses + 1);
+    CountingWaits waits(kPasses + 1, true);
     setPlayerWaits(&waits);
     const qint32 from = player->audio()->GetCurrentPos();
     QElapsedTimer t;
     t.start();
     const double cpuFrom = threadCpuMs();
     player->PlayLoadedTrack();
+    runPlayback(player);
     const double cpu = threadCpuMs() - cpuFrom;
     const double wall = double(t.nsecsElapsed()) / 1e6;
     const qint32 moved = player->audio()->GetCurrentPos() - from;

@@ -205,7 +205,7 @@ frmShell* StartupRun::run() {
       at("Could Not initialize timing values| frmSplash_load|");
       WriteTrace(QStringLiteral("initialize timing values\r\n") + frame.gDataFile);
       PlayerState& player = playerState();
-      player.gNoTrackLoaded = true;
+      playerServices().setNoTrackLoaded(true);
       player.gQPCFreq = clock().counterFrequency();
       player.gTicks10th = roundHalfEven(static_cast<double>(player.gQPCFreq) / 10.0);
       shellState().gLookupOnDrop = false;

@@ -49,7 +49,7 @@ QString sortKeysWithout(const QString& keys, qint64 removed) {
 // Steps 4 to 13 of the removal, after the user said Yes.
 void removeSongAt(qint64 idx, int row) {
   LibraryState& st = libraryState();
-  PlayerState& player = playerState();
+  const PlayerState& player = playerState();
   LibraryView& view = libraryView();
 
   // The removed song's index is taken by the song behind it, so a player that kept it
@@ -81,11 +81,10 @@ void removeSongAt(qint64 idx, int row) {
   view.endRemoval(row);
 
   if (removedLoaded) {
-    player.gCurSong = -1;
-    player.gCurTrack = 0;
-    player.gNoTrackLoaded = true;
+    playerServices().setCurrentTrack(-1, 0);
+    playerServices().setNoTrackLoaded(true);
   } else if (!playlistState().gPLStarted) {
-    player.gCurSong = newCurSong;
+    playerServices().setCurrentTrack(newCurSong, player.gCurTrack);
   }
   playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
 }

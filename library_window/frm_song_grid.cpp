@@ -835,8 +835,7 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
     msgBox(QStringLiteral("No song to load!"));
     return;
   }
-  PlayerState& player = playerState();
-  if (!fromTrackList && player.gPlaying) player.gPlaying = false;
+  if (!fromTrackList && playerState().gPlaying) playerServices().endPlayback();
   const qint32 songIndex = index < 0 ? rowSong : index;
   const qint32 trackIndex = index < 0 ? listTracks->currentRow() : 0;
   const SongRecord* song = librarySong(songIndex);
@@ -849,9 +848,8 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
     msgBox(QStringLiteral("File ") + file + QStringLiteral(" not found!"));
     return;
   }
-  player.gNoTrackLoaded = false;
-  player.gCurSong = songIndex;
-  player.gCurTrack = trackIndex;
+  playerServices().setNoTrackLoaded(false);
+  playerServices().setCurrentTrack(songIndex, trackIndex);
   if (!fromTrackList && chkSheet->isChecked()) {
     const QString sheet = song->CueSheet.trimmed();
     if (!sheet.isEmpty() && fileExists(localPath(sheet))) showSheet(sheet);

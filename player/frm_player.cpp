@@ -6,6 +6,7 @@
 #include "frame/frame_state.h"
 #include "frame/player_settings.h"
 #include "frame/trace_log.h"
+#include "frame/typing_focus.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/clock.h"
@@ -35,7 +36,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -259,6 +260,7 @@ void frmPlayer::buildControls() {
 void frmPlayer::wireControls() {
   connect(picPlay, &TransportButton::clicked, this, [this] {
     PlayerState& s = playerState();
+    const quint64 starts = m_playStarts;
     if (playlistState().gPLStarted) {
       if (s.gPaused) {
         UnPause();
@@ -270,7 +272,15 @@ void frmPlayer::wireControls() {
     } else if (!s.gPlaying) {
       PlayLoadedTrack();
     }
-    if (nothingToPlay()) playlistServices().PLStart();
+    // With nothing to play the playlist starts, once a playback begun here has stopped.
+    auto startListIfEmpty = [this] {
+      if (nothingToPlay()) playlistServices().PLStart();
+    };
+    if (m_playStarts != starts && playbackRunning()) {
+      connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty, Qt::SingleShotConnection);
+    } else {
+      startListIfEmpty();
+    }
   });
   connect(picPlay, &TransportButton::mouseDown, this, [this] {
     if (!playerState().gNoTrackLoaded) picPlay->drawImage(2);
@@ -434,6 +444,10 @@ void frmPlayer::showOutputNotice() {
 }
 
 void frmPlayer::showPlayer() {
+  if (callerIsTyping()) {
+    showBehind();
+    return;
+  }
   QWidget* frame = frameWindow();
   frame->show();
   show();
@@ -443,226 +457,26 @@ void frmPlayer::showPlayer() {
   }
 }
 
+void frmPlayer::showBehind() {
+  // An MDI frame takes the activation when it shows; the window that had it gets it back
+  // before anyone hears of the change, so that nothing there moves its focus.
+  QWidget* frame = frameWindow();
+  QPointer<QWidget> typing = QApplication::focusWidget();
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
+  {
+    const QSignalBlocker quiet(area);
+    frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    frame->show();
+    show();
+    frame->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (active && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+  }
+  if (typing && QApplication::focusWidget() != typing) typing->setFocus();
+}
+
 void frmPlayer::hide() { frameWindow()->hide(); }
-
-// ---- Transport and the playback loop ----
-
-void frmPlayer::PlayLoadedTrack() {
-  PlayerState& s = playerState();
-  // A track that failed to load has no end to wait for: the loop would run forever.
-  if (GetTrackLength() <= 0) {
-    WriteTrace(QStringLiteral("Play ignored: no playable track is loaded"));
-    return;
-  }
-  s.gPaused = false;
-  s.gPlaying = true;
-  ++m_playStarts;
-  playerWaits().wait(2000);
-  // A stop during the wait ends the play before it began.
-  if (!s.gPlaying) return;
-  StopLooping = false;
-  sendLoopRegion();
-  const bool useLoop = current_track::useLoop();
-  cmdExitLoop->setEnabled(useLoop);
-  if (playlistState().gPLStarted) {
-    playlistServices().setPlaylistExitLoopEnabled(useLoop);
-    if (playlistServices().playlistWindowVisible()) playlistServices().focusPlaylistWindow();
-  }
-  mp3play1->PlaySound();
-  TimeLoop();
-}
-
-bool frmPlayer::repeatLoopAt(qint32 pos) {
-  const PlayerState& s = playerState();
-  if (!s.gUseLoop || StopLooping || pos <= s.gLoopPts[1]) return false;
-  ++LoopNum;
-  mp3play1->SeekSound(s.gLoopPts[0]);
-  // While paused (or winding) the jump stays silent; resuming plays from the loop start.
-  if (!s.gPaused) mp3play1->PlaySound();
-  return true;
-}
-
-void frmPlayer::sendLoopRegion() {
-  const PlayerState& s = playerState();
-  mp3play1->SetLoopRegion(s.gLoopPts[0], s.gLoopPts[1], s.gUseLoop && !StopLooping);
-}
-
-void frmPlayer::countLoopJumps(quint32 jumps) {
-  LoopNum = static_cast<qint16>(LoopNum + static_cast<qint16>(jumps - m_loopJumpsSeen));
-  m_loopJumpsSeen = jumps;
-}
-
-void frmPlayer::drawPass(qint32 pos, qint32 songMs) {
-  const PlayerState& s = playerState();
-  const qint32 x = timeBarUnits(pos, s.gSongSecs);
-  pctbarTime->drawPass(x);
-  pbarTime->setValue(std::min(x, pbarTime->maximum()));
-  Q_UNUSED(songMs);
-  const bool remaining = optRemain->isChecked();
-  const TimeDisplay shown = timeDisplayFor(pos, s.gSongSecs, remaining, s.gLoopPts[0], s.gLoopPts[1], LoopNum,
-                                           LoopOffset, s.gTipMs, m_flash);
-  if (shown.colourChanged && lblTime->palette().color(QPalette::WindowText) != shown.colour) {
-    QPalette p = lblTime->palette();
-    p.setColor(QPalette::WindowText, shown.colour);
-    lblTime->setPalette(p);
-  }
-  lblTime->setText(shown.caption);
-}
-
-void frmPlayer::TimeLoop() {
-  PlayerState& s = playerState();
-  QPointer<frmPlayer> self(this);
-  const qint32 songMs = s.gSongSecs * 1000;
-  m_loopJumpsSeen = mp3play1->GetPlayPoint().loopJumps;
-  while (s.gPlaying) {
-    // The engine jumps back at the loop end by itself, on time even while this thread is
-    // busy; each pass counts the jumps heard since the last one.
-    const PlayPoint point = mp3play1->GetPlayPoint();
-    countLoopJumps(point.loopJumps);
-    qint32 pos = point.ms;
-    if (s.gFF || s.gRew) {
-      s.gNowTick = clock().counter();
-      if (s.gNowTick - s.gLastStep >= s.gTicks10th) {
-        const qint32 next = s.gFF ? std::min(pos + 1000, songMs) : (pos < 1000 ? 0 : pos - 1000);
-        mp3play1->SeekSound(next);
-        pos = next;
-        s.gLastStep = clock().counter();
-      }
-    }
-    repeatLoopAt(pos);
-    drawPass(pos, songMs);
-    QCoreApplication::processEvents();
-    if (!self) return;
-    playerWaits().wait(10);
-    if (!self) return;
-  }
-}
-
-void frmPlayer::StopTrack(bool stop) { stopTrack(stop, true); }
-
-void frmPlayer::stopTrack(bool stop, bool queueNext) {
-  WriteTrace(QStringLiteral("Starting StopTrack"));
-  PlayerState& s = playerState();
-  s.gPlaying = false;
-  s.gPaused = false;
-  ScrubWasPlaying = false;
-  ScrubWasPaused = false;
-  if (stop) {
-    mp3play1->StopSound();
-    LoopNum = 0;
-    LoopOffset = 0;
-  }
-  StopTheLoop();
-  lblTime->setText(QStringLiteral("0:00 "));
-  pctbarTime->clear();
-  TimeBarLabels();
-  pbarTime->setValue(0);
-  if (queueNext && playlistState().gPLStarted) playlistServices().PLQueueNext();
-  if (!playlistState().gPLStarted) {
-    if (frmSongGrid* grid = songGridWindow()) grid->cmdLoadTrack->setEnabled(true);
-  }
-}
-
-void frmPlayer::Pause() {
-  playerState().gPaused = true;
-  mp3play1->PauseSound();
-}
-
-void frmPlayer::UnPause() {
-  playerState().gPaused = false;
-  mp3play1->PlaySound();
-}
-
-void frmPlayer::startScrub(bool forward) {
-  PlayerState& s = playerState();
-  // A second scrub begun during the first keeps the state the first one began from, so
-  // that the player resumes as it was when both have ended.
-  if (s.gFF || s.gRew) {
-    (forward ? s.gFF : s.gRew) = true;
-    return;
-  }
-  ScrubWasPlaying = s.gPlaying;
-  ScrubWasPaused = s.gPaused;
-  (forward ? s.gFF : s.gRew) = true;
-  if (s.gPlaying) {
-    if (!s.gPaused) Pause();
-    return;
-  }
-  s.gPlaying = true;
-  // From the stopped state the sound is held while the position winds, also when a paused
-  // flag was left behind by a load.
-  s.gPaused = true;
-  mp3play1->PauseSound();
-  qint32 length = GetTrackLength();
-  for (int tries = 0; length == -1 && tries < 100; ++tries) {
-    QCoreApplication::processEvents();
-    length = GetTrackLength();
-  }
-  // A track that failed to load has nothing to wind through, and its playback loop no end
-  // of song to stop it.
-  if (length <= 0) {
-    (forward ? s.gFF : s.gRew) = false;
-    s.gPlaying = false;
-    s.gPaused = ScrubWasPaused;
-    WriteTrace(QStringLiteral("Fast-forward and rewind ignored: no playable track is loaded"));
-    return;
-  }
-  s.gSongSecs = songSecsFromMs(length);
-  pctbarTime->setScaleWidth(2.0 * s.gSongSecs);
-  pbarTime->setMaximum(std::max(1, 2 * s.gSongSecs));
-  TimeLoop();
-}
-
-void frmPlayer::stopScrub(bool forward) {
-  PlayerState& s = playerState();
-  (forward ? s.gFF : s.gRew) = false;
-  if (s.gFF || s.gRew) return;  // the other scrub goes on
-  if (ScrubWasPlaying) {
-    if (!ScrubWasPaused) UnPause();
-  } else if (s.gPlaying) {
-    s.gPaused = true;
-  }
-}
-
-void frmPlayer::StartFF() { startScrub(true); }
-void frmPlayer::StartRew() { startScrub(false); }
-void frmPlayer::StopFF() { stopScrub(true); }
-void frmPlayer::StopRew() { stopScrub(false); }
-
-void frmPlayer::FadeSongOut() {
-  PlayerState& s = playerState();
-  if (nothingToPlay() || !s.gPlaying || s.gPaused) return;
-  const qint16 start = mp3play1->GetPlayerVolume();
-  const qint16 step = fadeStep(start);
-  while (true) {
-    const auto v = static_cast<qint16>(mp3play1->GetPlayerVolume() - step);
-    mp3play1->SetPlayerVolume(v);
-    playerWaits().wait(500);
-    // A stop, a pause or another song during the fade ends it where it stands.
-    if (v <= 0 || !s.gPlaying || s.gPaused) break;
-  }
-  if (s.gPlaying && !s.gPaused) {
-    mp3play1->StopSound();
-    StopTrack(false);
-  }
-  mp3play1->SetPlayerVolume(start);
-}
-
-void frmPlayer::SoundDone() {
-  PlayerState& s = playerState();
-  if (!s.gPlaying) return;
-  PlaylistServices& playlists = playlistServices();
-  // With auto-play on but no playlist running there is nothing to go on with: the player
-  // stops rather than go on "playing" past the end.
-  if (playlists.AutoPlay() && playlistState().gPLStarted) {
-    const quint64 starts = m_playStarts;
-    playlists.PLQueueNext();
-    playlists.PLCont();
-    if (m_playStarts == starts && s.gPlaying) stopTrack(true, false);
-    return;
-  }
-  StopTrack(true);
-}
 
 // ---- Closing ----
 

@@ -33,23 +33,6 @@ class TimeBar;
 class TransportButton;
 class frmSoundCardSettings;
 
-// What a loader puts into the player: the track's file and its stored settings, from a
-// library track or a playlist entry.
-struct PlayerLoad {
-  QString file;
-  QString caption;
-  bool eqOn = false;
-  std::array<qint32, 11> eq{};
-  qint32 loopStart = 0;
-  qint32 loopEnd = 0;
-  bool useLoop = false;
-  qint32 tempo = 0;
-  qint32 pitch = 0;
-  qint32 volume = 0;           // 0: the default volume
-  bool keepTempoPitch = false; // an own-data entry keeps the player's tempo and pitch
-  bool exactLength = false;    // the loop scale takes the exact length, not whole seconds
-};
-
 // The player window: transport, playback loop, sound controls, loop section, time bar,
 // tip timer and hot keys. One instance, an MDI child of the main window; it hides instead
 // of closing while the program runs.
@@ -71,7 +54,9 @@ class frmPlayer : public QWidget, public PlayerServices {
   double LoopOffset = 0;
   bool CheckEQChanges = false;
 
-  // Transport and the playback loop.
+  // Transport and the playback loop. Playback runs from the event loop in timed steps (the
+  // lead-in, the passes, the fade's steps): each of these returns at once, and
+  // playbackStopped tells when the playback has ended.
   void PlayLoadedTrack();
   void TimeLoop();
   void StopTrack(bool stop) override;
@@ -90,12 +75,12 @@ class frmPlayer : public QWidget, public PlayerServices {
   qint32 GetTrackLength() const;
   // The common load of a library track or a playlist entry; false when the track's length
   // could not be read (the message has been shown).
-  bool loadTrack(const PlayerLoad& load);
+  bool loadTrack(const PlayerLoad& load) override;
 
   // The loop section.
   void SetSld(int index, qint32 ms);
   void DrawLpSld();
-  void StopTheLoop();
+  void StopTheLoop() override;
   void UnStopTheLoop();
   void clickloop();
 
@@ -105,9 +90,9 @@ class frmPlayer : public QWidget, public PlayerServices {
 
   // The key map (Windows key codes, modifier mask 1 Shift, 2 Ctrl, 4 Alt). Each returns
   // true when the key is one of the map's keys, so that no control sees it as well.
-  bool playerKeyDown(int keyCode, int shift);
+  bool playerKeyDown(int keyCode, int shift) override;
   bool PlayerKey(int keyCode, int shift);
-  bool PlayerReleaseKey(int keyCode);
+  bool PlayerReleaseKey(int keyCode) override;
 
   // PlayerServices.
   void hide() override;
@@ -115,6 +100,12 @@ class frmPlayer : public QWidget, public PlayerServices {
   bool savePlayerSettings() override;
   void showSoundCardSettings() override;
   void loadPlayerWindow() override;
+  void playShown() override;
+  void endPlayback() override;
+
+  // A playback is under way: in its lead-in, playing, paused or winding.
+  bool playbackRunning() const { return m_phase != Phase::Stopped; }
+  bool inLeadIn() const { return m_phase == Phase::LeadIn; }
 
   AudioPlayer* audio() const { return mp3play1.get(); }
   // The MDI frame around the window, or the window itself when it stands alone.
@@ -163,10 +154,27 @@ class frmPlayer : public QWidget, public PlayerServices {
   bool waitingForBpm() const { return WaitingForBpm; }
   qint16 detectedBpm() const { return DetectedBpm; }
 
+ signals:
+  // The playback has ended (a stop, the fade, the end of a song without a next one): what a
+  // caller that started it reacts to.
+  void playbackStopped();
+  // The lead-in is over and the song's sound starts (held at its start when paused).
+  void songStarted();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  enum class Phase { Stopped, LeadIn, Running };
+  void leadInDone(quint64 run);
+  void pass(quint64 run);
+  // Ends the running playback's steps; playbackStopped follows when one was running.
+  void finishPlayback();
+  void playNextAfterSong(quint64 run);
+  void fadeStepNow();
+  void fadeWaited(qint16 volume, quint64 step);
+  void abandonFade();
+
   void buildControls();
   void wireControls();
   void ShowEQPanel();
@@ -175,6 +183,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   void showOutputNotice();
   void drawPlayNormal();
   void showPlayer();
+  void showBehind();
   void stopTrack(bool stop, bool queueNext);
   void startScrub(bool forward);
   void stopScrub(bool forward);
@@ -223,6 +232,17 @@ class frmPlayer : public QWidget, public PlayerServices {
   bool m_settingTipText = false;
   quint32 m_loopJumpsSeen = 0;
   quint64 m_playStarts = 0;
+  Phase m_phase = Phase::Stopped;
+  quint64 m_run = 0;  // each playback's steps carry its number; a later one voids them
+  qint32 m_songMs = 0;
+  bool m_fadeAtStart = false;  // a fade asked for during the lead-in
+  struct Fade {
+    bool active = false;
+    qint16 start = 0;
+    qint16 step = 0;
+    quint64 run = 0;
+    quint64 steps = 0;
+  } m_fade;
 };
 
 // The one player window, or nullptr before start-up made it.

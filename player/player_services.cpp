@@ -31,6 +31,15 @@ PlayerServices* gInstalled = nullptr;
 
 }  // namespace
 
+void PlayerServices::setCurrentTrack(qint32 song, qint32 track) {
+  playerState().gCurSong = song;
+  playerState().gCurTrack = track;
+}
+
+void PlayerServices::setNoTrackLoaded(bool none) { playerState().gNoTrackLoaded = none; }
+
+void PlayerServices::endPlayback() { playerState().gPlaying = false; }
+
 PlayerServices& playerServices() {
   static NoPlayer none;
   return gInstalled ? *gInstalled : none;

@@ -1,8 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <array>
 
 namespace brv {
+
+// What a loader puts into the player: the track's file and its stored settings, from a
+// library track or a playlist entry.
+struct PlayerLoad {
+  QString file;
+  QString caption;
+  bool eqOn = false;
+  std::array<qint32, 11> eq{};
+  qint32 loopStart = 0;
+  qint32 loopEnd = 0;
+  bool useLoop = false;
+  qint32 tempo = 0;
+  qint32 pitch = 0;
+  qint32 volume = 0;           // 0: the default volume
+  bool keepTempoPitch = false; // an own-data entry keeps the player's tempo and pitch
+  bool exactLength = false;    // the loop scale takes the exact length, not whole seconds
+};
 
 // What the library store, the library window and the main window ask of the player window.
 // The player window implements it and installs itself; until then (and in tests that need
@@ -15,7 +35,7 @@ class PlayerServices {
   virtual void StopTrack(bool stopPlayer) = 0;
   // Hides the player window; it stays loaded with its track.
   virtual void hide() = 0;
-  // Loads the track into the player (gCurSong and gCurTrack set by the caller); never plays.
+  // Loads the track into the player (the caller has named it with setCurrentTrack); never plays.
   virtual void LoadSongIntoPlayer(const QString& file, const QString& caption) = 0;
   // The window's close request: hides while the program runs, closes when it is ending.
   virtual void closeRequest() = 0;
@@ -25,6 +45,25 @@ class PlayerServices {
   virtual void showSoundCardSettings() = 0;
   // Start-up loads the player window once, hidden. (Not every double needs it.)
   virtual void loadPlayerWindow() {}
+
+  // The playlists' load of an entry; false when its length could not be read (the message
+  // has been shown) or there is no player.
+  virtual bool loadTrack(const PlayerLoad& load) { Q_UNUSED(load); return false; }
+  // Shows the player and starts playback of the loaded track. It returns at once: the
+  // playback runs from the event loop, and the player's playbackStopped tells its end.
+  virtual void playShown() {}
+  virtual void StopTheLoop() {}
+  // The key map, for the windows that relay their keys to the player.
+  virtual bool playerKeyDown(int keyCode, int shift) { Q_UNUSED(keyCode); Q_UNUSED(shift); return false; }
+  virtual bool PlayerReleaseKey(int keyCode) { Q_UNUSED(keyCode); return false; }
+
+  // The player's state is written here only. Which track is in the player (gCurSong,
+  // gCurTrack), whether the library window ever loaded one (gNoTrackLoaded)...
+  virtual void setCurrentTrack(qint32 song, qint32 track);
+  virtual void setNoTrackLoaded(bool none);
+  // ...and the library window's end of a running playback before it loads another song:
+  // gPlaying goes, the paused flag and the sound stay as they are until the load.
+  virtual void endPlayback();
 };
 
 PlayerServices& playerServices();

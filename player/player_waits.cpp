@@ -1,32 +1,23 @@
 #include "player/player_waits.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 namespace brv {
 namespace {
 
-class EventLoopWaits final : public PlayerWaits {
+class TimerWaits final : public PlayerWaits {
  public:
-  void wait(int ms) override { waitInEventLoop(ms); }
+  void after(int ms, QObject* context, std::function<void()> step) override {
+    QTimer::singleShot(ms < 0 ? 0 : ms, Qt::PreciseTimer, context, std::move(step));
+  }
 };
 
 PlayerWaits* gInstalled = nullptr;
 
 }  // namespace
 
-void waitInEventLoop(int ms) {
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(ms < 0 ? 0 : ms);
-  loop.exec();
-}
-
 PlayerWaits& playerWaits() {
-  static EventLoopWaits real;
+  static TimerWaits real;
   return gInstalled ? *gInstalled : real;
 }
 

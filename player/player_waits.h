@@ -1,21 +1,23 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 namespace brv {
 
-// The player's timed waits: the pause before playback starts, each fade step and each pass
-// of the playback loop. The program's waits run a nested event loop on a timer, so the
-// windows keep repainting and answering while no core spins; tests put a waiter here that
-// moves their clocks instead of waiting.
+// The player's timed steps: the lead-in before playback starts, each fade step and each
+// pass of the playback loop. A step runs once from the event loop after its time, never
+// while the handler that asked for it is still running, and not at all once its context
+// object is gone. The program's steps run on timers; tests put steps here that move their
+// clocks instead of waiting.
 class PlayerWaits {
  public:
   virtual ~PlayerWaits() = default;
-  virtual void wait(int ms) = 0;
+  virtual void after(int ms, QObject* context, std::function<void()> step) = 0;
 };
 
 PlayerWaits& playerWaits();
-void setPlayerWaits(PlayerWaits* waits);  // nullptr puts the real waits back
-
-// Runs the event loop until ms have passed.
-void waitInEventLoop(int ms);
+void setPlayerWaits(PlayerWaits* waits);  // nullptr puts the real steps back
 
 }  // namespace brv

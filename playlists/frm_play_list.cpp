@@ -13,7 +13,7 @@
 #include "library_window/frm_shell.h"
 #include "library_window/frm_song_grid.h"
 #include "library_window/song_grid_services.h"
-#include "player/frm_player.h"
+#include "player/player_services.h"
 #include "player/player_hot_keys.h"
 #include "playlists/break_timer.h"
 #include "playlists/play_list.h"
@@ -259,7 +259,7 @@ void frmPlayList::buildControls() {
     focusText1();
   });
   connect(cmdExitLoop, &QPushButton::clicked, this, [this] {
-    if (frmPlayer* player = playerWindow()) player->StopTheLoop();
+    playerServices().StopTheLoop();
     focusText1();
   });
   connect(cmdPrint, &QPushButton::clicked, this, [this] {
@@ -620,13 +620,11 @@ bool frmPlayList::PLPlayerKey(int keyCode, int shift) {
     default:
       break;
   }
-  frmPlayer* player = playerWindow();
-  return player && player->playerKeyDown(keyCode, shift);
+  return playerServices().playerKeyDown(keyCode, shift);
 }
 
 bool frmPlayList::RelayReleaseKey(int keyCode) {
-  frmPlayer* player = playerWindow();
-  return player && player->PlayerReleaseKey(keyCode);
+  return playerServices().PlayerReleaseKey(keyCode);
 }
 
 // ---- The current window slot ----

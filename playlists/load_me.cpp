@@ -1,9 +1,11 @@
 // Loading a playlist entry into the player.
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/trace_log.h"
+#include "frame/typing_focus.h"
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
 #include "library/library_state.h"
+#include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_links.h"
@@ -26,13 +28,10 @@ bool clsPlayList::LoadMe(qint32 position) {
   const QString file = ownData ? TrackFile : track->FileName;
   if (!fileExists(localPath(file))) return false;
 
-  PlayerState& player = playerState();
   if (ownData) {
-    player.gCurSong = OwnDataSong;
-    player.gCurTrack = position;
+    playerServices().setCurrentTrack(OwnDataSong, position);
   } else {
-    player.gCurSong = SIdx;
-    player.gCurTrack = TIdx;
+    playerServices().setCurrentTrack(SIdx, TIdx);
   }
   WriteTrace(QStringLiteral("Track exists"));
 
@@ -72,7 +71,8 @@ bool clsPlayList::LoadMe(qint32 position) {
   // A track whose length cannot be read has been reported by the player; it is skipped.
   if (!links.loadIntoPlayer(load)) return false;
   WriteTrace(QStringLiteral("Opening and closing of CueSheet Complete"));
-  playlistView().focusWindow();
+  // The caller typing in another window keeps the keyboard.
+  if (!callerIsTyping()) playlistView().focusWindow();
   WriteTrace(QStringLiteral("LoadMe Complete"));
   return true;
 }

@@ -4,6 +4,7 @@
 #include "frame/trace_log.h"
 #include "interfaces/message_box.h"
 #include "library/library_state.h"
+#include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_links.h"
@@ -44,8 +45,7 @@ void colPlayList::PLQueueNext() {
     }
     WriteTrace(QStringLiteral("Calling LoadMe"));
     if (NextTrack().LoadMe(mNextIndex)) {
-      PlayerState& player = playerState();
-      if (player.gCurSong == OwnDataSong) player.gCurTrack = mNextIndex;
+      if (playerState().gCurSong == OwnDataSong) playerServices().setCurrentTrack(OwnDataSong, mNextIndex);
       FileQueued = true;
       WriteTrace(QStringLiteral("Returned from Loadme Call"));
       mCurrIndex = -1;

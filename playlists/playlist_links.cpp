@@ -32,19 +32,9 @@ bool PlaylistLinks::playing() const { return playerState().gPlaying; }
 
 void PlaylistLinks::StopTrack(bool stop) { playerServices().StopTrack(stop); }
 
-bool PlaylistLinks::loadIntoPlayer(const PlayerLoad& load) {
-  frmPlayer* player = playerWindow();
-  return player && player->loadTrack(load);
-}
+bool PlaylistLinks::loadIntoPlayer(const PlayerLoad& load) { return playerServices().loadTrack(load); }
 
-void PlaylistLinks::PlayLoadedTrack() {
-  frmPlayer* player = playerWindow();
-  if (!player) return;
-  player->frameWindow()->show();
-  player->show();
-  player->repaint();
-  player->PlayLoadedTrack();
-}
+void PlaylistLinks::PlayLoadedTrack() { playerServices().playShown(); }
 
 void PlaylistLinks::hidePlayer() { playerServices().hide(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/frm_player.h"
+#include "player/player_services.h"
 
 #include <QList>
 #include <QString>
@@ -60,8 +60,8 @@ class PlaylistLinks {
   // Loads the track into the player without playing it; false when its length could not
   // be read.
   virtual bool loadIntoPlayer(const PlayerLoad& load);
-  // Shows and repaints the player window, then plays the loaded track; returns when the
-  // playback ends or is stopped.
+  // Shows and repaints the player window, then starts playback of the loaded track; it
+  // returns at once, the playback runs from the event loop.
   virtual void PlayLoadedTrack();
   virtual void hidePlayer();
   virtual void ShowSheet(const QString& file);

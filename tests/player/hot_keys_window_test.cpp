@@ -141,6 +141,7 @@ TEST_F(PlayerHotKeysTest, PlayingKeys) {
     if (ms == 18000) key(Qt::Key_F1);
   };
   QTest::keyClick(player->Text1, Qt::Key_Space);  // plays until F1 stops it
+  runPlayback();
   EXPECT_EQ(seen, QStringList({"P pauses", "Space resumes", "Backspace jumps", "offset kept", "text stays text",
                                "Right winds", "Left leaves it", "release ends it", "Home"}));
   EXPECT_FALSE(playerState().gPlaying);
@@ -157,7 +158,7 @@ TEST_F(PlayerHotKeysTest, SpaceInARunningPlaylistStopsAndThenPlaysTheQueuedEntry
   focusPlayer();
   QTest::keyClick(player->Text1, Qt::Key_Space);  // stopped with a queued entry: PLCont
   EXPECT_EQ(playlists.calls.count("PLCont"), 1);
-  player->PlayLoadedTrack();  // a second Space stops the running entry and queues the next
+  play();  // a second Space stops the running entry and queues the next
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(playlists.calls.count("PLQueueNext"), 1);
 }
@@ -293,6 +294,7 @@ TEST_F(PlayerHotKeysOutside, KeysThatReachOtherWindows) {
     if (ms == 4000) QTest::keyClick(player->Text1, Qt::Key_F);
   };
   QTest::keyClick(player->Text1, Qt::Key_F2);
+  runPlayback();
   EXPECT_EQ(waits.waits.count(500), 10);
   EXPECT_FALSE(playerState().gPlaying);
   // F10 opens the main window's "&Add Song" menu, as Alt+A does.
@@ -319,6 +321,65 @@ TEST_F(PlayerHotKeysOutside, ARelayWindowPassesItsKeysToThePlayer) {
   EXPECT_EQ(list->text(), "E7");
   QTest::keyClick(list, Qt::Key_F4);  // function keys still reach the player
   EXPECT_EQ(player->sldTempo->value(), 2);
+}
+
+}  // namespace
+}  // namespace brv::test
+
+namespace brv::test {
+namespace {
+
+using PlayerLeadIn = PlayerWindowTest;
+
+// A key pressed during the 2 s lead-in acts as if pressed when the song starts: P holds the
+// song at its start (and the next P plays it), F1 stops it before a sound.
+TEST_F(PlayerLeadIn, KeysPressedBeforeTheSoundActAsTheSongStarts) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    bool stops;
+  } cases[] = {{"Pause", Qt::Key_P, false}, {"Stop", Qt::Key_F1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadWindow();
+    loadTrack(0, 0, 60000);
+    focusPlayer();
+    bool checkedAtStart = false;
+    int stopped = 0;
+    QObject::connect(player, &frmPlayer::playbackStopped, player, [&] { ++stopped; });
+    QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+      checkedAtStart = true;
+      EXPECT_TRUE(playerState().gPaused);
+      EXPECT_FALSE(audio->playing());
+    });
+    waits.elapsed = 0;
+    player->PlayLoadedTrack();
+    waits.at(waits.elapsed + 1000, [&] {
+      EXPECT_TRUE(player->inLeadIn());
+      QTest::keyClick(player->Text1, c.key);
+      if (c.stops) {
+        EXPECT_FALSE(player->playbackRunning());  // at once
+        EXPECT_EQ(stopped, 1);
+      }
+    });
+    waits.hook = [&](qint64 ms) {
+      if (!c.stops && ms == 5000) {
+        // Held at the start since the lead-in ended; the next P plays from there.
+        EXPECT_EQ(audio->GetCurrentPos(), 0);
+        QTest::keyClick(player->Text1, Qt::Key_P);
+        EXPECT_TRUE(audio->playing());
+      }
+      if (!c.stops && ms == 7000) {
+        EXPECT_EQ(audio->GetCurrentPos(), 2000);
+        player->StopTrack(true);
+      }
+    };
+    runPlayback();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(checkedAtStart, !c.stops);
+    EXPECT_EQ(audio->callsStartingWith(QStringLiteral("PlaySound")).size(), c.stops ? 0 : 1);
+    unloadPlayerWindow();
+  }
 }
 
 }  // namespace

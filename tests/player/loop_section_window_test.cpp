@@ -33,7 +33,7 @@ TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
     }
     if (ms > 200000) player->StopTrack(true);
   };
-  player->PlayLoadedTrack();
+  play();
   // Two repeats of a 10 s loop: the elapsed display runs on past the loop end.
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_EQ(shown[0], "0:34 ");  // drawn on the pass before, at 14 990 ms
@@ -63,7 +63,7 @@ TEST_F(PlayerLoop, AJumpWhileWindingStaysSilent) {
       player->StopTrack(true);
     }
   };
-  player->PlayLoadedTrack();
+  play();
 }
 
 TEST_F(PlayerLoop, RewindDoubleClickWhilePausedStaysSilent) {
@@ -79,7 +79,7 @@ TEST_F(PlayerLoop, RewindDoubleClickWhilePausedStaysSilent) {
       player->StopTrack(true);
     }
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_FALSE(audio->calls.contains(QStringLiteral("PlaySound()")));
 }
 
@@ -103,7 +103,7 @@ TEST_F(PlayerLoop, JumpsMadeWhileTheWindowIsBusyAreCountedAfterwards) {
       player->StopTrack(true);
     }
   };
-  player->PlayLoadedTrack();
+  play();
   ASSERT_FALSE(shownAfter.isEmpty());
   EXPECT_EQ(audio->loopJumps(), 2u);
   // Elapsed time counts both repeats: 19.99 s + 15 s.
@@ -199,7 +199,7 @@ TEST_F(PlayerTimeBarWindow, DrawsSevenPartsAndShowsRemainingTime) {
       player->StopTrack(true);
     }
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_EQ(played, 100.0);
   EXPECT_EQ(remaining, "2:09 ");
   EXPECT_TRUE(playerState().gShowRemaining);
@@ -221,7 +221,7 @@ TEST_F(PlayerTimeBarWindow, TipTimerFlashesAfterItsTime) {
     }
     if (ms > 2000 + 61500) player->StopTrack(true);
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_TRUE(colours.contains(kTimeWhite));
   // Red before the tip time, then alternating every 400 ms or so.
   EXPECT_EQ(colours.first(), kTimeRed);

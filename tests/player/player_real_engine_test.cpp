@@ -88,8 +88,14 @@ class PlayerRealEngine : public ::testing::Test {
       player->StopTrack(true);
     });
     poll.start();
-    player->PlayLoadedTrack();  // returns when the poll stopped it
+    play();  // until the poll stopped it
     return ended;
+  }
+
+  // Plays the loaded track until its playback stops.
+  void play() {
+    player->PlayLoadedTrack();
+    EXPECT_TRUE(runEventsUntil([this] { return !player->playbackRunning(); }));
   }
 
   TempProgramFolder folder;

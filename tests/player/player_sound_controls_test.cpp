@@ -127,7 +127,7 @@ TEST_F(PlayerSoundControls, Screenshot) {
       player->StopTrack(true);
     }
   };
-  player->PlayLoadedTrack();
+  play();
   unloadPlayerWindow();
 
   // The same player as a child window of the main window, beside nothing else.

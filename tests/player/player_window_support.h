@@ -14,6 +14,7 @@
 #include "library/library_state.h"
 #include "player/frm_player.h"
 #include "player/player_neighbours.h"
+#include "player/player_services.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
 #include "playlists/playlist_services.h"
@@ -21,17 +22,41 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace brv::test {
 
-// The player's waits: each moves the fixed clock and the double's song time by the wait,
-// lets pending events run and then calls the test's hook with the time waited so far.
+// Runs the event loop until done() holds or the bound has passed. Unlike QTest::qWaitFor
+// it never sleeps between rounds, so a long chain of zero-time steps runs at full speed.
+inline bool runEventsUntil(const std::function<bool()>& done, int boundMs = 60000) {
+  QElapsedTimer since;
+  since.start();
+  QTimer wake;  // wakes the wait now and then, so that the bound is seen
+  wake.start(100);
+  while (!done()) {
+    if (since.elapsed() > boundMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// The player's timed steps on a fake clock: each step is due its time after it was asked
+// for; the steps run from the event loop one by one in the order they fall due, each after
+// the fixed clock and the double's song time have moved to its time and the test's hook has
+// seen that time. So a playback plays out in a few milliseconds, with every step where a
+// real timer would have put it.
 class SteppedWaits final : public PlayerWaits {
  public:
   SteppedWaits(FixedClock& clock, std::function<FakeAudioPlayer*()> audio)
@@ -40,19 +65,12 @@ class SteppedWaits final : public PlayerWaits {
   }
   ~SteppedWaits() override { setPlayerWaits(nullptr); }
 
-  void wait(int ms) override {
+  void after(int ms, QObject* context, std::function<void()> step) override {
     waits.append(ms);
-    elapsed += ms;
-    m_clock.advanceMs(ms);
-    if (FakeAudioPlayer* a = m_audio()) a->advance(ms);
-    QCoreApplication::processEvents();
-    if (elapsed > limit) {
-      // A runaway loop ends the play rather than hang the test.
-      ADD_FAILURE() << "the playback loop ran past " << limit << " ms";
-      playerState().gPlaying = false;
-    }
-    if (hook) hook(elapsed);
+    schedule(elapsed + ms, context, std::move(step));
   }
+  // A user's action at a time of the fake clock, between the player's steps.
+  void at(qint64 ms, std::function<void()> action) { schedule(ms, &m_kick, std::move(action)); }
 
   QList<int> waits;
   qint64 elapsed = 0;
@@ -60,8 +78,56 @@ class SteppedWaits final : public PlayerWaits {
   std::function<void(qint64)> hook;
 
  private:
+  struct Step {
+    qint64 due;
+    quint64 order;
+    QPointer<QObject> context;
+    std::function<void()> run;
+  };
+
+  void schedule(qint64 due, QObject* context, std::function<void()> step) {
+    m_steps.push_back({due, m_order++, QPointer<QObject>(context), std::move(step)});
+    if (!m_kicked) {
+      m_kicked = true;
+      QTimer::singleShot(0, &m_kick, [this] { runNext(); });
+    }
+  }
+
+  void runNext() {
+    m_kicked = false;
+    if (m_steps.empty()) return;
+    auto next = std::min_element(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    Step step = std::move(*next);
+    m_steps.erase(next);
+    if (step.due > elapsed) {
+      const qint64 ms = step.due - elapsed;
+      elapsed = step.due;
+      m_clock.advanceMs(ms);
+      if (FakeAudioPlayer* a = m_audio()) a->advance(qint32(ms));
+    }
+    if (elapsed > limit) {
+      // A runaway playback ends rather than hang the test.
+      ADD_FAILURE() << "the playback ran past " << limit << " ms";
+      m_steps.clear();
+      playerServices().StopTrack(true);
+      return;
+    }
+    if (hook) hook(elapsed);
+    if (step.context) step.run();
+    if (!m_steps.empty() && !m_kicked) {
+      m_kicked = true;
+      QTimer::singleShot(0, &m_kick, [this] { runNext(); });
+    }
+  }
+
   FixedClock& m_clock;
   std::function<FakeAudioPlayer*()> m_audio;
+  std::vector<Step> m_steps;
+  quint64 m_order = 0;
+  bool m_kicked = false;
+  QObject m_kick;
 };
 
 // The playlist as the player sees it: entries that keep their own settings, and the play
@@ -195,6 +261,16 @@ class PlayerWindowTest : public ::testing::Test {
   }
 
   TrackRecord& libraryTrack(qint32 song, qint32 t) { return libraryState().gSongs[size_t(song)].Tracks[size_t(t)]; }
+
+  // Waits until the playback running now has stopped (its steps run from the event loop).
+  void runPlayback() {
+    EXPECT_TRUE(runEventsUntil([this] { return !player || !player->playbackRunning(); }));
+  }
+  // Plays the loaded track until its playback stops.
+  void play() {
+    player->PlayLoadedTrack();
+    runPlayback();
+  }
 
   // Runs the hook at every wait; once it returns true the player is stopped.
   void stopWhen(std::function<bool(qint64)> done) {

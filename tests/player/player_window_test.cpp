@@ -119,6 +119,7 @@ TEST_F(PlayerTransport, PlaysAfterTheWaitAndStopResets) {
     if (t >= 8000 && playerState().gPlaying) QTest::mouseClick(player->picStop, Qt::LeftButton);
   };
   QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  runPlayback();
   ASSERT_FALSE(waits.waits.isEmpty());
   EXPECT_EQ(waits.waits[0], 2000);
   EXPECT_FALSE(playingDuringWait);
@@ -138,7 +139,7 @@ TEST_F(PlayerTransport, AStopDuringTheWaitNeverStartsTheSound) {
   waits.hook = [&](qint64 t) {
     if (t == 2000) player->StopTrack(true);
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_FALSE(audio->playing());
   EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("PlaySound")).isEmpty());
 }
@@ -160,7 +161,7 @@ TEST_F(PlayerTransport, PauseHoldsThePositionAndResumes) {
     }
     if (t >= 10000) player->StopTrack(true);
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_EQ(heldAt, 3000);
   EXPECT_EQ(afterHold, 3000);
   EXPECT_FALSE(playerState().gPaused);
@@ -170,17 +171,17 @@ TEST_F(PlayerTransport, FadeStepsTheVolumeDownThenRestoresIt) {
   loadWindow();
   loadTrack(0, 0);
   player->sldVolume->setValue(95);
-  QStringList volumes;
   waits.hook = [&](qint64 t) {
     if (t == 3000) {
       audio->calls.clear();
-      const int before = int(waits.waits.size());
       player->FadeSongOut();
-      for (int i = before; i < waits.waits.size(); ++i) EXPECT_EQ(waits.waits[i], 500);
-      volumes = audio->callsStartingWith(QStringLiteral("SetPlayerVolume("));
     }
   };
-  player->PlayLoadedTrack();
+  play();
+  // Ten steps of 500 ms, then the stop: 5 s of fade.
+  EXPECT_EQ(waits.waits.count(500), 10);
+  EXPECT_EQ(waits.elapsed, 8000);
+  const QStringList volumes = audio->callsStartingWith(QStringLiteral("SetPlayerVolume("));
   const QStringList expected{"SetPlayerVolume(85)", "SetPlayerVolume(75)", "SetPlayerVolume(65)",
                              "SetPlayerVolume(55)", "SetPlayerVolume(45)", "SetPlayerVolume(35)",
                              "SetPlayerVolume(25)", "SetPlayerVolume(15)", "SetPlayerVolume(5)",
@@ -209,7 +210,8 @@ TEST_F(PlayerTransport, FastForwardFromStoppedStepsBySecondsAndEndsPaused) {
       player->StopTrack(true);
     }
   };
-  player->StartFF();  // returns when the loop ends
+  player->StartFF();
+  runPlayback();
   // One 1000 ms step per tenth of a second of the counter, whatever the pass rate.
   EXPECT_EQ(atStop % 1000, 0);
   EXPECT_GE(atStop, 9000);
@@ -240,7 +242,7 @@ TEST_F(PlayerTransport, WindingStopsAtTheEndsAndResumesPlay) {
       }
     };
     waits.elapsed = 0;
-    player->PlayLoadedTrack();
+    play();
   }
 }
 
@@ -248,21 +250,23 @@ TEST_F(PlayerTransport, ASongEndWithAutoPlayButNoPlaylistStopsThePlayer) {
   loadWindow();
   loadTrack(0, 0, 10000);
   playlists.autoPlay = true;
-  player->PlayLoadedTrack();  // the double ends the song after 10 s and raises SoundDone
+  play();  // the double ends the song after 10 s and raises SoundDone
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(player->lblTime->text(), "0:00 ");
   EXPECT_FALSE(playlists.calls.contains("PLCont"));
   EXPECT_LT(waits.elapsed, 13000);
 }
 
-TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryNested) {
+TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryFromTheEventLoop) {
   loadWindow();
   loadTrack(0, 0, 10000);
   playlists.autoPlay = true;
   playlistState().gPLStarted = true;
   int levels = 0;
+  int stopped = 0;
+  QObject::connect(player, &frmPlayer::playbackStopped, player, [&] { ++stopped; });
   playlists.onPLCont = [&] {
-    // The next entry plays inside the ending song's loop; the third song is stopped by hand.
+    // The next entry starts and PLCont returns; the third song is stopped by hand.
     ++levels;
     audio->SeekSound(0);
     if (levels == 2) {
@@ -271,9 +275,11 @@ TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryNested) {
       };
     }
     player->PlayLoadedTrack();
+    EXPECT_TRUE(player->inLeadIn());
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_EQ(levels, 2);
+  EXPECT_EQ(stopped, 1);  // one playback from the first song to the stop
   EXPECT_FALSE(playerState().gPlaying);
   // Each end queued the next entry, and the stop queued one more.
   EXPECT_EQ(playlists.calls.count("PLQueueNext"), 3);
@@ -290,6 +296,8 @@ TEST_F(PlayerTransport, PlayAfterAPlaylistEndedPlaysTheLeftTrackThenStartsTheLis
     }
   };
   QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  EXPECT_TRUE(playlists.calls.isEmpty());  // not before the playback has stopped
+  runPlayback();
   EXPECT_EQ(waits.waits.value(0), 2000);
   EXPECT_EQ(playlists.calls.last(), "PLStart");
 }
@@ -302,7 +310,7 @@ TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {
   waits.hook = [&](qint64 t) {
     if (t == 4000) player->closeRequest();
   };
-  player->PlayLoadedTrack();
+  play();
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_FALSE(player->isVisible());
   EXPECT_FALSE(playerState().gPlayerInUse);

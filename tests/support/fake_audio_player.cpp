@@ -57,6 +57,7 @@ qint32 FakeAudioPlayer::LoadSound(const QString& path) {
 
 void FakeAudioPlayer::PlaySound() {
   calls << QStringLiteral("PlaySound()");
+  if (duringPlaySound) duringPlaySound();
   if (!m_loaded) {
     m_lastError = AudioNothingLoaded;
     return;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace brv::test {
 
@@ -47,6 +48,8 @@ class FakeAudioPlayer final : public AudioPlayer {
   // SoundDone is raised.
   void advance(qint32 ms);
   void raiseSoundDone() { emit SoundDone(); }
+  // Runs inside each PlaySound call, as an engine's own work there would (trying devices).
+  std::function<void()> duringPlaySound;
   void raiseBpmDetected(float bpm) { emit BpmDetected(bpm); }
 
   // What a test reads back.
