@@ -25,7 +25,7 @@ FtpAccount readFtpAccount(const QString& path) {
   FtpAccount account = defaultFtpAccount();
   QByteArray bytes;
   if (!readWholeFile(path, &bytes)) {
-    if (!fileExists(path)) writeFtpAccount(path, account);
+    if (pathKind(path) == PathKind::Missing) writeFtpAccount(path, account);
     return account;
   }
   for (const QString& line : fromAnsiLines(bytes)) {
