@@ -1,5 +1,7 @@
 #include "frame/office_version.h"
 
+#include "frame/trace_log.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 
 #include <QDateTime>
@@ -65,7 +67,10 @@ QString cachedOfficeVersion(const QString& cacheFile, const QString& program, in
   if (version.isEmpty()) return {};
   // A cache that cannot be written only costs the next start the same wait; anything but an
   // ordinary file in its place is left as it is.
-  writeWholeFile(cacheFile, key + version.toUtf8() + '\n');
+  if (!writeWholeFile(cacheFile, key + version.toUtf8() + '\n')) {
+    WriteTrace(QStringLiteral("The office suite's version was not kept: ") +
+               fileErrorDescription(BrvError::PathFileAccess, cacheFile));
+  }
   return version;
 }
 

@@ -4,7 +4,9 @@
 #include "frame/frame_state.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
+#include "frame/trace_log.h"
 #include "frame/window_geometry.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "library_window/frm_manual_data.h"
@@ -423,17 +425,28 @@ void frmShell::closeEvent(QCloseEvent* event) {
 
 void frmShell::unload() {
   m_unloaded = true;
-  // From here on nothing is reported and no failure stops the next step.
+  // From here on nothing is shown and no failure stops the next step; a failure is traced.
   auto quietly = [](auto&& step) {
     try {
       step();
+    } catch (const BrvError& e) {
+      WriteTrace(QStringLiteral("ERROR: at the shut-down, which goes on: ") + e.description);
     } catch (...) {
     }
   };
   quietly([] { roomLinks().cancelLookupLoad(); });
   quietly([] { roomLinks().SaveData(frameState().gDataFile); });
-  quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
-  quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
+  const auto writeSettings = [&quietly](const QString& path, bool (RoomLinks::*write)(const QString&)) {
+    quietly([&] {
+      clearFileFailure();
+      if (!(roomLinks().*write)(path)) {
+        WriteTrace(QStringLiteral("ERROR: at the shut-down, which goes on: ") +
+                   fileErrorDescription(BrvError::PathFileAccess, path));
+      }
+    });
+  };
+  writeSettings(frameState().gShellFile, &RoomLinks::WriteShellData);
+  writeSettings(frameState().gSheetFile, &RoomLinks::WriteSheetData);
   quietly([] { cueSheetServices().quitWord(); });
   emit unloaded();
 }
