@@ -24,13 +24,14 @@ namespace {
 using test::ProgramRun;
 using test::writeAll;
 
-enum class Special { DeviceLink, Pipe, Folder };
+enum class Special { DeviceLink, Pipe, Folder, BrokenLink };
 
 const char* specialName(Special kind) {
   switch (kind) {
     case Special::DeviceLink: return "a link to a character device";
     case Special::Pipe: return "a named pipe";
     case Special::Folder: return "a folder";
+    case Special::BrokenLink: return "a link that leads nowhere";
   }
   return "";
 }
@@ -78,6 +79,9 @@ void makeSpecial(Special kind, const QString& path, const QString& spareFolder) 
     }
     case Special::Pipe: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
     case Special::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+    case Special::BrokenLink:
+      ASSERT_EQ(::symlink(QFile::encodeName(spareFolder + QStringLiteral("/gone/file")).constData(), name.constData()), 0);
+      break;
   }
 }
 
@@ -105,6 +109,7 @@ const FileCase kFiles[] = {
     {"config/pl.cfg", true, true},       {"config/ww.cfg", true, false},
     {"config/office.cfg", true, false},  {"config/import.cfg", false, false},
     {"config/ftp.cfg", false, false},    {"Playlists/Evening.bvl", false, false},
+    {"lib.tmp", false, true},            {"libraryrestore.kel", true, false},
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.file; }
@@ -149,7 +154,7 @@ void runOver(const FileCase& c, Special kind, bool fromTheStart) {
 }
 
 TEST_P(SpecialFileProgramTest, StartAndCloseEndInTimeLeaveItAsItWasAndNameIt) {
-  for (const Special kind : {Special::DeviceLink, Special::Pipe, Special::Folder}) {
+  for (const Special kind : {Special::DeviceLink, Special::Pipe, Special::Folder, Special::BrokenLink}) {
     for (const bool fromTheStart : {true, false}) {
       SCOPED_TRACE(std::string(GetParam().file) + " as " + specialName(kind) +
                    (fromTheStart ? ", from the start" : ", put there while the program runs"));
