@@ -89,7 +89,8 @@ void SaveMusicFolder() {
 
 void LoadMusicFolder() {
   ImportState& st = importState();
-  if (fileExists(frameState().gImportFile)) {
+  // Anything under the name is the stored folder's file; what cannot be read is told.
+  if (pathKind(frameState().gImportFile) != PathKind::Missing) {
     readStoredFolder();
   } else {
     PrepareMsgBox();

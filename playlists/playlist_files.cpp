@@ -48,8 +48,13 @@ void readIndexPairs(ByteReader& r, PlaylistFileData& out) {
 // The playlist read from a file replaces nothing until the whole file has been read.
 bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistFileData* out) {
   QByteArray bytes;
+  // A file that could not be opened says why; one that was read is damaged inside.
+  QString why;
   try {
-    if (!readWholeFile(path, &bytes)) raiseFileError(BrvError::PathFileAccess, path);
+    if (!readWholeFile(path, &bytes)) {
+      why = QStringLiteral("\r\n") + fileErrorDescription(BrvError::PathFileAccess, path);
+      raiseFileError(BrvError::PathFileAccess, path);
+    }
     *out = readPlaylistBytes(bytes, layout);
     return true;
   } catch (const BrvError& e) {
@@ -57,7 +62,7 @@ bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistF
                e.description);
     if (!silent) {
       PrepareMsgBox();
-      msgBox(damagedPlaylistText(path), MsgButtons::Ok, MsgIcon::Exclamation);
+      msgBox(damagedPlaylistText(path) + why, MsgButtons::Ok, MsgIcon::Exclamation);
     }
     return false;
   }
