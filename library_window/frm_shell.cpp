@@ -89,9 +89,13 @@ QString refPathOfItem(const QString& item) {
   return {};
 }
 
+// The program's own words, then why the file could not be written, when the system said.
 void shellFileMessage(const QString& text) {
+  const QString why = lastFileFailure().isEmpty()
+                          ? QString()
+                          : QStringLiteral("\r\n") + fileErrorDescription(BrvError::PathFileAccess, frameState().gShellFile);
   roomLinks().PrepareMsgBox();
-  msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
+  msgBox(text + why, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 // How long after our own message box an activation is taken as the box handing the focus back.
@@ -360,6 +364,7 @@ void frmShell::onActivated() {
   // Our own message box hands the activation straight back; answering it again would loop.
   if (m_quietActivation) return;
   const QString shellFile = frameState().gShellFile;
+  clearFileFailure();
   if (fileExists(shellFile)) {
     if (!roomLinks().WriteShellData(shellFile)) {
       reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
@@ -405,6 +410,7 @@ void frmShell::onResized() {
     s.gShellLeft = now.left;
   }
   if (frameState().gStarting || !isVisible()) return;
+  clearFileFailure();
   if (!roomLinks().WriteShellData(frameState().gShellFile)) {
     reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
   }
