@@ -99,9 +99,23 @@ bool readSome(const QString& path, qint64 limit, QByteArray* out) {
   return true;
 }
 
+// The mode a new file gets, as open() would give it. The process's mask is read from /proc,
+// since setting it to read it would race with other threads creating files.
 mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    QByteArray status;
+    if (readSome(QStringLiteral("/proc/self/status"), -1, &status)) {
+      const qsizetype at = status.indexOf("\nUmask:");
+      if (at >= 0) {
+        bool ok = false;
+        const int value = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toInt(&ok, 8);
+        if (ok) return static_cast<mode_t>(value);
+      }
+    }
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+  }();
   return 0666 & ~mask;
 }
 

@@ -161,6 +161,14 @@ TEST(FileStore, AWriteThroughALinkReplacesItsFileWholeAndKeepsTheLinkAndTheFiles
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // Nothing of the write is left beside the file.
   EXPECT_EQ(QDir(dir.filePath(QStringLiteral("kept"))).entryList(QDir::Files).size(), 1);
+  // A new file gets the mode an open would give it.
+  const QString fresh = dir.filePath(QStringLiteral("kept/new.cfg"));
+  ASSERT_TRUE(writeWholeFile(fresh, "x"));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  ASSERT_EQ(::stat(local(fresh).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  QFile::remove(fresh);
   ASSERT_TRUE(appendToFile(link, "+"));
   ASSERT_TRUE(readFileStart(link, 3, &bytes));
   EXPECT_EQ(bytes, "new");
