@@ -143,7 +143,7 @@ QString pathKindName(PathKind kind) {
 }
 
 QString lastFileFailure() { return tFailure; }
-void clearFileFailure() { tFailure.clear(); }
+void clearFileFailure() { tFailure.clear(); }  // the only place it is cleared
 
 QString fileErrorDescription(int number, const QString& path) {
   QString text = errorDescription(number);
@@ -157,17 +157,14 @@ void raiseFileError(int number, const QString& path) {
 }
 
 bool readWholeFile(const QString& path, QByteArray* out) {
-  clearFileFailure();
   return readSome(path, -1, out);
 }
 
 bool readFileStart(const QString& path, qint64 count, QByteArray* out) {
-  clearFileFailure();
   return readSome(path, count, out);
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
-  clearFileFailure();
   QByteArray target = local(path);
   struct stat st {};
   // Through a link: the file it points at is replaced and the link stays.
@@ -219,7 +216,6 @@ bool overwriteFileStart(const QString& path, const QByteArray& bytes) {
 }
 
 bool appendToFile(const QString& path, const QByteArray& bytes) {
-  clearFileFailure();
   struct stat st {};
   const int fd = openOrdinary(path, O_WRONLY | O_APPEND | O_CREAT, &st);
   if (fd < 0) return false;
@@ -230,7 +226,6 @@ bool appendToFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool touchFile(const QString& path) {
-  clearFileFailure();
   const PathKind kind = pathKind(path);
   if (kind == PathKind::File) return true;
   if (kind != PathKind::Missing) return refuse(kind);
@@ -241,7 +236,6 @@ bool touchFile(const QString& path) {
 }
 
 bool removeFile(const QString& path) {
-  clearFileFailure();
   struct stat st {};
   if (::lstat(local(path).constData(), &st) != 0) return errno == ENOENT || failWith(errno);
   const PathKind kind = pathKind(path);
@@ -250,7 +244,6 @@ bool removeFile(const QString& path) {
 }
 
 bool renameFile(const QString& from, const QString& to) {
-  clearFileFailure();
   const PathKind source = pathKind(from);
   if (source == PathKind::Missing) return failWith(ENOENT);
   if (source != PathKind::File) return refuse(source);

@@ -20,9 +20,10 @@ PathKind pathKind(const QString& path);
 // "a folder", "a named pipe", ... as a reason reads them.
 QString pathKindName(PathKind kind);
 
-// Why the last file operation of this thread failed, in the system's words ("No space left
-// on device", "Read-only file system", "Permission denied"), or what stands in the file's
-// place ("not an ordinary file but a named pipe"). Empty when nothing failed since clear.
+// Why the last failed file operation of this thread failed, in the system's words ("No space
+// left on device", "Read-only file system", "Permission denied"), or what stands in the file's
+// place ("not an ordinary file but a named pipe"). Like errno, a later success (a trace line
+// written meanwhile) leaves it as it is; empty when nothing failed since clearFileFailure().
 QString lastFileFailure();
 void clearFileFailure();
 
