@@ -1,6 +1,7 @@
 #include "frame/error_report.h"
 
 #include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/clock.h"
@@ -112,15 +113,23 @@ void frmErrorDialog::setReportText(const QString& text) {
   Text1->setPlainText(text);
 }
 
+namespace {
+
+void centreOnScreen(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    window->move(area.x() + area.width() / 2 - window->width() / 2,
+                 area.y() + area.height() / 2 - window->height() / 2);
+  }
+}
+
+}  // namespace
+
 void PromptToSend(const BrvError& errorObject, const QString& originator, const QString& otherInfo) {
   {
     frmErrorDialog dialog;
     dialog.setReportText(errorReportText(errorObject, originator, otherInfo));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      dialog.move(area.x() + area.width() / 2 - dialog.width() / 2,
-                  area.y() + area.height() / 2 - dialog.height() / 2);
-    }
+    centreOnScreen(&dialog);
     PrepareMsgBox();
     dialog.exec();
     // The program ends even when the log cannot be written: after a fatal data error there
@@ -131,6 +140,26 @@ void PromptToSend(const BrvError& errorObject, const QString& originator, const 
     }
   }
   endProgram(1);
+}
+
+void ReportAtShutDown(const BrvError& errorObject, const QString& originator, const QString& otherInfo) {
+  const QString report = errorReportText(errorObject, originator, otherInfo);
+  WriteTrace(QStringLiteral("ERROR: at the shut-down, which goes on: ") +
+             QString(report).replace(kCrLf, QStringLiteral(" | ")));
+  if (!AppendErrorLog(report)) WriteTrace(QStringLiteral("errors.log could not be written"));
+  if (sessionEndRequested()) return;
+  frmErrorDialog dialog;
+  dialog.setReportText(report);
+  centreOnScreen(&dialog);
+  dialog.exec();
+}
+
+void ReportFatalError(const BrvError& errorObject, const QString& originator, const QString& otherInfo) {
+  if (frameState().gClosing) {
+    ReportAtShutDown(errorObject, originator, otherInfo);
+    return;
+  }
+  PromptToSend(errorObject, originator, otherInfo);
 }
 
 }  // namespace brv

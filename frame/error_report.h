@@ -67,4 +67,12 @@ class frmErrorDialog : public QDialog {
 [[noreturn]] void PromptToSend(const BrvError& errorObject, const QString& originator,
                                const QString& otherInfo);
 
+// A fatal error while the program closes (a library save that failed at the shut-down): the
+// report is traced and appended to errors.log at once, shown only while someone is there to
+// read it (not at the session's end), and the shut-down goes on with its next step.
+void ReportAtShutDown(const BrvError& errorObject, const QString& originator, const QString& otherInfo);
+
+// PromptToSend while the program runs, ReportAtShutDown once it closes.
+void ReportFatalError(const BrvError& errorObject, const QString& originator, const QString& otherInfo);
+
 }  // namespace brv

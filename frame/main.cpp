@@ -33,10 +33,11 @@ int main(int argc, char* argv[]) {
   brv::resetFrameState(folder.folder);
   brv::installPlaylistServices();
 
-  // A fatal data error is shown in the error-report window, logged, and ends the program.
+  // A fatal data error is shown in the error-report window, logged, and ends the program; at
+  // the shut-down it is logged at once and the shut-down goes on.
   brv::setFatalReporter([](int number, const QString& description, const QString& source,
                            const QString& originator, const QString& otherInfo) {
-    brv::PromptToSend(brv::BrvError(number, description, source), originator, otherInfo);
+    brv::ReportFatalError(brv::BrvError(number, description, source), originator, otherInfo);
   });
 
   const QString moved = brv::programFolderMoveText(folder);

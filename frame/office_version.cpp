@@ -1,11 +1,13 @@
 #include "frame/office_version.h"
 
+#include "frame/trace_log.h"
+#include "interfaces/brv_error.h"
+#include "interfaces/file_store.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace brv {
@@ -56,22 +58,18 @@ QString cachedOfficeVersion(const QString& cacheFile, const QString& program, in
   if (found.isEmpty()) return {};
   const QByteArray key = binaryKey(found);
   if (key.isEmpty()) return {};
-  QFile cache(cacheFile);
-  if (cache.open(QIODevice::ReadOnly)) {
-    const QByteArray kept = cache.read(64 * 1024);
-    if (kept.startsWith(key)) {
-      const QString version = QString::fromUtf8(kept.mid(key.size())).trimmed();
-      if (version == parseOfficeVersion(version.toUtf8()) && !version.isEmpty()) return version;
-    }
-    cache.close();
+  QByteArray kept;
+  if (readFileStart(cacheFile, 64 * 1024, &kept) && kept.startsWith(key)) {
+    const QString version = QString::fromUtf8(kept.mid(key.size())).trimmed();
+    if (version == parseOfficeVersion(version.toUtf8()) && !version.isEmpty()) return version;
   }
   const QString version = officeVersionText(found, timeoutMs);
   if (version.isEmpty()) return {};
-  // A cache that cannot be written only costs the next start the same wait.
-  QSaveFile out(cacheFile);
-  if (out.open(QIODevice::WriteOnly)) {
-    out.write(key + version.toUtf8() + '\n');
-    out.commit();
+  // A cache that cannot be written only costs the next start the same wait; anything but an
+  // ordinary file in its place is left as it is.
+  if (!writeWholeFile(cacheFile, key + version.toUtf8() + '\n')) {
+    WriteTrace(QStringLiteral("The office suite's version was not kept: ") +
+               fileErrorDescription(BrvError::PathFileAccess, cacheFile));
   }
   return version;
 }

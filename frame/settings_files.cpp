@@ -6,7 +6,6 @@
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
 
-#include <QFileInfo>
 
 namespace brv {
 namespace {
@@ -31,7 +30,7 @@ QString randomSaveVersion(const QByteArray& bytes) {
 }
 
 QString CheckRandomSaveVer(const QString& path) {
-  if (!QFileInfo::exists(path)) return kVersionUnknown;
+  if (pathKind(path) == PathKind::Missing) return kVersionUnknown;
   return randomSaveVersion(readSettingsFile(path));
 }
 
@@ -57,17 +56,14 @@ QString upgradeCopyName(const QString& path, int minor) {
 }
 
 QByteArray readSettingsFile(const QString& path) {
-  if (!fileExists(path)) {
-    if (folderExists(path)) raiseError(BrvError::PathFileAccess, path);
-    raiseError(BrvError::FileNotFound, path);
-  }
+  if (pathKind(path) == PathKind::Missing) raiseError(BrvError::FileNotFound, path);
   QByteArray bytes;
-  if (!readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess, path);
+  if (!readWholeFile(path, &bytes)) raiseFileError(BrvError::PathFileAccess, path);
   return bytes;
 }
 
 void writeSettingsFile(const QString& path, const QByteArray& bytes) {
-  if (!writeWholeFile(path, bytes)) raiseError(BrvError::PathFileAccess, path);
+  if (!writeWholeFile(path, bytes)) raiseFileError(BrvError::PathFileAccess, path);
 }
 
 void requireWholeLayout(bool wentPastEnd) {

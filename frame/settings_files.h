@@ -30,8 +30,8 @@ QString binarySaveVersion(const QByteArray& bytes, qint64 position1 = 1);
 // with ".1-" and the minor number appended (grid.cfg read as "v.1.0" leaves grid.1-0).
 QString upgradeCopyName(const QString& path, int minor);
 
-// Reads a settings file whole; throws FileNotFound when it is missing and PathFileAccess when
-// it cannot be read.
+// Reads a settings file whole; throws FileNotFound when it is missing and PathFileAccess, with
+// the system's reason and the path, when it cannot be read or is not an ordinary file.
 QByteArray readSettingsFile(const QString& path);
 
 // Replaces a settings file whole (a temporary file renamed into place); throws PathFileAccess

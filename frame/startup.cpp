@@ -57,14 +57,15 @@ void makeFolder(const QString& folder) {
 }
 
 // A live file that is missing gets a copy of its default; an existing one is never touched.
+// Anything else in its place refuses the copy, which is reported.
 void copyDefault(const QString& live, const QString& defaultName) {
   if (fileExists(live)) return;
   const QString source =
       findCaseBlind(frameState().path(QStringLiteral("\\default")), defaultName);
   if (!fileExists(source)) return;
   QByteArray bytes;
-  if (!readWholeFile(source, &bytes)) raiseError(BrvError::PathFileAccess, source);
-  if (!writeWholeFile(live, bytes)) raiseError(BrvError::PathFileAccess, live);
+  if (!readWholeFile(source, &bytes)) raiseFileError(BrvError::PathFileAccess, source);
+  if (!writeWholeFile(live, bytes)) raiseFileError(BrvError::PathFileAccess, live);
 }
 
 // A failure inside the path set-up is reported and start-up goes on without the splash.
@@ -157,8 +158,8 @@ frmShell* StartupRun::run() {
         const QString source = frame.path(QStringLiteral("\\default\\pos.cfg"));
         QByteArray bytes;
         if (fileExists(source)) {
-          if (!readWholeFile(source, &bytes) || !writeWholeFile(frame.gPosFile, bytes))
-            raiseError(BrvError::PathFileAccess, frame.gPosFile);
+          if (!readWholeFile(source, &bytes)) raiseFileError(BrvError::PathFileAccess, source);
+          if (!writeWholeFile(frame.gPosFile, bytes)) raiseFileError(BrvError::PathFileAccess, frame.gPosFile);
         }
       }
 
@@ -373,15 +374,15 @@ void fieldnames() {
 void readWordOptions() {
   StartupState& state = startupState();
   const QString path = frameState().path(QStringLiteral("\\config\\ww.cfg"));
-  if (!fileExists(path)) {
+  if (pathKind(path) == PathKind::Missing) {
     if (!writeWholeFile(path, toAnsiLines({QStringLiteral("0"), QStringLiteral("0")})))
-      raiseError(BrvError::PathFileAccess, path);
+      raiseFileError(BrvError::PathFileAccess, path);
     state.gWordForced = false;
     state.gUseWordViewer = false;
     return;
   }
   QByteArray bytes;
-  if (!readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess, path);
+  if (!readWholeFile(path, &bytes)) raiseFileError(BrvError::PathFileAccess, path);
   QStringList lines = fromAnsiLines(bytes);
   // A short file would stop every start of the program for good: its missing lines are off.
   if (lines.size() < 2) {

@@ -8,9 +8,36 @@ namespace brv {
 // Whole-file access for the program's own files. Every write goes to a temporary file in
 // the same folder that is flushed to disk and renamed into place, so that no crash leaves
 // a file half-written.
+//
+// Only an ordinary file, or a symbolic link to one, is ever read or replaced: a write through
+// a link replaces the file it points at and keeps the link. A folder, a device, a named pipe,
+// a socket or a link that leads nowhere in a file's place is refused and left as it is, and
+// no open of one waits: a pipe with nobody at its other end never holds the program.
+
+// What a name stands for, a symbolic link followed to what it points at.
+enum class PathKind { Missing, File, Folder, Device, Pipe, Socket, BrokenLink };
+PathKind pathKind(const QString& path);
+// "a folder", "a named pipe", ... as a reason reads them.
+QString pathKindName(PathKind kind);
+
+// Why the last failed file operation of this thread failed, in the system's words ("No space
+// left on device", "Read-only file system", "Permission denied"), or what stands in the file's
+// place ("not an ordinary file but a named pipe"). Like errno, a later success (a trace line
+// written meanwhile) leaves it as it is; empty when nothing failed since clearFileFailure().
+QString lastFileFailure();
+void clearFileFailure();
+
+// The description of a failed file step: the runtime's words for number, the system's
+// reason when one is known, and the path: "Path/File access error: Read-only file system:
+// /home/caller/.local/share/Brevanto/config/grid.cfg".
+QString fileErrorDescription(int number, const QString& path);
+[[noreturn]] void raiseFileError(int number, const QString& path);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool readWholeFile(const QString& path, QByteArray* out);
+
+// Reads at most count bytes from the start of the file (a version probe).
+bool readFileStart(const QString& path, qint64 count, QByteArray* out);
 
 // Replaces the file with the bytes; false (and the old file untouched) on any failure.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
@@ -25,7 +52,17 @@ bool appendToFile(const QString& path, const QByteArray& bytes);
 // Creates an empty file when missing, as opening a binary file for writing does.
 bool touchFile(const QString& path);
 
+// Removes an ordinary file (a link to one: the link); true when nothing is left under the
+// name. Anything else under the name is refused.
+bool removeFile(const QString& path);
+
+// Renames an ordinary file; false when from is anything else, or when to is taken by
+// anything but an ordinary file.
+bool renameFile(const QString& from, const QString& to);
+
 bool fileExists(const QString& path);
 bool folderExists(const QString& path);
+// True when the name is a symbolic link, whatever it leads to.
+bool isSymLink(const QString& path);
 
 }  // namespace brv

@@ -114,10 +114,8 @@ LookupIndexEntry readIndexEntry(ByteReader& r, const QByteArray& bytes) {
 }
 
 bool readStamp(const QString& path, float* stamp) {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = in.read(4);
-  if (head.size() < 4) return false;
+  QByteArray head;
+  if (!readFileStart(path, 4, &head) || head.size() < 4) return false;
   *stamp = ByteReader(head).f32();
   return true;
 }
@@ -127,7 +125,8 @@ bool readStamp(const QString& path, float* stamp) {
 class MappedFile {
  public:
   explicit MappedFile(const QString& path) : m_file(path) {
-    if (!m_file.open(QIODevice::ReadOnly) || m_file.size() == 0) return;
+    // Only an ordinary file is opened: a pipe in its place would hold the open.
+    if (!fileExists(path) || !m_file.open(QIODevice::ReadOnly) || m_file.size() == 0) return;
     uchar* data = m_file.map(0, m_file.size());
     if (data) m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), m_file.size());
   }

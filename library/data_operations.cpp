@@ -71,18 +71,20 @@ void syncFolder(const QString& file) {
 }
 
 void writeOrFail(const QString& file, const QByteArray& bytes) {
-  if (!libraryState().writeFile(file, bytes)) raiseError(BrvError::PathFileAccess, file);
+  clearFileFailure();
+  if (!libraryState().writeFile(file, bytes)) raiseFileError(BrvError::PathFileAccess, file);
   syncFolder(file);
 }
 
 void removeOrFail(const QString& file) {
-  if (!QFileInfo::exists(file)) return;
-  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-  if (!QFile::remove(file)) raiseError(BrvError::PermissionDenied, file);
+  if (pathKind(file) == PathKind::File) {
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  }
+  if (!removeFile(file)) raiseFileError(BrvError::PermissionDenied, file);
 }
 
 void renameOrFail(const QString& from, const QString& to) {
-  if (!QFile::rename(from, to)) raiseError(BrvError::PathFileAccess, from);
+  if (!renameFile(from, to)) raiseFileError(BrvError::PathFileAccess, from);
   syncFolder(to);
 }
 
@@ -96,6 +98,15 @@ bool setPreviousAside(const QString& file) {
     removeOrFail(file);
     return false;
   }
+  // A library kept elsewhere through a link stays linked: its file is copied aside and
+  // then replaced through the link.
+  if (isSymLink(file)) {
+    QByteArray bytes;
+    if (!readWholeFile(file, &bytes)) raiseFileError(BrvError::PathFileAccess, file);
+    if (!writeWholeFile(tmp, bytes)) raiseFileError(BrvError::PathFileAccess, tmp);
+    syncFolder(tmp);
+    return true;
+  }
   renameOrFail(file, tmp);
   return true;
 }
@@ -103,10 +114,17 @@ bool setPreviousAside(const QString& file) {
 // A failed write puts the previous file back under its own name.
 void putPreviousBack(const QString& file) {
   const QString tmp = libraryTempPath();
-  if (!QFileInfo::exists(tmp)) return;
-  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-  QFile::remove(file);
-  QFile::rename(tmp, file);
+  if (!fileExists(tmp)) return;
+  if (isSymLink(file)) {
+    // The write through the link replaces its file only whole, so the file is as it was.
+    removeFile(tmp);
+    return;
+  }
+  if (pathKind(file) == PathKind::File) {
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  }
+  removeFile(file);
+  renameFile(tmp, file);
   syncFolder(file);
 }
 
@@ -147,7 +165,7 @@ void loadVersion(const QString& file, const QString& version) {
   }
   proved = {};
   QByteArray bytes;
-  if (!readWholeFile(file, &bytes)) raiseError(BrvError::PathFileAccess, file);
+  if (!readWholeFile(file, &bytes)) raiseFileError(BrvError::PathFileAccess, file);
   std::vector<SongRecord> songs;
   try {
     readLibraryBytes(bytes, version, readOptions(), songs);
@@ -160,15 +178,20 @@ void loadVersion(const QString& file, const QString& version) {
 
 void applyLastUsedDates() {
   QByteArray bytes;
-  if (!fileExists(lastUsedPath()) || !readWholeFile(lastUsedPath(), &bytes)) return;
+  if (pathKind(lastUsedPath()) == PathKind::Missing) return;
+  if (!readWholeFile(lastUsedPath(), &bytes)) {
+    WriteTrace(QStringLiteral("The last-used dates were not read: ") +
+               fileErrorDescription(BrvError::PathFileAccess, lastUsedPath()));
+    return;
+  }
   for (const QString& skipped : applyLastUsedFile(bytes, libraryState().gSongs)) WriteTrace(skipped);
 }
 
 QString readLibraryVersion(const QString& file) {
   WriteTrace(QStringLiteral("CheckDataVersion: ") + file);
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) raiseError(BrvError::PathFileAccess, file);
-  return libraryVersionOf(in.read(7));
+  QByteArray head;
+  if (!readFileStart(file, 7, &head)) raiseFileError(BrvError::PathFileAccess, file);
+  return libraryVersionOf(head);
 }
 
 void tellDamaged(const QString& file, const QString& what) {
@@ -261,7 +284,7 @@ void keepCrashedSave(const QString& file) {
     kept = frameState().path(QStringLiteral("\\lib-") + stamp + QLatin1Char('-') + QString::number(n) +
                              QStringLiteral(".kel"));
   }
-  if (!QFile::rename(tmp, kept)) {
+  if (!renameFile(tmp, kept)) {
     WriteTrace(QStringLiteral("Could not keep the unfinished save's lib.tmp as ") + kept);
     return;
   }
@@ -300,7 +323,7 @@ void DataFileRead(const QString& file) {
     QString name = file.trimmed();
     if (name.isEmpty()) name = frameState().gDataFile;
     context.set(QStringLiteral("Error Checking Version| DataOperations_DataFileRead| "));
-    if (!fileExists(name)) {
+    if (pathKind(name) == PathKind::Missing) {
       st.gLibraryEmpty = true;
     } else {
       readExisting(name, context);
@@ -457,16 +480,17 @@ void AutoBackup(const QString& file) {
   const QByteArray stamp = fileStamp(file);
   if (!readWholeFile(file, &bytes)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
-    raiseError(BrvError::PathFileAccess, file);
+    raiseFileError(BrvError::PathFileAccess, file);
   }
   libraryState().startupRead = {};
   if (!readsWhole(file, stamp, bytes, &why)) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
     return;
   }
+  clearFileFailure();
   if (!libraryState().writeFile(libraryRestorePath(), bytes)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
-    raiseError(BrvError::PathFileAccess, libraryRestorePath());
+    raiseFileError(BrvError::PathFileAccess, libraryRestorePath());
   }
 }
 
@@ -474,7 +498,11 @@ void recordEqMark() { libraryState().gEQMarkFound = fileExists(eqMarkPath()); }
 
 void createEqMarkIfMissing() {
   if (libraryState().gEQMarkFound) return;
-  libraryState().writeFile(eqMarkPath(), toAnsiLines({formatDateTime(clock().now())}));
+  clearFileFailure();
+  if (!libraryState().writeFile(eqMarkPath(), toAnsiLines({formatDateTime(clock().now())}))) {
+    WriteTrace(QStringLiteral("The equalizer marker was not written: ") +
+               fileErrorDescription(BrvError::PathFileAccess, eqMarkPath()));
+  }
 }
 
 }  // namespace brv

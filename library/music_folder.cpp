@@ -41,15 +41,18 @@ void readStoredFolder() {
   const QString& path = frameState().gImportFile;
   QByteArray bytes;
   QString folder;
-  if (readWholeFile(path, &bytes) && readMusicFolderBytes(bytes, &folder)) {
+  const bool read = readWholeFile(path, &bytes);
+  if (read && readMusicFolderBytes(bytes, &folder)) {
     st.gMusicFolder = folder;
     return;
   }
   st.gMusicFolder.clear();
-  WriteTrace(QStringLiteral("import.cfg could not be read: ") + path);
+  // A file that could not be opened says why; one that was read is damaged inside.
+  const QString why = read ? QString() : QStringLiteral("\r\n") + fileErrorDescription(BrvError::PathFileAccess, path);
+  WriteTrace(QStringLiteral("import.cfg could not be read: ") + path + why);
   PrepareMsgBox();
   msgBox(QStringLiteral("The settings file ") + path +
-             QStringLiteral(" is damaged and could not be read. Please choose your default music folder again."),
+             QStringLiteral(" is damaged and could not be read. Please choose your default music folder again.") + why,
          MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
@@ -76,16 +79,18 @@ void SaveMusicFolder() {
   // The file is replaced whole, a read-only one too.
   if (fileExists(path)) QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
   if (writeWholeFile(path, musicFolderFileBytes(importState().gMusicFolder))) return;
-  WriteTrace(QStringLiteral("import.cfg could not be written: ") + path);
+  const QString why = fileErrorDescription(BrvError::PathFileAccess, path);
+  WriteTrace(QStringLiteral("import.cfg could not be written: ") + why);
   PrepareMsgBox();
   msgBox(QStringLiteral("Your default music folder could not be stored in ") + path +
-             QStringLiteral(". You will be asked for it again next time."),
+             QStringLiteral(". You will be asked for it again next time.") + QStringLiteral("\r\n") + why,
          MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void LoadMusicFolder() {
   ImportState& st = importState();
-  if (fileExists(frameState().gImportFile)) {
+  // Anything under the name is the stored folder's file; what cannot be read is told.
+  if (pathKind(frameState().gImportFile) != PathKind::Missing) {
     readStoredFolder();
   } else {
     PrepareMsgBox();

@@ -2,6 +2,7 @@
 
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/date_text.h"
@@ -602,6 +603,12 @@ void frmManualData::closeEvent(QCloseEvent* event) {
   if (m_storing) {
     event->ignore();
     return;
+  }
+  // The session's end closes an open editor without storing its edit (nobody is there to
+  // confirm it); the trace keeps what was dropped.
+  if (sessionEndRequested() && frameWindow()->isVisible()) {
+    WriteTrace(QStringLiteral("Session end: the song editor's edit of \"") + txtPart->text() +
+               QStringLiteral("\" \"") + txtTitle->text() + QStringLiteral("\" was not stored"));
   }
   SkipRefocus = true;
   QWidget::closeEvent(event);

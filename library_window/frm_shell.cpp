@@ -5,7 +5,9 @@
 #include "frame/frame_state.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
+#include "frame/trace_log.h"
 #include "frame/window_geometry.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "library_window/frm_manual_data.h"
@@ -88,9 +90,13 @@ QString refPathOfItem(const QString& item) {
   return {};
 }
 
+// The program's own words, then why the file could not be written, when the system said.
 void shellFileMessage(const QString& text) {
+  const QString why = lastFileFailure().isEmpty()
+                          ? QString()
+                          : QStringLiteral("\r\n") + fileErrorDescription(BrvError::PathFileAccess, frameState().gShellFile);
   roomLinks().PrepareMsgBox();
-  msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
+  msgBox(text + why, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 // How long after our own message box an activation is taken as the box handing the focus back.
@@ -359,6 +365,7 @@ void frmShell::onActivated() {
   // Our own message box hands the activation straight back; answering it again would loop.
   if (m_quietActivation) return;
   const QString shellFile = frameState().gShellFile;
+  clearFileFailure();
   if (fileExists(shellFile)) {
     if (!roomLinks().WriteShellData(shellFile)) {
       reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
@@ -404,6 +411,7 @@ void frmShell::onResized() {
     s.gShellLeft = now.left;
   }
   if (frameState().gStarting || !isVisible()) return;
+  clearFileFailure();
   if (!roomLinks().WriteShellData(frameState().gShellFile)) {
     reportShellFile(QStringLiteral("Couldn't write to Shell File!"));
   }
@@ -424,17 +432,28 @@ void frmShell::closeEvent(QCloseEvent* event) {
 
 void frmShell::unload() {
   m_unloaded = true;
-  // From here on nothing is reported and no failure stops the next step.
+  // From here on nothing is shown and no failure stops the next step; a failure is traced.
   auto quietly = [](auto&& step) {
     try {
       step();
+    } catch (const BrvError& e) {
+      WriteTrace(QStringLiteral("ERROR: at the shut-down, which goes on: ") + e.description);
     } catch (...) {
     }
   };
   quietly([] { roomLinks().cancelLookupLoad(); });
   quietly([] { roomLinks().SaveData(frameState().gDataFile); });
-  quietly([] { roomLinks().WriteShellData(frameState().gShellFile); });
-  quietly([] { roomLinks().WriteSheetData(frameState().gSheetFile); });
+  const auto writeSettings = [&quietly](const QString& path, bool (RoomLinks::*write)(const QString&)) {
+    quietly([&] {
+      clearFileFailure();
+      if (!(roomLinks().*write)(path)) {
+        WriteTrace(QStringLiteral("ERROR: at the shut-down, which goes on: ") +
+                   fileErrorDescription(BrvError::PathFileAccess, path));
+      }
+    });
+  };
+  writeSettings(frameState().gShellFile, &RoomLinks::WriteShellData);
+  writeSettings(frameState().gSheetFile, &RoomLinks::WriteSheetData);
   quietly([] { cueSheetServices().quitWord(); });
   emit unloaded();
 }

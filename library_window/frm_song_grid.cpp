@@ -5,6 +5,7 @@
 #include "frame/frame_state.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/clock.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
@@ -931,9 +932,13 @@ void frmSongGrid::closeEvent(QCloseEvent* event) {
     m_scan->closing = frameState().gClosing;
   }
   if (!frameState().gClosing) event->ignore();
+  clearFileFailure();
   if (!SaveGridData_1_2(frameState().gGridFile, gridSettings())) {
+    const QString why = fileErrorDescription(BrvError::PathFileAccess, frameState().gGridFile);
+    WriteTrace(QStringLiteral("Couldn't write to Grid File! ") + why);
     PrepareMsgBox();
-    msgBox(QStringLiteral("Couldn't write to Grid File!"), MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(QStringLiteral("Couldn't write to Grid File!") + QStringLiteral("\r\n") + why, MsgButtons::Ok,
+           MsgIcon::Exclamation);
   }
   if (frameState().gClosing) event->accept();
 }

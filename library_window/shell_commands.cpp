@@ -63,7 +63,7 @@ void ClearLastUsedInfo() {
     return;
   roomLinks().clearLastUsedDates();
   const QString lastUsed = frameState().path(QStringLiteral("\\lastused.kel"));
-  if (fileExists(lastUsed)) QFile::remove(lastUsed);
+  if (fileExists(lastUsed)) removeFile(lastUsed);
   touchFile(lastUsed);
   songGridServices().refillAfterClearingDates();
 }

@@ -1,7 +1,9 @@
 #include "online/ftp_account.h"
 
 #include "frame/frame_state.h"
+#include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
+#include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 
 #include <QDir>
@@ -25,7 +27,12 @@ FtpAccount readFtpAccount(const QString& path) {
   FtpAccount account = defaultFtpAccount();
   QByteArray bytes;
   if (!readWholeFile(path, &bytes)) {
-    if (!fileExists(path)) writeFtpAccount(path, account);
+    if (pathKind(path) == PathKind::Missing) {
+      writeFtpAccount(path, account);
+    } else {
+      WriteTrace(QStringLiteral("ftp.cfg could not be read, the built-in account is used: ") +
+                 fileErrorDescription(BrvError::PathFileAccess, path));
+    }
     return account;
   }
   for (const QString& line : fromAnsiLines(bytes)) {

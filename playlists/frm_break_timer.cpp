@@ -20,11 +20,13 @@
 
 namespace brv {
 
-frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+frmBreakTimer::frmBreakTimer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("frmBreakTimer"));
   setWindowTitle(QStringLiteral("Break Timer"));
-  // A fixed dialog border, not modal, kept in front of the main window it belongs to.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+  // A fixed border that asks for no minimise and maximise boxes, not modal. A window of its
+  // own, not a dialog of the main window: window managers that give a dialog a minimise box
+  // anyway minimise its owner with it, which hid the whole program.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   resize(twipsToPixels(2325), twipsToPixels(1905));
   cmbBreakTimer = new QComboBox(this);

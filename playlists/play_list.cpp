@@ -8,10 +8,9 @@
 #include "interfaces/brv_error.h"
 #include "interfaces/message_box.h"
 #include "library/library_state.h"
+#include "playlists/playlist_files.h"
 #include "playlists/playlist_links.h"
 #include "playlists/playlist_state.h"
-
-#include <QFile>
 
 namespace brv {
 namespace {
@@ -117,11 +116,7 @@ void colPlayList::Remove(qint32 vntIndexKey, bool silent) {
     PrepareMsgBox();
     if (msgBox(QStringLiteral("Do you want to delete this playlist?"), MsgButtons::YesNo,
                MsgIcon::None, QStringLiteral("Remove Playlist?")) == MsgResult::Yes) {
-      const QString path = playlistPath(st.gPLName);
-      if (QFile::exists(path)) {
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-        QFile::remove(path);
-      }
+      DeletePlaylistFile(st.gPLName);
     }
     st.gPLName.clear();
   }

@@ -48,8 +48,13 @@ void readIndexPairs(ByteReader& r, PlaylistFileData& out) {
 // The playlist read from a file replaces nothing until the whole file has been read.
 bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistFileData* out) {
   QByteArray bytes;
+  // A file that could not be opened says why; one that was read is damaged inside.
+  QString why;
   try {
-    if (!readWholeFile(path, &bytes)) raiseError(BrvError::PathFileAccess);
+    if (!readWholeFile(path, &bytes)) {
+      why = QStringLiteral("\r\n") + fileErrorDescription(BrvError::PathFileAccess, path);
+      raiseFileError(BrvError::PathFileAccess, path);
+    }
     *out = readPlaylistBytes(bytes, layout);
     return true;
   } catch (const BrvError& e) {
@@ -57,7 +62,7 @@ bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistF
                e.description);
     if (!silent) {
       PrepareMsgBox();
-      msgBox(damagedPlaylistText(path), MsgButtons::Ok, MsgIcon::Exclamation);
+      msgBox(damagedPlaylistText(path) + why, MsgButtons::Ok, MsgIcon::Exclamation);
     }
     return false;
   }
@@ -131,9 +136,9 @@ QByteArray playlistBytes_1_0(const colPlayList& list) {
 }
 
 QString ReadPlaylistVersion(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QString();
-  return fromAnsi(f.read(5));
+  QByteArray head;
+  if (!readFileStart(path, 5, &head)) return QString();
+  return fromAnsi(head);
 }
 
 QString PlaylistVersion(const QString& name) {
@@ -142,9 +147,9 @@ QString PlaylistVersion(const QString& name) {
 }
 
 void deleteFileForced(const QString& path) {
-  if (!QFile::exists(path)) return;
+  if (!fileExists(path)) return;
   QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-  QFile::remove(path);
+  removeFile(path);
 }
 
 void DeletePlaylistFile(const QString& name) { deleteFileForced(playlistPath(name)); }
@@ -254,9 +259,11 @@ bool colPlayList::WritePL(const QString& path) {
   const QByteArray bytes = OldList ? playlistBytes_1_0(*this) : playlistBytes_1_2(*this);
   // The new file replaces the old one only once it is written whole.
   if (!writeWholeFile(path, bytes)) {
-    WriteTrace(QStringLiteral("ERROR: Writing playlist ") + path + QStringLiteral(" failed"));
+    const QString why = fileErrorDescription(BrvError::PathFileAccess, path);
+    WriteTrace(QStringLiteral("ERROR: Writing playlist ") + path + QStringLiteral(" failed: ") + why);
     PrepareMsgBox();
-    msgBox(QStringLiteral("The playlist could not be saved to \"") + path + QStringLiteral("\"."),
+    msgBox(QStringLiteral("The playlist could not be saved to \"") + path + QStringLiteral("\".") +
+               QStringLiteral("\r\n") + why,
            MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
   }

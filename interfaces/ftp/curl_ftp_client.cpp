@@ -420,6 +420,13 @@ class CurlFtpClient final : public FtpClient {
       curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       total = length;
     }
+    // Only an ordinary file is replaced: a device, pipe or folder under the name stays, and
+    // the download fails as a local write.
+    const PathKind there = pathKind(localPath);
+    if (there != PathKind::Missing && there != PathKind::File) {
+      *outcome = Outcome{CURLE_OK, 0, {}};
+      return;
+    }
     // The file arrives beside its final name and replaces it only when complete.
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -1,5 +1,7 @@
 #include "frame/error_context.h"
 #include "frame/error_report.h"
+#include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "interfaces/date_text.h"
 
 #include "frame_test_util.h"
@@ -14,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +172,36 @@ TEST(ReportFailure, ShowsHeadingAndTextAndTracesErrorLine) {
   EXPECT_EQ(playlists.minimized, 1);
   EXPECT_EQ(test::traceMessages(folder),
             QStringList{QStringLiteral("ERROR:Could Not Read Data File| frmSplash_load|Disk full(61)")});
+}
+
+// A save that fails while the program closes: the report is logged and traced at once and
+// the shut-down goes on, shown only while someone is there to read it.
+TEST(ReportFatalError, AtTheShutDownItLogsAndReturnsShowingTheReportOnlyToAUserWhoIsThere) {
+  for (const bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "at the session's end" : "closed by the user");
+    test::TempProgramFolder folder;
+    WatchedEnd end;
+    SessionEndWatcher watcher;
+    if (sessionEnds) ::raise(SIGTERM);
+    frameState().gClosing = true;
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+      if (frmErrorDialog* dialog = shownErrorDialog()) {
+        shown = true;
+        dialog->cmdDont->click();
+      }
+    });
+    ReportFatalError(BrvError(75, QStringLiteral("Path/File access error: No space left on device: /x/library.kel")),
+                     QStringLiteral("DataOperations.SaveDate_1_5"), QStringLiteral("sc = 3"));
+    EXPECT_EQ(shown, !sessionEnds);
+    EXPECT_TRUE(end.codes.isEmpty());
+    EXPECT_TRUE(folder.read(QStringLiteral("errors.log")).contains("No space left on device: /x/library.kel"));
+    const QStringList trace = test::traceMessages(folder);
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_TRUE(trace[0].startsWith(QStringLiteral("ERROR: at the shut-down, which goes on: Error #75 | "
+                                                   "Description: Path/File access error: No space left")));
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(CheckBinarySaveVer, ReadsFiveBytesAtTheStartAndTracesAFailure) {
   ASSERT_EQ(trace.size(), 5);
   EXPECT_EQ(trace[0], QStringLiteral("Checking Bin Save"));
   EXPECT_EQ(trace[4], QStringLiteral("Error Checking Player file version | GuiOperations_CheckBinarySaveVer|"
-                                     "Path/File access error: ") + dir);
+                                     "Path/File access error: not an ordinary file but a folder: ") + dir);
 }
 
 TEST(UpgradeCopyName, CutsFourCharactersAndAddsTheOldMinorNumber) {

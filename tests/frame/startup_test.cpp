@@ -250,7 +250,8 @@ TEST_F(StartupTest, AFailingStepIsReportedTracedAndEndsTheProgram) {
   ASSERT_EQ(boxes.count(), 1);
   const QString path = folder.path() + QStringLiteral("/config/ww.cfg");
   const QString detail = QStringLiteral("Could Not set field names| frmSplash_load|"
-                                        "Path/File access error: ") + path + QStringLiteral("(75)");
+                                        "Path/File access error: not an ordinary file but a folder: ") +
+                         path + QStringLiteral("(75)");
   EXPECT_EQ(boxes.shown().first().text,
             QStringLiteral("An error has occurred while loading Brevanto\r\n") + detail);
   EXPECT_TRUE(boxes.shown().first().title.isEmpty());  // the program's title
@@ -267,7 +268,7 @@ TEST_F(StartupTest, AFailureWhileSettingUpFilesIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(boxes.count(), 1);
   const QString detail =
       QStringLiteral("Could Not create Playlist configuration file | frmSplash_FileCheck"
-                     "Path/File access error: ") +
+                     "Path/File access error: not an ordinary file but a folder: ") +
       folder.path() + QStringLiteral("/config/pl.cfg(75)");
   EXPECT_EQ(boxes.shown().first().text,
             QStringLiteral("An error has occurred while configuring Brevanto\r\n") + detail);

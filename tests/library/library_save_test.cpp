@@ -226,6 +226,33 @@ TEST_F(LibrarySave, AFailedUpgradeCopyRevertsItOnceAndTheUpgradeGoesOn) {
   EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
 }
 
+// A library kept in another folder through a link: the save replaces the file the link points
+// at and the link stays; a save that fails leaves that file as it was.
+TEST_F(LibrarySave, ALibraryKeptThroughALinkIsSavedThroughItAndTheLinkStays) {
+  folder.write(QStringLiteral("elsewhere/caller.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.5")));
+  const QString target = folder.file(QStringLiteral("elsewhere/caller.kel"));
+  ASSERT_TRUE(QFile::link(target, dataFile()));
+  useSongs(sampleLibrary({1, 2}));
+  SaveData(dataFile());
+  EXPECT_TRUE(fatal.reports.isEmpty());
+  EXPECT_TRUE(isSymLink(dataFile()));
+  EXPECT_EQ(QFile::symLinkTarget(dataFile()), target);
+  const QByteArray saved = folder.read(QStringLiteral("elsewhere/caller.kel"));
+  std::vector<SongRecord> read;
+  readLibraryBytes(saved, libraryVersionOf(saved), {}, read);
+  EXPECT_EQ(read.size(), 2u);
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+
+  libraryState().writeFile = [](const QString&, const QByteArray&) { return false; };
+  useSongs(sampleLibrary({1, 2, 3}));
+  SaveData(dataFile());
+  libraryState().writeFile = writeWholeFile;
+  EXPECT_EQ(fatal.reports.size(), 1);
+  EXPECT_TRUE(isSymLink(dataFile()));
+  EXPECT_EQ(folder.read(QStringLiteral("elsewhere/caller.kel")), saved);
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+}
+
 TEST_F(LibrarySave, AnUpgradeThatCannotSetTheOldCopyAsideEndsTheProgram) {
   folder.write(QStringLiteral("lib.tmp/in the way"), "a folder where lib.tmp belongs");
   folder.write(QStringLiteral("library.kel"), positionalFile(sampleLibrary({1}), QStringLiteral("v.1.4")));

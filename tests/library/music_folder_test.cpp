@@ -1,6 +1,9 @@
 #include "library/music_folder.h"
 
 #include "import_test_support.h"
+#include "interfaces/file_store.h"
+
+#include <sys/stat.h>
 
 namespace brv {
 namespace {
@@ -91,6 +94,20 @@ TEST_F(MusicFolder, ADamagedOrReadOnlySettingsFileIsToldAndWrittenAnew) {
   QString stored;
   ASSERT_TRUE(readMusicFolderBytes(cfg(), &stored));
   EXPECT_EQ(stored, folder.home());
+}
+
+// A named pipe in import.cfg's place is told with its reason, never waited on, and left as
+// it is; the folder chosen again cannot be stored there, which is told too.
+TEST_F(MusicFolder, APipeInTheSettingsFilesPlaceIsToldAndLeftAlone) {
+  QFile::remove(cfgPath());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(cfgPath()).constData(), 0666), 0);
+  LoadMusicFolder();
+  ASSERT_GE(boxes.count(), 2);
+  const QString why = QStringLiteral("\r\nPath/File access error: not an ordinary file but a named pipe: ") + cfgPath();
+  EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("is damaged")));
+  EXPECT_TRUE(boxes.texts().first().endsWith(why));
+  EXPECT_TRUE(boxes.texts().last().endsWith(why));
+  EXPECT_EQ(pathKind(cfgPath()), PathKind::Pipe);
 }
 
 TEST_F(MusicFolder, AudioFilesAndCueSheetsAreToldByTheirLastFourCharacters) {

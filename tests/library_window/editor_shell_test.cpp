@@ -1,4 +1,5 @@
 #include "frame/frame_state.h"
+#include "frame/session_end.h"
 #include "frame/startup.h"
 #include "frame/startup_links.h"
 #include "frame/startup_state.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,24 @@ TEST_F(EditorShellTest, EditSongOpensTheEditorOnTheCurrentRowsSong) {
     EXPECT_EQ(libraryState().gAddMode, c.adding);
     EXPECT_EQ(editor->txtTitle->text(), c.title);
   }
+}
+
+// The session's end closes the editor with its safe answer: the edit is not stored, and the
+// trace keeps which song's edit was dropped.
+TEST_F(EditorShellTest, TheSessionsEndDropsAnOpenEditButTracesItsLabelAndTitle) {
+  rooms.grid.current = QStringLiteral("1");
+  trigger("RCEditSong");
+  frmManualData* editor = songEditorWindow();
+  ASSERT_NE(editor, nullptr);
+  const QString stored = libraryState().gSongs[1].Title;
+  editor->txtTitle->setText(QStringLiteral("Rhythm of the Rain"));
+  SessionEndWatcher watcher;
+  ::raise(SIGTERM);
+  shell->close();
+  EXPECT_EQ(libraryState().gSongs[1].Title, stored);
+  EXPECT_TRUE(QString::fromLatin1(folder.read(QStringLiteral("trace.log")))
+                  .contains(QStringLiteral("Session end: the song editor's edit of \"") +
+                            libraryState().gSongs[1].PartNo + QStringLiteral("\" \"Rhythm of the Rain\" was not stored")));
 }
 
 TEST_F(EditorShellTest, TheEditorTakesTheFocusBackFromOtherChildrenWhileShown) {

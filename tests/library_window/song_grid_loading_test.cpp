@@ -259,7 +259,10 @@ TEST_F(GridWindow, AGridCfgThatCannotBeWrittenIsReported) {
   open(loadLibrary());
   frameState().gGridFile = folder.file(QStringLiteral("\\missing\\folder\\grid.cfg"));
   grid->close();
-  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Couldn't write to Grid File!")});
+  // The program's own words, then the system's reason and the file.
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Couldn't write to Grid File!\r\n"
+                                                     "Path/File access error: No such file or directory: ") +
+                                      frameState().gGridFile});
   EXPECT_EQ(msgs.shown()[0].icon, MsgIcon::Exclamation);
 }
 

@@ -1,14 +1,33 @@
 #include "online/ftp_session.h"
 
+#include "interfaces/file_store.h"
 #include "online/ftp_account.h"
 #include "online_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace brv {
 namespace {
 
 class FtpSessionTest : public test::OnlineFixture {};
+
+// A named pipe in ftp.cfg's place gives the built-in account without waiting on it, and is
+// left as it is and named in the trace.
+TEST_F(FtpSessionTest, APipeInTheAccountFilesPlaceGivesTheBuiltInAccountAndIsLeftAlone) {
+  const QString path = ftpAccountFile();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+  const FtpAccount account = readFtpAccount(path);
+  EXPECT_EQ(account.host, defaultFtpAccount().host);
+  EXPECT_EQ(pathKind(path), PathKind::Pipe);
+  EXPECT_TRUE(trace().contains(QStringLiteral("ftp.cfg could not be read, the built-in account is used: "
+                                              "Path/File access error: not an ordinary file but a named pipe: ") +
+                               path));
+}
 
 TEST_F(FtpSessionTest, AMissingAccountFileIsWrittenWithTheDefaultsForTheUserAlone) {
   const FtpAccount account = readFtpAccount(ftpAccountFile());

@@ -185,11 +185,13 @@ TEST_F(BreakTimerTest, TheShippedEndSoundIsAShortChimeThatTheEnginePlays) {
   setAudioPlayerFactory(nullptr);
 }
 
-TEST_F(BreakTimerTest, TheStandAloneTimerIsADialogWideEnoughForItsTitle) {
+TEST_F(BreakTimerTest, TheStandAloneTimerIsAWindowOfItsOwnWideEnoughForItsTitle) {
   QWidget owner;
   frmBreakTimer window(&owner);
-  // A dialog of its owner stays in front of it; a plain window could open behind it.
-  EXPECT_EQ(window.windowType(), Qt::Dialog);
+  // Not a dialog of its owner: a window manager that minimises a dialog minimises its owner
+  // with it, and the main window would be gone with the timer.
+  EXPECT_EQ(window.windowType(), Qt::Window);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_GE(window.width(), titleBarNeed(&window));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
 }

@@ -1,8 +1,12 @@
 #include "playlists/playlist_files.h"
 
+#include "interfaces/file_store.h"
 #include "playlist_test_support.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace brv::test {
 namespace {
@@ -163,6 +167,35 @@ TEST_F(PlaylistFilesTest, ADamagedFileIsReportedAndChangesNothing) {
     EXPECT_FALSE(gPlayList().OldList);
     EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
     EXPECT_EQ(readPlaylist(name), c.bytes);
+  }
+}
+
+// A pipe or a folder under a playlist's name is told with its reason and left as it is; the
+// open does not wait for someone at the pipe's other end.
+TEST_F(PlaylistFilesTest, APipeOrAFolderInAPlaylistsPlaceIsToldAndLeftAlone) {
+  makeLibrary({1});
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+    gPlayList().NeedsSave = false;
+    boxes.clear();
+    const QString name = pipe ? QStringLiteral("Pipe") : QStringLiteral("Folder");
+    const QString path = folder.file(plFile(name));
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(path));
+    }
+    gPlayList().LoadPLByID(name);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().first(), damagedPlaylistText(path) + QStringLiteral("\r\nPath/File access error: not an ordinary file but ") +
+                                         (pipe ? QStringLiteral("a named pipe: ") : QStringLiteral("a folder: ")) + path);
+    EXPECT_EQ(pathKind(path), pipe ? PathKind::Pipe : PathKind::Folder);
+    boxes.clear();
+    gPlayList().Add(0, 0);
+    gPlayList().SavePLByID(name);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().first().endsWith(path)) << boxes.texts().first().toStdString();
+    EXPECT_EQ(pathKind(path), pipe ? PathKind::Pipe : PathKind::Folder);
   }
 }
 
