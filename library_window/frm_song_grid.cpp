@@ -14,6 +14,8 @@
 #include "library/library_state.h"
 #include "library_window/grid_bpm_scan.h"
 #include "library_window/song_grid_model.h"
+#include "library_window/song_grid_rows.h"
+#include "library_window/song_grid_rules.h"
 #include "library_window/song_grid_state.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
@@ -23,9 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,8 +35,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
-#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -47,9 +44,6 @@ namespace {
 
 frmSongGrid* gGridWindow = nullptr;
 
-// The window's smallest size, 7500 by 6000 twips.
-constexpr int kMinWidth = 7500 / kTwipsPerPixel;
-constexpr int kMinHeight = 6000 / kTwipsPerPixel;
 // One wheel notch.
 constexpr int kNotch = 120;
 
@@ -85,109 +79,6 @@ class FlagScope {
 };
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------
-// The grid control
-
-namespace {
-
-// The heading row. A heading too wide for its column is cut short inside its brackets, so
-// the active column stays marked however narrow it is.
-class GridHeader final : public QHeaderView {
- public:
-  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
- protected:
-  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
-    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-    QStyleOptionHeader probe(*option);
-    probe.rect = QRect(0, 0, sectionSize(logicalIndex), height());
-    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
-    option->text = fitActiveHeading(option->text, option->fontMetrics, room);
-  }
-};
-
-}  // namespace
-
-SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
-  setObjectName(QStringLiteral("Grid"));
-  setHorizontalHeader(new GridHeader(this));
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The window draws its own row highlight; Qt's selection would be a second one.
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setWordWrap(false);
-  setTabKeyNavigation(false);
-  setDragEnabled(false);
-  setAcceptDrops(true);
-  setDropIndicatorShown(false);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  horizontalHeader()->setSectionsClickable(false);
-  horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(false);
-}
-
-void SongGridView::changeEvent(QEvent* event) {
-  QTableView::changeEvent(event);
-  // Rows as high as the body font needs, so that a page shows as many songs as it can.
-  if (event->type() == QEvent::FontChange)
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-}
-
-void SongGridView::keyPressEvent(QKeyEvent* event) {
-  if (onKey && onKey(event)) return;
-  QTableView::keyPressEvent(event);
-}
-
-void SongGridView::mousePressEvent(QMouseEvent* event) {
-  m_pressAt = event->position().toPoint();
-  const QModelIndex pressed = indexAt(m_pressAt);
-  m_pressRow = event->button() == Qt::LeftButton && pressed.isValid() ? pressed.row() : -1;
-  QTableView::mousePressEvent(event);
-  if (afterPress) afterPress(event);
-}
-
-void SongGridView::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton) || m_pressRow < 0 || !dragText ||
-      (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-    return;
-  const QString text = dragText(m_pressRow + 1);
-  m_pressRow = -1;
-  if (text.isEmpty()) return;
-  auto* mime = new QMimeData;
-  mime->setData(kGridSongMimeType, text.toLatin1());
-  auto* drag = new QDrag(this);
-  drag->setMimeData(mime);
-  drag->exec(Qt::CopyAction);
-}
-
-void SongGridView::dragEnterEvent(QDragEnterEvent* event) {
-  if (onDrop) event->acceptProposedAction();
-  else QTableView::dragEnterEvent(event);
-}
-
-void SongGridView::dragMoveEvent(QDragMoveEvent* event) {
-  if (onDrop) event->acceptProposedAction();
-  else QTableView::dragMoveEvent(event);
-}
-
-void SongGridView::dropEvent(QDropEvent* event) {
-  if (!onDrop || !event->mimeData()) {
-    QTableView::dropEvent(event);
-    return;
-  }
-  // The effect asked for is left as it came.
-  event->acceptProposedAction();
-  onDrop(*event->mimeData(), event->modifiers());
-}
-
-void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick(event);
-}
 
 // ---------------------------------------------------------------------------------------
 // The window
@@ -228,7 +119,9 @@ void frmSongGrid::buildControls() {
   Grid->onKey = [this](QKeyEvent* e) { return onGridKey(e); };
   Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
   Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
-  Grid->dragText = [this](int row) { return m_model->songIndex(row - 1) >= 0 ? indexText(row) : QString(); };
+  Grid->dragText = [this](int songRow) {
+    return m_model->songIndex(songRow) >= 0 ? m_model->indexText(songRow) : QString();
+  };
   Grid->onDrop = [this](const QMimeData& dropped, Qt::KeyboardModifiers keys) { OLEDragDrop(dropped, keys); };
   Grid->viewport()->installEventFilter(this);
   Grid->verticalScrollBar()->installEventFilter(this);
@@ -290,7 +183,7 @@ void frmSongGrid::buildControls() {
   connect(cmdLoadTrack, &QPushButton::clicked, this, [this] { LoadSelectedSong(-1); });
   connect(cmdAddTrackToPList, &QPushButton::clicked, this, [this] { ClickAddtoPlayList(); });
   connect(cmdViewSheet, &QPushButton::clicked, this, [this] {
-    if (const SongRecord* song = librarySong(m_model->songIndex(currentRow() - 1)))
+    if (const SongRecord* song = librarySong(currentSong()))
       showSheet(song->CueSheet);
   });
   connect(chkSheet, &QCheckBox::toggled, this, [this](bool on) { onSheetToggled(on); });
@@ -356,7 +249,7 @@ void frmSongGrid::buildControls() {
   f12->setContext(Qt::WidgetWithChildrenShortcut);
   connect(f12, &QShortcut::activated, this, [] { playlistServices().showBreakTimer(); });
 
-  setMinimumSize(smallestSize());
+  setMinimumSize(smallestGridWindowSize(panelLayout()));
   resize(minimumSize());
 }
 
@@ -370,7 +263,7 @@ QWidget* frmSongGrid::frameWindow() const {
 
 int frmSongGrid::currentRow() const {
   const QModelIndex index = Grid->currentIndex();
-  return index.isValid() ? index.row() + 1 : 0;
+  return index.isValid() ? gridRowOf(index.row()) : 0;
 }
 
 int frmSongGrid::currentColumn() const {
@@ -378,11 +271,13 @@ int frmSongGrid::currentColumn() const {
   return index.isValid() ? index.column() : 0;
 }
 
-int frmSongGrid::topRow() const { return Grid->verticalScrollBar()->value() + 1; }
+int frmSongGrid::topRow() const { return gridRowOf(Grid->verticalScrollBar()->value()); }
 
 int frmSongGrid::rowCount() const { return m_model->rowCount(); }
 
-QString frmSongGrid::indexText(int row) const { return m_model->indexText(row - 1); }
+QString frmSongGrid::indexText(int row) const { return m_model->indexText(songRowOf(row)); }
+
+qint32 frmSongGrid::currentSong() const { return m_model->songIndex(songRowOf(currentRow())); }
 
 const QString& frmSongGrid::typedText() const { return d->typed.text(); }
 
@@ -400,16 +295,16 @@ QList<QStringList> frmSongGrid::visibleRows() const {
 void frmSongGrid::setCurrentCell(int row, int col) {
   if (row < 1 || row > m_model->rowCount()) return;
   col = std::clamp(col, 1, kGridColumnCount - 1);
-  Grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, col),
+  Grid->selectionModel()->setCurrentIndex(m_model->index(songRowOf(row), col),
                                           QItemSelectionModel::NoUpdate);
 }
 
 bool frmSongGrid::rowVisible(int row) const {
-  const int y = Grid->rowViewportPosition(row - 1);
-  return y >= 0 && y + Grid->rowHeight(row - 1) <= Grid->viewport()->height();
+  const int y = Grid->rowViewportPosition(songRowOf(row));
+  return y >= 0 && y + Grid->rowHeight(songRowOf(row)) <= Grid->viewport()->height();
 }
 
-int frmSongGrid::FindGridRow(qint32 song) const { return m_model->rowOfSong(song) + 1; }
+int frmSongGrid::FindGridRow(qint32 song) const { return gridRowOf(m_model->rowOfSong(song)); }
 
 void frmSongGrid::redrawSong(qint32 song) { m_model->songChanged(song); }
 
@@ -427,8 +322,8 @@ void frmSongGrid::RowDarken(int row) {
   FlagScope busy(d->busy);
   if (row < 1 || row > m_model->rowCount()) return;
   setCurrentCell(row, currentColumn() > 0 ? currentColumn() : 1);
-  if (!rowVisible(row)) Grid->verticalScrollBar()->setValue(row - 1);
-  m_model->setHighlightRow(row - 1);
+  if (!rowVisible(row)) Grid->verticalScrollBar()->setValue(songRowOf(row));
+  m_model->setHighlightRow(songRowOf(row));
   songGridState().gDarkRow = static_cast<qint16>(row);
 }
 
@@ -541,7 +436,7 @@ void frmSongGrid::ReListSong() {
     }
     if (songGridState().gDarkRow != 1) RowDarken(1);
   }
-  const qint32 index = m_model->songIndex(currentRow() - 1);
+  const qint32 index = currentSong();
   SongRecord* song = index >= 0 && static_cast<size_t>(index) < libraryState().gSongs.size()
                          ? &libraryState().gSongs[static_cast<size_t>(index)]
                          : nullptr;
@@ -563,11 +458,10 @@ void frmSongGrid::ReListSong() {
 
 void frmSongGrid::SortGrid(int col) {
   SongGridState& st = songGridState();
-  const qint16 kind = nextSortKind(st.sort, col);
-  if (kind == 0 || !m_model->showsSongs()) return;
   std::vector<qint32> rows = m_model->rows();
   std::vector<QString> folded;
-  sortGridRows(rows, libraryState().gSongs, col, kind, st.sort.gSortDir, &folded);
+  if (!sortRowsByHeading(st.sort, rows, libraryState().gSongs, col, m_model->showsSongs(), &folded))
+    return;
   m_model->setContent(GridContent::Songs, std::move(rows), col, std::move(folded));
   if (st.gActiveCol > 0) m_model->foldedTexts(st.gActiveCol);
 }
@@ -596,25 +490,16 @@ void frmSongGrid::setFilterBoxesEnabled(bool enabled) {
 }
 
 void frmSongGrid::onFilterClicked(QCheckBox* box) {
-  QMap<QString, bool>& filter = startupState().gTypeFilter;
-  LibraryState& lib = libraryState();
-  if (box->isChecked()) {
-    if (!lib.gSortKeys.isEmpty()) {
-      const MsgResult answer = msgBox(
-          QStringLiteral("If you change this filter, your second column sort will also be "
-                         "removed.  Do you wish to continue?"),
-          MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Warning"));
-      if (answer != MsgResult::Yes) {
-        // The box goes back to what the filter still says.
-        QSignalBlocker quiet(box);
-        box->setChecked(false);
-        return;
-      }
-      lib.gSortKeys.clear();
-    }
-    filter[filterKey(box)] = true;
-  } else {
-    filter[filterKey(box)] = false;
+  const auto keepGoing = [] {
+    return msgBox(kSecondSortWarning, MsgButtons::YesNo, MsgIcon::None,
+                  QStringLiteral("Warning")) == MsgResult::Yes;
+  };
+  if (!applyTypeFilterClick(startupState().gTypeFilter, libraryState().gSortKeys, filterKey(box),
+                            box->isChecked(), keepGoing)) {
+    // The box goes back to what the filter still says.
+    QSignalBlocker quiet(box);
+    box->setChecked(false);
+    return;
   }
   RefreshGrid();
 }
@@ -645,7 +530,7 @@ void frmSongGrid::onShowAllClicked() {
 }
 
 void frmSongGrid::onSheetToggled(bool checked) {
-  const qint32 index = m_model->songIndex(currentRow() - 1);
+  const qint32 index = currentSong();
   auto& songs = libraryState().gSongs;
   if (index >= 0 && static_cast<size_t>(index) < songs.size())
     songs[static_cast<size_t>(index)].AutoSheet = checked ? 1 : 0;
@@ -701,21 +586,22 @@ void frmSongGrid::typeAhead(QChar c) {
   if (st.gActiveCol == 0) return;
   const QString typed = d->typed.key(c, clock().counter(), clock().counterFrequency());
   if (typed.isEmpty()) return;
-  const int row = typeAheadRow(m_model->rows(), libraryState().gSongs, st.gActiveCol, typed,
-                               &m_model->foldedTexts(st.gActiveCol));
-  if (row < 0) return;
+  const int songRow = typeAheadRow(m_model->rows(), libraryState().gSongs, st.gActiveCol, typed,
+                                   &m_model->foldedTexts(st.gActiveCol));
+  if (songRow < 0) return;
+  const int row = gridRowOf(songRow);
   {
     FlagScope busy(d->busy);
-    setCurrentCell(row + 1, currentColumn() > 0 ? currentColumn() : st.gActiveCol);
+    setCurrentCell(row, currentColumn() > 0 ? currentColumn() : st.gActiveCol);
   }
   ReListSong();
-  RowDarken(row + 1);
+  RowDarken(row);
 }
 
 void frmSongGrid::onGridPress(QMouseEvent* event) {
   const QModelIndex index = Grid->indexAt(event->position().toPoint());
   if (!index.isValid()) return;
-  const int row = index.row() + 1;
+  const int row = gridRowOf(index.row());
   if (event->button() == Qt::RightButton) {
     if (libraryState().gLibraryEmpty || !m_model->showsSongs()) return;
     {
@@ -740,24 +626,30 @@ void frmSongGrid::onGridPress(QMouseEvent* event) {
 void frmSongGrid::onHeaderPress(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const int col = Grid->horizontalHeader()->logicalIndexAt(event->position().toPoint());
-  if (col < 1) return;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const HeadingClick click = headingClick(col, shift, m_model->showsSongs());
+  if (click == HeadingClick::Ignored) return;
   SongGridState& st = songGridState();
   LibraryState& lib = libraryState();
   FlagScope busy(d->busy);
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
   if (currentRow() > 0) setCurrentCell(currentRow(), col);
   if (!shift) MarkActiveColumn(col);
-  if (!shift) {
-    lib.gSortKeys.clear();
-    SortGrid(col);
-  } else if (m_model->showsSongs()) {
-    lib.gSortKeys = secondColumnSortKeys(m_model->rows(), lib.gSongs, st.sort.gSortCol, col);
-    SortGridByKeyList(lib.gSortKeys);
-    setCurrentCell(1, st.gActiveCol);
-  } else {
-    RowDarken(currentRow());
-    d->typed.clear();
-    return;
+  switch (click) {
+    case HeadingClick::Ignored:
+      return;
+    case HeadingClick::OneColumnSort:
+      lib.gSortKeys.clear();
+      SortGrid(col);
+      break;
+    case HeadingClick::SecondColumnSort:
+      lib.gSortKeys = secondColumnSortKeys(m_model->rows(), lib.gSongs, st.sort.gSortCol, col);
+      SortGridByKeyList(lib.gSortKeys);
+      setCurrentCell(1, st.gActiveCol);
+      break;
+    case HeadingClick::NoSongRows:
+      RowDarken(currentRow());
+      d->typed.clear();
+      return;
   }
   GridReLight();
   st.gDarkRow = 0;
@@ -774,7 +666,7 @@ void frmSongGrid::onGridDoubleClick() {
       QApplication::beep();
       return;
     case GridContent::Songs:
-      if (currentRow() > 0) LoadSelectedSong(m_model->songIndex(currentRow() - 1));
+      if (currentRow() > 0) LoadSelectedSong(currentSong());
       return;
   }
 }
@@ -784,7 +676,7 @@ void frmSongGrid::MouseWheel(qint32, qint32 rotation, qint32, qint32) {
   const int step = std::max(10, Grid->height() / headerHeight);
   const int last = std::max(1, m_model->rowCount());
   const int top = rotation > 0 ? std::max(1, topRow() - step) : std::min(last, topRow() + step);
-  Grid->verticalScrollBar()->setValue(top - 1);
+  Grid->verticalScrollBar()->setValue(songRowOf(top));
 }
 
 void frmSongGrid::onWheel(QWheelEvent* event) {
@@ -830,50 +722,41 @@ bool frmSongGrid::eventFilter(QObject* watched, QEvent* event) {
 // Loading and hand-offs
 
 void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
-  const qint32 rowSong = m_model->songIndex(currentRow() - 1);
-  if (rowSong < 0) {
+  SongLoadRequest request;
+  request.rowSong = currentSong();
+  request.index = index;
+  request.trackRow = listTracks->currentRow();
+  request.fromTrackList = fromTrackList;
+  request.playing = playerState().gPlaying;
+  request.openSheet = chkSheet->isChecked();
+  const SongLoad plan = planSongLoad(request, librarySongs());
+  if (plan.endPlayback) playerServices().endPlayback();
+  if (!plan.refusal.isEmpty()) {
     PrepareMsgBox();
-    msgBox(QStringLiteral("No song to load!"));
-    return;
+    msgBox(plan.refusal);
   }
-  if (!fromTrackList && playerState().gPlaying) playerServices().endPlayback();
-  const qint32 songIndex = index < 0 ? rowSong : index;
-  const qint32 trackIndex = index < 0 ? listTracks->currentRow() : 0;
-  const SongRecord* song = librarySong(songIndex);
-  if (!song || trackIndex < 0 || static_cast<size_t>(trackIndex) >= song->Tracks.size()) return;
-  const TrackRecord& track = song->Tracks[static_cast<size_t>(trackIndex)];
-  const QString file = localPath(track.FileName);
-  const QString caption = song->Title + QStringLiteral(" - ") + track.Description;
-  if (!fileExists(file)) {
-    PrepareMsgBox();
-    msgBox(QStringLiteral("File ") + file + QStringLiteral(" not found!"));
-    return;
-  }
+  if (!plan.load) return;
   playerServices().setNoTrackLoaded(false);
-  playerServices().setCurrentTrack(songIndex, trackIndex);
-  if (!fromTrackList && chkSheet->isChecked()) {
-    const QString sheet = song->CueSheet.trimmed();
-    if (!sheet.isEmpty() && fileExists(localPath(sheet))) showSheet(sheet);
-  }
-  playerServices().LoadSongIntoPlayer(file, caption);
-  // The click that chose the row moved the marker to its column; with the track loaded it
-  // marks again the column the rows are sorted by (a second column sort keeps its own).
+  playerServices().setCurrentTrack(plan.song, plan.track);
+  if (!plan.sheet.isEmpty()) showSheet(plan.sheet);
+  playerServices().LoadSongIntoPlayer(plan.file, plan.caption);
   const SongGridState& st = songGridState();
-  if (libraryState().gSortKeys.isEmpty() && st.sort.gSortCol != st.gActiveCol) {
+  if (const int col = columnToMarkAfterLoad(libraryState().gSortKeys, st.sort, st.gActiveCol)) {
     FlagScope busy(d->busy);
-    setCurrentCell(currentRow(), st.sort.gSortCol);
-    MarkActiveColumn(st.sort.gSortCol);
+    setCurrentCell(currentRow(), col);
+    MarkActiveColumn(col);
     d->typed.clear();
   }
 }
 
 void frmSongGrid::ClickAddtoPlayList() {
-  const qint32 song = m_model->songIndex(currentRow() - 1);
+  const qint32 song = currentSong();
   const int track = listTracks->currentRow();
-  if (song < 0 || track < 0) return;
   const PlaylistState& pl = playlistState();
+  const PlaylistAdd plan = planPlaylistAdd(song, track, pl.gPLName, pl.gPLNew);
+  if (!plan.add) return;
   PlaylistServices& playlists = playlistServices();
-  if (pl.gPLName.isEmpty() && !pl.gPLNew) playlists.PLNew();
+  if (plan.newPlaylistFirst) playlists.PLNew();
   playlists.Add(song, track);
   playlists.FillPlayListForm();
   playlists.showPlaylistWindow();
@@ -967,80 +850,46 @@ void frmSongGrid::resizeEvent(QResizeEvent* event) {
   ScaleControls();
 }
 
-frmSongGrid::PanelLayout frmSongGrid::panelLayout() const {
-  PanelLayout p;
-  p.filter = fmeFilter->sizeHint();
-  p.songWidth = std::max(260, fmeSong->minimumSizeHint().width() + 20);
-  p.buttonWidth = std::max({cmdPrint->sizeHint().width(), RunBPMDetection->sizeHint().width(),
-                            lblWhat->sizeHint().width()});
-  p.buttonHeight = cmdPrint->sizeHint().height();
-  p.labelHeight = lblSongCountLabel->sizeHint().height();
-  const int left = p.filter.height() + 3 + 3 * (p.labelHeight + 1);
-  p.height = std::max({left, fmeSong->sizeHint().height(), 2 * p.buttonHeight + 8 + p.labelHeight});
-  return p;
-}
-
-QSize frmSongGrid::smallestSize() const {
-  const PanelLayout p = panelLayout();
-  // The smallest window the program has always had, or what the controls need with this
-  // system's fonts, whichever is larger.
-  const int width = 4 + p.filter.width() + 8 + p.buttonWidth + 4 + p.songWidth + 16;
-  const int height = 8 + 100 + 8 + p.height + 12;
-  return {std::max(kMinWidth, width), std::max(kMinHeight, height)};
+GridPanelLayout frmSongGrid::panelLayout() const {
+  GridPanelHints hints;
+  hints.filter = fmeFilter->sizeHint();
+  hints.song = fmeSong->sizeHint();
+  hints.songMinimum = fmeSong->minimumSizeHint();
+  hints.print = cmdPrint->sizeHint();
+  hints.bpm = RunBPMDetection->sizeHint();
+  hints.what = lblWhat->sizeHint();
+  hints.labelHeight = lblSongCountLabel->sizeHint().height();
+  return gridPanelLayout(hints);
 }
 
 void frmSongGrid::ScaleControls(bool columns) {
   if (!d->gridReady) return;
-  const int w = width();
-  const int h = height();
-  // Each column keeps its share of the grid's width.
   // The basis, not the grid's width now: a layout that left the columns alone (before the
   // window had its stored size) does not change what they are shares of.
-  const int oldGridWidth = std::max(1, d->columnsBasis > 0 ? d->columnsBasis : Grid->width());
-  std::array<double, kGridColumns> shares{};
-  int sum = 0;
-  for (int k = 1; k <= kGridColumns; ++k) {
-    shares[static_cast<size_t>(k - 1)] =
-        std::round(Grid->columnWidth(k) * 10000.0 / oldGridWidth) / 10000.0;
-    sum += Grid->columnWidth(k);
-  }
+  const int basis = d->columnsBasis > 0 ? d->columnsBasis : Grid->width();
+  GridColumnWidths widths{};
+  for (int k = 1; k <= kGridColumns; ++k) widths[static_cast<size_t>(k - 1)] = Grid->columnWidth(k);
 
-  const PanelLayout panel = panelLayout();
-  const int gridWidth = std::max(1, w - 16);
-  const int gridHeight = std::max(1, h - 8 - panel.height - 12);
-  Grid->setGeometry(8, 8, gridWidth, gridHeight);
+  const GridControlPlaces at = placeGridControls(size(), panelLayout());
+  Grid->setGeometry(at.grid);
+  fmeSong->setGeometry(at.song);
+  fmeFilter->setGeometry(at.filter);
+  cmdPrint->setGeometry(at.print);
+  RunBPMDetection->setGeometry(at.bpm);
+  lblWhat->setGeometry(at.what);
+  const std::array<QLabel*, 3> counters = {lblSongCountLabel, lblFilteredSongsLabel,
+                                           lblTotalCueSheets};
+  for (size_t i = 0; i < counters.size(); ++i) counters[i]->setGeometry(at.counters[i]);
 
-  // Under the grid: the filter and the counters on the left, the song's tracks on the right
-  // and the print and BPM buttons one above the other between them.
-  const int panelTop = 8 + gridHeight + 8;
-  fmeSong->setGeometry(w - 16 - panel.songWidth, panelTop, panel.songWidth, panel.height);
-  fmeFilter->setGeometry(4, panelTop, panel.filter.width(), panel.filter.height());
-  const int buttonLeft = fmeSong->x() - 4 - panel.buttonWidth;
-  cmdPrint->setGeometry(buttonLeft, panelTop, panel.buttonWidth, panel.buttonHeight);
-  RunBPMDetection->setGeometry(buttonLeft, panelTop + panel.buttonHeight + 4, panel.buttonWidth,
-                               panel.buttonHeight);
-  lblWhat->setGeometry(buttonLeft, panelTop + 2 * panel.buttonHeight + 8, panel.buttonWidth,
-                       panel.labelHeight);
-  int y = fmeFilter->geometry().bottom() + 3;
-  for (QLabel* label : {lblSongCountLabel, lblFilteredSongsLabel, lblTotalCueSheets}) {
-    label->setGeometry(4, y, std::max(1, fmeSong->x() - 8), panel.labelHeight);
-    y += panel.labelHeight + 1;
-  }
-
-  const bool widerWithOverflow = w > d->lastLayoutWidth && sum > gridWidth;
-  if (columns && !widerWithOverflow) {
-    int used = 0;
-    for (int k = 1; k < kGridColumns; ++k) {
-      const int width = static_cast<int>(std::lround(shares[static_cast<size_t>(k - 1)] * gridWidth));
-      Grid->setColumnWidth(k, width);
-      used += width;
-    }
-    const int last = gridWidth - used - 20;
-    Grid->setColumnWidth(kGridColumns,
-                         last < 0 ? Grid->horizontalHeader()->defaultSectionSize() : last);
+  const int gridWidth = at.grid.width();
+  if (columns && columnsFollowGrid(width(), d->lastLayoutWidth, widths, gridWidth)) {
+    const GridColumnWidths scaled = scaledColumnWidths(
+        widths, basis, gridWidth, Grid->horizontalHeader()->defaultSectionSize());
+    for (int k = 1; k <= kGridColumns; ++k)
+      Grid->setColumnWidth(k, scaled[static_cast<size_t>(k - 1)]);
     d->columnsBasis = gridWidth;
   }
-  d->lastLayoutWidth = w;
+  d->lastLayoutWidth = width();
 }
 
 }  // namespace brv

@@ -2,8 +2,9 @@
 
 #include "frame/grid_settings.h"
 #include "library/grid_fill.h"
+#include "library_window/song_grid_layout.h"
+#include "library_window/song_grid_view.h"
 
-#include <QTableView>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,6 @@
 
 class QCheckBox;
 class QFrame;
-class QMimeData;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -24,46 +24,9 @@ class BpmMeter;
 struct BpmScanData;
 class SongGridModel;
 
-// What a song dragged out of the grid carries: its index into gSongs as text. A playlist
-// window that takes the drop adds the grid's selected song and track (ClickAddtoPlayList).
-inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-grid-song");
-
-// The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
-// replaced by the window's; Left and Right move the active column.
-class SongGridView : public QTableView {
-  Q_OBJECT
-
- public:
-  explicit SongGridView(QWidget* parent = nullptr);
-
-  void keyboardSearch(const QString&) override {}
-
-  std::function<bool(QKeyEvent*)> onKey;          // true: the key was handled
-  std::function<void(QMouseEvent*)> afterPress;   // after the view moved its current cell
-  std::function<void(QMouseEvent*)> onDoubleClick;
-  // The song index text of the row a drag starts on; empty when it holds no song.
-  std::function<QString(int row)> dragText;
-  // Something dropped on the grid, with the modifier keys held at the drop.
-  std::function<void(const QMimeData& dropped, Qt::KeyboardModifiers keys)> onDrop;
-
- protected:
-  void changeEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
- private:
-  QPoint m_pressAt;
-  int m_pressRow = -1;
-};
-
 // The library window: the song grid with its type filter, the side panel of the selected
 // song (tracks, cue sheet) and the song counters. Grid rows are counted as the program has
-// always counted them: row 0 is the heading row, rows 1 to N the songs.
+// always counted them: row 0 is the heading row, rows 1 to N the songs (song_grid_rows.h).
 class frmSongGrid : public QWidget {
   Q_OBJECT
 
@@ -181,6 +144,8 @@ class frmSongGrid : public QWidget {
   QWidget* frameWindow() const;
   void setCurrentCell(int row, int col);
   bool rowVisible(int row) const;
+  // The song of the current row, -1 when it holds none.
+  qint32 currentSong() const;
   void onCurrentChanged();
   void onFilterClicked(QCheckBox* box);
   void onShowAllClicked();
@@ -194,16 +159,7 @@ class frmSongGrid : public QWidget {
   void LoadSelectedSong(qint32 index, bool fromTrackList = false);
   void showSheet(const QString& file);
   void ScaleControls(bool columns = true);
-  struct PanelLayout {
-    QSize filter;
-    int songWidth = 0;
-    int buttonWidth = 0;
-    int buttonHeight = 0;
-    int labelHeight = 0;
-    int height = 0;
-  };
-  PanelLayout panelLayout() const;
-  QSize smallestSize() const;
+  GridPanelLayout panelLayout() const;
   void setFilterBoxesEnabled(bool enabled);
   QString filterKey(const QCheckBox* box) const;
 

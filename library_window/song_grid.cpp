@@ -7,6 +7,7 @@
 #include "library_window/frm_shell.h"
 #include "library_window/frm_song_grid.h"
 #include "library_window/song_grid_model.h"
+#include "library_window/song_grid_rows.h"
 #include "library_window/song_grid_services.h"
 #include "library_window/song_grid_state.h"
 #include "player/player_neighbours.h"
@@ -71,7 +72,8 @@ class GridWindowServices final : public SongGridServices {
     setLibraryView(&m_view);
     // A BPM the player measured shows in the song's row; the record keeps its own.
     playerNeighbours().showGridBpm = [](qint16 row, const QString& text) {
-      if (frmSongGrid* window = songGridWindow()) window->model()->setCellText(row - 1, kColBPM, text);
+      if (frmSongGrid* window = songGridWindow())
+        window->model()->setCellText(songRowOf(row), kColBPM, text);
     };
   }
 

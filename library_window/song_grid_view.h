@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+
+class QMimeData;
+
+namespace brv {
+
+// What a song dragged out of the grid carries: its index into gSongs as text. A playlist
+// window that takes the drop adds the grid's selected song and track (ClickAddtoPlayList).
+inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-grid-song");
+
+// The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
+// replaced by the window's; Left and Right move the active column. Its heading row cuts a
+// bracketed (active) heading too wide for its column inside the brackets.
+class SongGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit SongGridView(QWidget* parent = nullptr);
+
+  void keyboardSearch(const QString&) override {}
+
+  std::function<bool(QKeyEvent*)> onKey;          // true: the key was handled
+  std::function<void(QMouseEvent*)> afterPress;   // after the view moved its current cell
+  std::function<void(QMouseEvent*)> onDoubleClick;
+  // The song index text of the song row (0-based) a drag starts on; empty when it holds no
+  // song.
+  std::function<QString(int songRow)> dragText;
+  // Something dropped on the grid, with the modifier keys held at the drop.
+  std::function<void(const QMimeData& dropped, Qt::KeyboardModifiers keys)> onDrop;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QPoint m_pressAt;
+  int m_pressRow = -1;
+};
+
+}  // namespace brv
