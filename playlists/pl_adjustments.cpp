@@ -116,8 +116,9 @@ void adjustOpenList(const EntryRule& rule) {
     if (next > k) --next;
   }
   if (!changed) return;
-  // A next entry that went at the end makes the last one next, as removing it by hand does.
-  if (next > list.count()) next = list.count();
+  // A next entry that went at the end makes the last one next, as removing it by hand does;
+  // when the last one is the playing entry, the sequence ends after it rather than play it again.
+  if (next > list.count()) next = current >= 1 && current == list.count() ? -1 : list.count();
   list.setCurrIndex(current);
   list.setNextIndex(next);
   list.FillPlayListForm();

@@ -75,6 +75,39 @@ TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListFollow
   EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{1, 1}}));  // as its file would be
 }
 
+TEST_F(PlAdjustmentsTest, TheRunningSequenceKeepsItsPlayingAndNextEntries) {
+  struct Case {
+    const char* what;
+    bool started;
+    qint32 current, next, removedSong;
+    qint32 currentAfter, nextAfter;
+  } cases[] = {
+      // The next entry was the last one: the sequence ends after the playing entry instead of
+      // playing it again.
+      {"next at the end goes", true, 2, 3, 2, 2, -1},
+      {"next in the middle goes", true, 1, 2, 1, 1, 2},
+      {"an earlier entry goes", true, 2, 3, 0, 1, 2},
+      {"stopped, the last entry next goes", false, -1, 3, 2, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeLibrary({1, 1, 1});
+    gPlayList().PLNew();
+    for (qint32 song = 0; song < 3; ++song) gPlayList().Add(song, 0);
+    playlistState().gPLStarted = c.started;
+    gPlayList().setCurrIndex(c.current);
+    gPlayList().setNextIndex(c.next);
+    makeLibrary({1, 1});  // the library after the edit
+
+    AdjustPlaylistsForRemoval(c.removedSong, -1);
+
+    EXPECT_EQ(gPlayList().count(), 2);
+    EXPECT_EQ(gPlayList().CurrIndex(), c.currentAfter);
+    EXPECT_EQ(gPlayList().NextIndex(), c.nextAfter);
+  }
+  playlistState().gPLStarted = false;
+}
+
 TEST_F(PlAdjustmentsTest, AnEntryTheLibraryNoLongerHoldsIsKeptRatherThanStopTheRewrite) {
   makeLibrary({1, 1});
   writePlaylist(QStringLiteral("A"), v12Bytes(0, {{9, 4}, {1, 0}}));
