@@ -108,6 +108,34 @@ TEST_F(PlAdjustmentsTest, TheRunningSequenceKeepsItsPlayingAndNextEntries) {
   playlistState().gPLStarted = false;
 }
 
+TEST_F(PlAdjustmentsTest, AnOpenPlaylistLeftWithoutEntriesClosesAsWhenItsLastEntryIsRemoved) {
+  for (const QString& name : {QStringLiteral("Dance"), QString()}) {
+    SCOPED_TRACE(name.isEmpty() ? "untitled" : "named");
+    makeLibrary({1, 1});
+    gPlayList().PLNew();
+    gPlayList().Add(1, 0);
+    gPlayList().NeedsSave = name.isEmpty();
+    if (!name.isEmpty()) writePlaylist(name, v12Bytes(0, {{1, 0}}));
+    FillPLMenu();
+    playlistState().gPLName = name;
+    view.shown = true;
+    view.save = true;
+    boxes.clear();
+    makeLibrary({1});  // song 1 removed
+
+    AdjustPlaylistsForRemoval(1, -1);
+
+    // Its file is gone: a window left open under its name would take new entries that Save
+    // then writes nowhere.
+    EXPECT_EQ(gPlayList().count(), 0);
+    EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Dance"))));
+    EXPECT_TRUE(playlistState().gPLName.isEmpty());
+    EXPECT_FALSE(view.shown);
+    EXPECT_FALSE(view.save);
+    EXPECT_EQ(boxes.count(), 0);
+  }
+}
+
 TEST_F(PlAdjustmentsTest, AnEntryTheLibraryNoLongerHoldsIsKeptRatherThanStopTheRewrite) {
   makeLibrary({1, 1});
   writePlaylist(QStringLiteral("A"), v12Bytes(0, {{9, 4}, {1, 0}}));
