@@ -177,7 +177,7 @@ class ChainStream {
         if (m_flushed) break;
         if (feeds-- <= 0) break;
       }
-      const qint64 have = m_store->available() - m_read;
+      const qint64 have = m_store->readyFrom(m_read);
       if (have <= 0) {
         if (!m_store->complete()) {
           if (!m_wait) break;  // the decoder is behind; try again next block
@@ -230,7 +230,7 @@ class ChainStream {
   // The track is read to its end and everything has been given.
   bool drained() const {
     if (!m_store) return true;
-    if (!m_store->complete() || m_read < m_store->available() || ready() > 0) return false;
+    if (!m_store->complete() || m_store->readyFrom(m_read) > 0 || ready() > 0) return false;
     return !m_stretchOn || (m_flushed && m_st->numSamples() == 0);
   }
 
@@ -582,10 +582,21 @@ void SoundChain::applyGain(float* out, int frames) {
 bool SoundChain::render(float* out, int frames, int latencyFrames) {
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
-    m_seekSeen = request;
-    readLoopRegion();
-    applySeek(m_shared.seekTarget.load(std::memory_order_acquire));
-    m_shared.seekApplied.store(request, std::memory_order_release);
+    const qint64 target = m_shared.seekTarget.load(std::memory_order_acquire);
+    // A place the decoders have not reached is taken with its first frames: until then the
+    // sound goes on where it was (or stays silent if none was playing), never a gap.
+    if (!m_waitForDecoder && m_store && !m_store->complete() && m_store->readyFrom(target) == 0 &&
+        target < m_store->lengthFrames()) {
+      if (!m_wasPlaying) {
+        std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);
+        return false;
+      }
+    } else {
+      m_seekSeen = request;
+      readLoopRegion();
+      applySeek(target);
+      m_shared.seekApplied.store(request, std::memory_order_release);
+    }
   }
   applyParameters();
   std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);

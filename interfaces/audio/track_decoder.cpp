@@ -83,6 +83,14 @@ class FfmpegSource final : public PcmSource {
 
   SourceOpening open(const QString& path, std::atomic<bool>* cancel);
   int decodeSome(PcmStore& store) override;
+  // The stream time of the first decoded frame: where frame 0 of the store lies.
+  qint64 origin() const { return m_origin; }
+  // Makes this source fill a new run of the store from about `keepFrom` on, by stream time
+  // measured from `origin`; false when the file cannot seek.
+  bool startRunAt(qint64 keepFrom, qint64 origin);
+  // It stopped where another run starts, or found its place taken.
+  bool stopped() const { return m_done; }
+  int run() const { return m_run; }
   QString problem() const override { return m_problem; }
   qint64 announcedFrames() const override;
 
@@ -101,6 +109,13 @@ class FfmpegSource final : public PcmSource {
   int m_badPackets = 0;
   QString m_problem;
   std::vector<int16_t> m_buffer;
+  qint64 m_origin = AV_NOPTS_VALUE;
+  // A source that fills a later run: the run (-1 until its first frame is placed), and the
+  // first frame it keeps; before it the decoder is still settling after the seek.
+  int m_run = 0;
+  bool m_placed = true;
+  qint64 m_keepFrom = 0;
+  bool m_done = false;
 };
 
 SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
@@ -170,12 +185,53 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   uint8_t* out = reinterpret_cast<uint8_t*>(m_buffer.data());
   const int n = swr_convert(m_swr, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                             frame ? frame->nb_samples : 0);
+  if (frame && m_origin == AV_NOPTS_VALUE) m_origin = frame->best_effort_timestamp;
   if (n <= 0) return 0;
-  if (!store.append(m_buffer.data(), n)) {
+  const int16_t* samples = m_buffer.data();
+  int count = n;
+  if (!m_placed) {
+    // Placed by the frame's own time; what comes before the first frame kept is dropped.
+    if (!frame || frame->best_effort_timestamp == AV_NOPTS_VALUE || m_origin == AV_NOPTS_VALUE) {
+      m_done = true;
+      return 0;
+    }
+    const AVStream* stream = m_format->streams[m_stream];
+    const qint64 at = av_rescale_q(frame->best_effort_timestamp - m_origin, stream->time_base,
+                                   AVRational{1, kSampleRate});
+    if (at + count <= m_keepFrom) return 0;
+    const int skip = int(std::max<qint64>(0, m_keepFrom - at));
+    samples += qint64(skip) * kChannels;
+    count -= skip;
+    m_run = store.openRun(at + skip);
+    m_placed = true;
+    if (m_run < 0) {  // another decoder holds that place or is about to reach it
+      m_done = true;
+      return 0;
+    }
+  }
+  const int taken = store.appendTo(m_run, samples, count);
+  if (taken < 0) {
     m_problem = QStringLiteral("longer than the four hours kept in memory; the rest is left out");
     return -1;
   }
-  return n;
+  if (store.runMet(m_run)) m_done = true;
+  return taken;
+}
+
+bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin) {
+  // The decoder settles for a few frames after a seek; start early enough that what is
+  // kept decodes exactly as a decode from the start would.
+  constexpr qint64 kSettleFrames = kSampleRate / 5;
+  const AVStream* stream = m_format->streams[m_stream];
+  m_origin = origin;
+  const qint64 target = origin + av_rescale_q(std::max<qint64>(0, keepFrom - kSettleFrames),
+                                              AVRational{1, kSampleRate}, stream->time_base);
+  if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  avcodec_flush_buffers(m_codec);
+  m_keepFrom = keepFrom;
+  m_placed = false;
+  m_run = -1;
+  return true;
 }
 
 int FfmpegSource::drainDecoder(PcmStore& store) {
@@ -196,6 +252,7 @@ int FfmpegSource::drainDecoder(PcmStore& store) {
 
 int FfmpegSource::decodeSome(PcmStore& store) {
   for (;;) {
+    if (m_done) return 0;
     if (m_inputEnded) {
       // Flush the resampler's tail once; afterwards the sound is at its end.
       if (!m_swr) return 0;
@@ -227,7 +284,7 @@ int FfmpegSource::decodeSome(PcmStore& store) {
     }
     const int n = drainDecoder(store);
     if (n < 0) return -1;
-    if (n > 0) {
+    if (n > 0 || m_done) {
       m_badPackets = 0;
       return n;
     }
@@ -289,6 +346,7 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
     return result;
   }
   decoder->m_source = std::move(opening.source);
+  decoder->m_path = path;
   decoder->m_store = std::make_shared<PcmStore>();
   decoder->m_store->setEstimate(decoder->m_source->announcedFrames());
 
@@ -316,6 +374,12 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
   if (ended) {
     store.finish();
   } else {
+    if (auto* ffmpeg = dynamic_cast<FfmpegSource*>(decoder->m_source.get());
+        ffmpeg && ffmpeg->origin() != AV_NOPTS_VALUE) {
+      decoder->m_origin = ffmpeg->origin();
+      decoder->m_canSeek = true;
+    }
+    decoder->m_writers = 1;
     decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
   }
   result.decoder = std::move(decoder);
@@ -327,11 +391,46 @@ void TrackDecoder::run() {
   while (!m_cancel.load(std::memory_order_relaxed)) {
     const int n = m_source->decodeSome(store);
     if (n < 0) {
+      std::lock_guard lock(m_writersMutex);
       m_problem = m_source->problem();
       break;
     }
     if (n == 0) break;
   }
+  writerDone();
+}
+
+void TrackDecoder::prefer(qint64 frame) {
+  if (!m_canSeek || m_store->complete() || m_store->readyFrom(frame) > 0) return;
+  std::lock_guard lock(m_writersMutex);
+  if (m_writers == 0 || int(m_fillers.size()) >= PcmStore::kMaxRuns - 1) return;
+  ++m_writers;
+  m_fillers.emplace_back([this, frame] {
+    fillFrom(frame);
+    writerDone();
+  });
+}
+
+void TrackDecoder::fillFrom(qint64 frame) {
+  // Kept from a little before the place, so that a seek a moment earlier finds sound too.
+  const qint64 keepFrom = std::max<qint64>(0, frame - kSampleRate / 20);
+  SourceOpening opening = openFfmpegSource(m_path, &m_cancel);
+  auto* source = dynamic_cast<FfmpegSource*>(opening.source.get());
+  if (!source || !source->startRunAt(keepFrom, m_origin)) return;
+  PcmStore& store = *m_store;
+  int n = 0;
+  while (!m_cancel.load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {
+  }
+  // The decoder that reaches the end of the file knows the exact length.
+  if (n == 0 && !m_cancel.load() && !source->stopped() && source->run() > 0) {
+    store.setEstimate(store.runEnd(source->run()));
+  }
+}
+
+void TrackDecoder::writerDone() {
+  std::lock_guard lock(m_writersMutex);
+  if (--m_writers > 0) return;
+  PcmStore& store = *m_store;
   if (!m_cancel.load() && m_problem.isEmpty() && store.estimatedFrames() > 0 &&
       store.available() + kSampleRate / 2 < store.estimatedFrames()) {
     m_problem = QStringLiteral("the sound ends before the length the file announces");
@@ -342,6 +441,9 @@ void TrackDecoder::run() {
 TrackDecoder::~TrackDecoder() {
   m_cancel.store(true);
   if (m_thread.joinable()) m_thread.join();
+  for (std::thread& t : m_fillers) {
+    if (t.joinable()) t.join();
+  }
 }
 
 void TrackDecoder::waitUntilDecoded() const {

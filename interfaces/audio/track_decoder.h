@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace brv::audio {
 
@@ -36,7 +38,8 @@ SourceOpening openMidiSource(const QString& path);
 QString midiSoundFontPath();
 
 // Decodes one file into a PcmStore: the first frames at once, so that playback can start,
-// and the rest on its own thread.
+// and the rest on its own thread. A place asked for before that decode gets there is
+// decoded at once by a decoder of its own, while the rest fills in.
 class TrackDecoder {
  public:
   struct Opening {
@@ -51,6 +54,9 @@ class TrackDecoder {
   TrackDecoder& operator=(const TrackDecoder&) = delete;
 
   std::shared_ptr<PcmStore> store() const { return m_store; }
+  // The sound from this frame is wanted now (a seek): when it is not decoded yet, a second
+  // decoder starts there. Returns at once.
+  void prefer(qint64 frame);
   // Blocks until the whole file is decoded (tests and benchmarks).
   void waitUntilDecoded() const;
   // Set when the sound stopped before its announced end (a damaged or cut-short file).
@@ -59,12 +65,20 @@ class TrackDecoder {
  private:
   TrackDecoder() = default;
   void run();
+  void fillFrom(qint64 frame);
+  void writerDone();
 
   std::shared_ptr<PcmStore> m_store;
   std::unique_ptr<PcmSource> m_source;
+  QString m_path;
+  qint64 m_origin = 0;       // the stream time of frame 0, for decoders that seek
+  bool m_canSeek = false;
   std::atomic<bool> m_cancel{false};
   std::thread m_thread;
-  QString m_problem;  // written by the thread before the store is finished
+  std::mutex m_writersMutex;
+  int m_writers = 0;  // decoders still filling the store
+  std::vector<std::thread> m_fillers;
+  QString m_problem;  // written by the threads before the store is finished
 };
 
 }  // namespace brv::audio
