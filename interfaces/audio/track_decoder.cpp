@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstring>
 #include <vector>
 
 namespace brv::audio {
@@ -33,7 +34,7 @@ int interruptCallback(void* opaque) {
 
 // The exact sample count an MP3 file's Xing/Info and LAME header give (frames less the
 // encoder's delay and padding, as the decoder trims them); 0 when the file has none.
-qint64 lameTagSamples(const QByteArray& b, int* rate) {
+qint64 lameTagSamples(const QByteArray& b, int* rate, qint64* delayOut = nullptr) {
   qint64 at = 0;
   if (b.size() >= 10 && b.startsWith("ID3")) {
     at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) |
@@ -68,8 +69,69 @@ qint64 lameTagSamples(const QByteArray& b, int* rate) {
   const qint64 delay = qint64(u8(p + 21) << 4 | u8(p + 22) >> 4);
   const qint64 padding = qint64((u8(p + 22) & 0x0F) << 8 | u8(p + 23));
   const qint64 samples = frames * samplesPerFrame - delay - padding;
+  if (delayOut) *delayOut = delay;
   return samples > 0 ? samples : 0;
 }
+
+}  // namespace
+
+bool scanMp3Frames(const QString& path, Mp3Frames* out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 4) return false;
+  const qint64 size = file.size();
+  const uchar* b = file.map(0, size);
+  if (!b) return false;
+  qint64 at = 0;
+  if (size >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+    at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) | (qint64(b[8] & 0x7F) << 7) |
+               qint64(b[9] & 0x7F));
+    if (b[5] & 0x10) at += 10;  // a footer
+  }
+  static const int rates[] = {44100, 48000, 32000};
+  static const int kbps1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  quint32 first = 0;
+  bool firstFrame = true;
+  while (at + 4 <= size) {
+    if (b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) break;
+    const quint32 version = (b[at + 1] >> 3) & 3, layer = (b[at + 1] >> 1) & 3;
+    const quint32 bitrate = b[at + 2] >> 4, rateIndex = (b[at + 2] >> 2) & 3, padding = (b[at + 2] >> 1) & 1;
+    const quint32 kind = (version << 2) | rateIndex;
+    if (layer != 1 || version == 1 || rateIndex == 3 || bitrate == 0 || bitrate == 15) break;
+    if (firstFrame) {
+      first = kind;
+    } else if (kind != first) {
+      break;  // a tag or damage: the frames end here
+    }
+    const bool mpeg1 = version == 3;
+    const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+    const qint64 length = (mpeg1 ? 144000 * kbps1[bitrate] : 72000 * kbps2[bitrate]) / rate + padding;
+    if (firstFrame) {
+      firstFrame = false;
+      out->rate = rate;
+      out->samplesPerFrame = mpeg1 ? 1152 : 576;
+      const bool mono = ((b[at + 3] >> 6) & 3) == 3;
+      const qint64 tag = at + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+      if (tag + 4 <= size && (std::memcmp(b + tag, "Xing", 4) == 0 || std::memcmp(b + tag, "Info", 4) == 0)) {
+        // The decoder leaves this frame out and trims the encoder's delay from the start.
+        int tagRate = 0;
+        qint64 delay = 0;
+        const QByteArray head(reinterpret_cast<const char*>(b), int(std::min<qint64>(size, at + length + 16)));
+        out->lameTag = lameTagSamples(head, &tagRate, &delay) > 0;
+        // What the decoder trims: the encoder's delay and its own.
+        if (out->lameTag) out->startPad = delay + 529;
+        at += length;
+        continue;
+      }
+      if (at + 40 <= size && std::memcmp(b + at + 36, "VBRI", 4) == 0) return false;
+    }
+    out->offsets.push_back(at);
+    at += length;
+  }
+  return out->offsets.size() >= 10;
+}
+
+namespace {
 
 class FfmpegSource final : public PcmSource {
  public:
@@ -87,10 +149,14 @@ class FfmpegSource final : public PcmSource {
   qint64 origin() const { return m_origin; }
   // Makes this source fill a new run of the store from about `keepFrom` on, by stream time
   // measured from `origin`; false when the file cannot seek.
-  bool startRunAt(qint64 keepFrom, qint64 origin);
+  // An MP3 file's frame list makes the seek exact without reading the file through; limit,
+  // when above 0, is where the sound ends.
+  bool startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit);
   // It stopped where another run starts, or found its place taken.
   bool stopped() const { return m_done; }
   int run() const { return m_run; }
+  bool isMp3() const { return m_codec->codec_id == AV_CODEC_ID_MP3 && m_format->iformat &&
+                              std::strcmp(m_format->iformat->name, "mp3") == 0; }
   QString problem() const override { return m_problem; }
   qint64 announcedFrames() const override;
 
@@ -116,6 +182,8 @@ class FfmpegSource final : public PcmSource {
   bool m_placed = true;
   qint64 m_keepFrom = 0;
   bool m_done = false;
+  std::shared_ptr<const Mp3Frames> m_frames;
+  qint64 m_limit = 0;
 };
 
 SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
@@ -190,21 +258,39 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   const int16_t* samples = m_buffer.data();
   int count = n;
   if (!m_placed) {
-    // Placed by the frame's own time; what comes before the first frame kept is dropped.
-    if (!frame || frame->best_effort_timestamp == AV_NOPTS_VALUE || m_origin == AV_NOPTS_VALUE) {
+    // Placed by the frame's own place in the file; what comes before the first frame kept
+    // is dropped.
+    qint64 at = -1;
+    if (m_frames && frame) {
+      const auto& offsets = m_frames->offsets;
+      const auto it = std::lower_bound(offsets.begin(), offsets.end(), frame->pkt_pos);
+      if (it != offsets.end() && *it == frame->pkt_pos) {
+        at = av_rescale(qint64(it - offsets.begin()) * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate,
+                        m_frames->rate);
+      }
+    } else if (frame && frame->best_effort_timestamp != AV_NOPTS_VALUE && m_origin != AV_NOPTS_VALUE) {
+      at = av_rescale_q(frame->best_effort_timestamp - m_origin, m_format->streams[m_stream]->time_base,
+                        AVRational{1, kSampleRate});
+    }
+    if (at < 0 && !(m_frames && frame)) {
       m_done = true;
       return 0;
     }
-    const AVStream* stream = m_format->streams[m_stream];
-    const qint64 at = av_rescale_q(frame->best_effort_timestamp - m_origin, stream->time_base,
-                                   AVRational{1, kSampleRate});
-    if (at + count <= m_keepFrom) return 0;
+    if (at < 0 || at + count <= m_keepFrom) return 0;
     const int skip = int(std::max<qint64>(0, m_keepFrom - at));
     samples += qint64(skip) * kChannels;
     count -= skip;
     m_run = store.openRun(at + skip);
     m_placed = true;
     if (m_run < 0) {  // another decoder holds that place or is about to reach it
+      m_done = true;
+      return 0;
+    }
+  }
+  if (m_limit > 0 && m_run > 0) {
+    // The encoder's padding at the end is no part of the sound.
+    count = int(std::clamp<qint64>(m_limit - store.runEnd(m_run), 0, count));
+    if (count == 0) {
       m_done = true;
       return 0;
     }
@@ -218,15 +304,25 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   return taken;
 }
 
-bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin) {
+bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames,
+                              qint64 limit) {
   // The decoder settles for a few frames after a seek; start early enough that what is
   // kept decodes exactly as a decode from the start would.
   constexpr qint64 kSettleFrames = kSampleRate / 5;
   const AVStream* stream = m_format->streams[m_stream];
   m_origin = origin;
-  const qint64 target = origin + av_rescale_q(std::max<qint64>(0, keepFrom - kSettleFrames),
-                                              AVRational{1, kSampleRate}, stream->time_base);
-  if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  const qint64 from = std::max<qint64>(0, keepFrom - kSettleFrames);
+  if (frames) {
+    const qint64 sample = av_rescale(from, frames->rate, kSampleRate) + frames->startPad;
+    const auto index = size_t(std::clamp<qint64>(sample / frames->samplesPerFrame, 0,
+                                                 qint64(frames->offsets.size()) - 1));
+    if (av_seek_frame(m_format, m_stream, frames->offsets[index], AVSEEK_FLAG_BYTE) < 0) return false;
+    m_frames = std::move(frames);
+    m_limit = limit;
+  } else {
+    const qint64 target = origin + av_rescale_q(from, AVRational{1, kSampleRate}, stream->time_base);
+    if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  }
   avcodec_flush_buffers(m_codec);
   m_keepFrom = keepFrom;
   m_placed = false;
@@ -378,6 +474,7 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
         ffmpeg && ffmpeg->origin() != AV_NOPTS_VALUE) {
       decoder->m_origin = ffmpeg->origin();
       decoder->m_canSeek = true;
+      decoder->m_mp3 = ffmpeg->isMp3();
     }
     decoder->m_writers = 1;
     decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
@@ -414,9 +511,20 @@ void TrackDecoder::prefer(qint64 frame) {
 void TrackDecoder::fillFrom(qint64 frame) {
   // Kept from a little before the place, so that a seek a moment earlier finds sound too.
   const qint64 keepFrom = std::max<qint64>(0, frame - kSampleRate / 20);
+  std::shared_ptr<const Mp3Frames> frames;
+  if (m_mp3) {
+    std::lock_guard lock(m_framesMutex);
+    if (!m_mp3Scanned) {
+      m_mp3Scanned = true;
+      auto scanned = std::make_shared<Mp3Frames>();
+      if (scanMp3Frames(m_path, scanned.get())) m_mp3Frames = std::move(scanned);
+    }
+    frames = m_mp3Frames;
+  }
   SourceOpening opening = openFfmpegSource(m_path, &m_cancel);
   auto* source = dynamic_cast<FfmpegSource*>(opening.source.get());
-  if (!source || !source->startRunAt(keepFrom, m_origin)) return;
+  const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
+  if (!source || !source->startRunAt(keepFrom, m_origin, frames, limit)) return;
   PcmStore& store = *m_store;
   int n = 0;
   while (!m_cancel.load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {

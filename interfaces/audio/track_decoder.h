@@ -26,6 +26,17 @@ class PcmSource {
   virtual qint64 announcedFrames() const = 0;
 };
 
+// Where each frame of an MP3 file starts, from the frame headers alone: a seek lands on
+// the exact frame without reading the file through.
+struct Mp3Frames {
+  std::vector<qint64> offsets;  // of the sound frames (an Info frame left out)
+  int samplesPerFrame = 1152;
+  int rate = 0;
+  bool lameTag = false;
+  qint64 startPad = 0;  // samples the decoder trims from the start
+};
+bool scanMp3Frames(const QString& path, Mp3Frames* out);
+
 struct SourceOpening {
   std::unique_ptr<PcmSource> source;
   AudioError error = AudioOk;
@@ -71,6 +82,10 @@ class TrackDecoder {
   std::shared_ptr<PcmStore> m_store;
   std::unique_ptr<PcmSource> m_source;
   QString m_path;
+  std::mutex m_framesMutex;
+  std::shared_ptr<const Mp3Frames> m_mp3Frames;  // read by the first decoder that seeks
+  bool m_mp3Scanned = false;
+  bool m_mp3 = false;
   qint64 m_origin = 0;       // the stream time of frame 0, for decoders that seek
   bool m_canSeek = false;
   std::atomic<bool> m_cancel{false};

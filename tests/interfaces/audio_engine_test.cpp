@@ -174,6 +174,21 @@ TEST_F(AudioEngineTest, ASeekRightAfterTheLoadIsHeardAtOnceFromTheRightPlace) {
     SCOPED_TRACE(path.toStdString());
     const std::vector<float> whole = decodedWhole(path);
     ASSERT_FALSE(whole.empty());
+    {
+      // The decode that a seek started and the one from the start meet without a seam: the
+      // track ends up exactly as one decode from the start makes it.
+      TrackDecoder::Opening opening = TrackDecoder::open(path);
+      ASSERT_TRUE(opening.decoder);
+      opening.decoder->prefer(msToFrames(100000));
+      opening.decoder->prefer(msToFrames(30000));
+      opening.decoder->waitUntilDecoded();
+      const auto store = opening.decoder->store();
+      ASSERT_EQ(store->available() * 2, qint64(whole.size()));
+      std::vector<float> filled(whole.size());
+      store->readFloat(0, int(store->available()), filled.data());
+      EXPECT_TRUE(filled == whole);
+      EXPECT_TRUE(opening.decoder->problem().isEmpty());
+    }
     for (const qint32 ms : {140000, 61234}) {
       // Sought before the play: the first frames heard are the place's own.
       Capture capture;
