@@ -6,6 +6,7 @@
 // the whole BPM the library stores for it (0: no tempo found, nothing is stored).
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
+#include "library_window/bpm_measure.h"
 #include "library_window/grid_bpm_scan.h"
 #include "tests/support/dance_music.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -93,6 +95,35 @@ Theirs aubioBpm(const QString& file) {
   return theirs;
 }
 
+// The song editor's measurement of a four-minute MP3, as the editor asks for it: from the
+// request to the result event, decoding included.
+void editorMeasurement(const QString& folder) {
+  const test::DanceSong song{QStringLiteral("four-minutes128"), test::Groove::Straight, 128, 240, 128};
+  const QStringList made = test::danceFiles(song, folder);
+  if (made.size() != 2) return;
+  std::vector<double> times;
+  qint16 shown = 0;
+  for (int run = 0; run < 5; ++run) {
+    BpmMeasure measure;
+    measure.initialize(0);
+    QEventLoop loop;
+    QObject::connect(&measure, &BpmMeasure::measured, &loop, [&](qint16 bpm) {
+      shown = bpm;
+      loop.quit();
+    });
+    QElapsedTimer t;
+    t.start();
+    measure.detect(made[1], 0);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    times.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("song editor: four-minute MP3 (128 BPM) shows %d after median %.0f ms, worst %.0f ms "
+              "[target: within 1000 ms]%s\n",
+              int(shown), times[times.size() / 2], times.back(), times.back() <= 1000 && shown == 128 ? "" : "  MISSED");
+}
+
 qint16 storedOf(const Measure& m) { return m.ok && m.bpm >= 1 ? bpmResultOf(m.bpm) : 0; }
 
 }  // namespace
@@ -148,6 +179,7 @@ int main(int argc, char** argv) {
   std::printf("exact: ours %d of %zu, aubio tempo %d of %zu\n", oursExact, tracks.size(), theirsExact, tracks.size());
   std::printf("time: ours %.0f ms wall, %.0f ms CPU; aubio tempo %.0f ms wall, %.0f ms CPU\n", oursMs, oursCpu,
               theirsMs, theirsCpu);
+  editorMeasurement(dir.path());
   std::printf("[targets: every track exact, ours no slower than aubio tempo] %s\n",
               oursExact == int(tracks.size()) && oursMs <= theirsMs ? "met" : "missed");
   return 0;
