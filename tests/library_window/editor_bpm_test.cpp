@@ -36,6 +36,17 @@ class EditorBpmTest : public ::testing::Test {
     resetLibraryState();
   }
 
+  // Opens the editor on the song as the only one of the library; null when its measurement
+  // never shows.
+  frmManualData* openMeasured(const SongRecord& song) {
+    libraryState().gSongs = {song};
+    libraryState().gLibraryEmpty = false;
+    ShowSongEditor(0);
+    frmManualData* e = songEditorWindow();
+    QSignalSpy shown(e->lblBPM, &QLineEdit::textChanged);
+    return shown.wait(20000) ? e : nullptr;
+  }
+
   TempProgramFolder folder;
   ScriptedMessageBoxes boxes;
   FakeLibraryView view;
@@ -51,13 +62,9 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   song.Tracks[0].FileName = beat;
   song.Tracks[0].Tempo = 5;
   song.Tracks[1].FileName = folder.path() + QStringLiteral("/missing.mp3");
-  libraryState().gSongs = {song};
-  libraryState().gLibraryEmpty = false;
-
-  ShowSongEditor(0);
-  frmManualData& e = *songEditorWindow();
-  QSignalSpy shown(e.lblBPM, &QLineEdit::textChanged);
-  ASSERT_TRUE(shown.wait(20000));
+  frmManualData* shown = openMeasured(song);
+  ASSERT_TRUE(shown);
+  frmManualData& e = *shown;
   EXPECT_NEAR(e.lblBPM->text().toInt(), 126, 1);  // 120 at 5 % faster
 
   e.lblBPM->setText(QStringLiteral("132"));
@@ -78,22 +85,14 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
 }
 
 TEST_F(EditorBpmTest, AWaltzShowsItsQuarterNoteAndOkSetsTheTempoForTheTarget) {
-  DanceSong waltz;
-  for (const DanceSong& song : danceCorpus()) {
-    if (song.name == QStringLiteral("waltz102")) waltz = song;
-  }
-  const QStringList made = danceFiles(waltz, danceCacheFolder());
+  const QStringList made = danceFiles(danceSongNamed(QStringLiteral("waltz102")), danceCacheFolder());
   ASSERT_EQ(made.size(), 2);
   SongRecord song = sampleSong(0, 1);
   song.Tracks[0].FileName = made[1];
   song.Tracks[0].Tempo = 0;
-  libraryState().gSongs = {song};
-  libraryState().gLibraryEmpty = false;
-
-  ShowSongEditor(0);
-  frmManualData& e = *songEditorWindow();
-  QSignalSpy shown(e.lblBPM, &QLineEdit::textChanged);
-  ASSERT_TRUE(shown.wait(20000));
+  frmManualData* shown = openMeasured(song);
+  ASSERT_TRUE(shown);
+  frmManualData& e = *shown;
   EXPECT_EQ(e.lblBPM->text(), QStringLiteral("102"));
 
   // A cuer who wants it at 107 gets 5 % faster, not the +25 % a halved measurement gave.

@@ -253,8 +253,8 @@ TEST_F(GridBpmScanEngine, DanceMusicStoresTheBeatDancersStepTo) {
                              QStringLiteral("intro118")};
   std::vector<SongRecord> songs;
   std::vector<int> expected;
-  for (const DanceSong& song : danceCorpus()) {
-    if (!names.contains(song.name)) continue;
+  for (const QString& name : names) {
+    const DanceSong song = danceSongNamed(name);
     const QStringList made = danceFiles(song, danceCacheFolder());
     ASSERT_EQ(made.size(), 2);
     for (int k = 0; k < 2; ++k) {

@@ -101,6 +101,13 @@ std::vector<DanceSong> danceCorpus(double seconds) {
   };
 }
 
+DanceSong danceSongNamed(const QString& name) {
+  for (const DanceSong& song : danceCorpus()) {
+    if (song.name == name) return song;
+  }
+  return {};
+}
+
 QByteArray danceMidi(const DanceSong& s) {
   Song song;
   const bool waltz = s.groove == Groove::Waltz;

@@ -33,6 +33,9 @@ struct DanceSong {
 // The corpus the BPM tests and the benchmark measure.
 std::vector<DanceSong> danceCorpus(double seconds = 24);
 
+// The corpus song of that name.
+DanceSong danceSongNamed(const QString& name);
+
 // A standard MIDI file (format 0) of the song.
 QByteArray danceMidi(const DanceSong& song);
 
