@@ -169,8 +169,13 @@ TEST_F(AudioEngineTest, ASeekRightAfterTheLoadIsHeardAtOnceFromTheRightPlace) {
   const QString mp3 = file(QStringLiteral("long.mp3")), flac = file(QStringLiteral("long.flac"));
   ASSERT_TRUE(test::wavToMp3(wav, mp3));
   ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {wav, flac}));
+  // Variable bit rate behind a tag, as many shops sell them.
+  const QString vbr = file(QStringLiteral("long-vbr.mp3"));
+  ASSERT_TRUE(test::runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("4"),
+                                                     QStringLiteral("--add-id3v2"), QStringLiteral("--tt"),
+                                                     QStringLiteral("Long"), wav, vbr}));
   constexpr int kSettled = 256;  // past the fade-in that declicks a start
-  for (const QString& path : {mp3, flac}) {
+  for (const QString& path : {mp3, vbr, flac}) {
     SCOPED_TRACE(path.toStdString());
     const std::vector<float> whole = decodedWhole(path);
     ASSERT_FALSE(whole.empty());
