@@ -92,6 +92,7 @@ bool scanMp3Frames(const QString& path, Mp3Frames* out) {
   static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
   quint32 first = 0;
   bool firstFrame = true;
+  bool cbr = false;
   while (at + 4 <= size) {
     if (b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) break;
     const quint32 version = (b[at + 1] >> 3) & 3, layer = (b[at + 1] >> 1) & 3;
@@ -102,6 +103,30 @@ bool scanMp3Frames(const QString& path, Mp3Frames* out) {
       first = kind;
     } else if (kind != first) {
       break;  // a tag or damage: the frames end here
+    } else if (cbr) {
+      // The Info frame says the rate is constant: the frames lie where the rate puts them.
+      // Checked at a few places; a file that does not keep to it is read through.
+      const bool mpeg1 = version == 3;
+      const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+      out->first = at;
+      out->bytes = qint64(mpeg1 ? 144000 : 72000) * (mpeg1 ? kbps1[bitrate] : kbps2[bitrate]);
+      out->count = (size - at) * rate / out->bytes;
+      bool kept = out->count >= 10;
+      for (int q = 1; q <= 4 && kept; ++q) {
+        const qint64 j = std::min(out->count - 2, out->count * q / 4);
+        const qint64 p = out->offsetOf(j);
+        bool found = false;
+        for (qint64 d = -1; d <= 1 && !found; ++d) {
+          const qint64 h = p + d;
+          found = h >= at && h + 4 <= size && b[h] == 0xFF && (b[h + 1] & 0xE0) == 0xE0 &&
+                  ((((b[h + 1] >> 3) & 3) << 2) | ((b[h + 2] >> 2) & 3)) == first;
+        }
+        kept = found;
+      }
+      if (kept) return true;
+      out->bytes = 0;
+      out->count = 0;
+      cbr = false;
     }
     const bool mpeg1 = version == 3;
     const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
@@ -120,6 +145,7 @@ bool scanMp3Frames(const QString& path, Mp3Frames* out) {
         out->lameTag = lameTagSamples(head, &tagRate, &delay) > 0;
         // What the decoder trims: the encoder's delay and its own.
         if (out->lameTag) out->startPad = delay + 529;
+        cbr = std::memcmp(b + tag, "Info", 4) == 0;
         at += length;
         continue;
       }
@@ -128,7 +154,18 @@ bool scanMp3Frames(const QString& path, Mp3Frames* out) {
     out->offsets.push_back(at);
     at += length;
   }
-  return out->offsets.size() >= 10;
+  out->count = qint64(out->offsets.size());
+  return out->count >= 10;
+}
+
+qint64 Mp3Frames::indexAt(qint64 position) const {
+  if (offsets.empty()) {
+    if (bytes <= 0) return -1;
+    const qint64 j = ((position - first) * rate + bytes / 2) / bytes;
+    return j >= 0 && std::llabs(offsetOf(j) - position) <= 1 ? j : -1;
+  }
+  const auto it = std::lower_bound(offsets.begin(), offsets.end(), position);
+  return it != offsets.end() && *it == position ? qint64(it - offsets.begin()) : -1;
 }
 
 namespace {
@@ -262,12 +299,8 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
     // is dropped.
     qint64 at = -1;
     if (m_frames && frame) {
-      const auto& offsets = m_frames->offsets;
-      const auto it = std::lower_bound(offsets.begin(), offsets.end(), frame->pkt_pos);
-      if (it != offsets.end() && *it == frame->pkt_pos) {
-        at = av_rescale(qint64(it - offsets.begin()) * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate,
-                        m_frames->rate);
-      }
+      const qint64 j = m_frames->indexAt(frame->pkt_pos);
+      if (j >= 0) at = av_rescale(j * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate, m_frames->rate);
     } else if (frame && frame->best_effort_timestamp != AV_NOPTS_VALUE && m_origin != AV_NOPTS_VALUE) {
       at = av_rescale_q(frame->best_effort_timestamp - m_origin, m_format->streams[m_stream]->time_base,
                         AVRational{1, kSampleRate});
@@ -314,9 +347,8 @@ bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<co
   const qint64 from = std::max<qint64>(0, keepFrom - kSettleFrames);
   if (frames) {
     const qint64 sample = av_rescale(from, frames->rate, kSampleRate) + frames->startPad;
-    const auto index = size_t(std::clamp<qint64>(sample / frames->samplesPerFrame, 0,
-                                                 qint64(frames->offsets.size()) - 1));
-    if (av_seek_frame(m_format, m_stream, frames->offsets[index], AVSEEK_FLAG_BYTE) < 0) return false;
+    const qint64 index = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    if (av_seek_frame(m_format, m_stream, frames->offsetOf(index), AVSEEK_FLAG_BYTE) < 0) return false;
     m_frames = std::move(frames);
     m_limit = limit;
   } else {

@@ -30,10 +30,18 @@ class PcmSource {
 // the exact frame without reading the file through.
 struct Mp3Frames {
   std::vector<qint64> offsets;  // of the sound frames (an Info frame left out)
+  // A constant bit rate file needs no list: frame j starts at first + j * bytes / rate,
+  // less than a byte off.
+  qint64 first = 0, bytes = 0;
+  qint64 count = 0;
   int samplesPerFrame = 1152;
   int rate = 0;
   bool lameTag = false;
   qint64 startPad = 0;  // samples the decoder trims from the start
+
+  qint64 offsetOf(qint64 j) const { return offsets.empty() ? first + j * bytes / rate : offsets[size_t(j)]; }
+  // The frame that starts at a file position; -1 when none does.
+  qint64 indexAt(qint64 position) const;
 };
 bool scanMp3Frames(const QString& path, Mp3Frames* out);
 
