@@ -199,6 +199,8 @@ class FfmpegSource final : public PcmSource {
 
  private:
   int convert(PcmStore& store, const AVFrame* frame);
+  // Where a decoded frame's first sample lies in the store; -1 when that is not known.
+  qint64 placeOf(const AVFrame* frame) const;
   int drainDecoder(PcmStore& store);
 
   AVFormatContext* m_format = nullptr;
@@ -221,6 +223,7 @@ class FfmpegSource final : public PcmSource {
   bool m_done = false;
   std::shared_ptr<const Mp3Frames> m_frames;
   qint64 m_limit = 0;
+  qint64 m_expect = -1;  // where the frame after the last one decoded should start
 };
 
 SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
@@ -294,29 +297,30 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   if (n <= 0) return 0;
   const int16_t* samples = m_buffer.data();
   int count = n;
-  if (!m_placed) {
-    // Placed by the frame's own place in the file; what comes before the first frame kept
-    // is dropped.
-    qint64 at = -1;
-    if (m_frames && frame) {
-      const qint64 j = m_frames->indexAt(frame->pkt_pos);
-      if (j >= 0) at = av_rescale(j * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate, m_frames->rate);
-    } else if (frame && frame->best_effort_timestamp != AV_NOPTS_VALUE && m_origin != AV_NOPTS_VALUE) {
-      at = av_rescale_q(frame->best_effort_timestamp - m_origin, m_format->streams[m_stream]->time_base,
-                        AVRational{1, kSampleRate});
-    }
-    if (at < 0 && !(m_frames && frame)) {
-      m_done = true;
-      return 0;
-    }
-    if (at < 0 || at + count <= m_keepFrom) return 0;
-    const int skip = int(std::max<qint64>(0, m_keepFrom - at));
-    samples += qint64(skip) * kChannels;
-    count -= skip;
-    m_run = store.openRun(at + skip);
-    m_placed = true;
-    if (m_run < 0) {  // another decoder holds that place or is about to reach it
-      m_done = true;
+  if (m_run != 0) {
+    // A decoder that seeked places each frame by its own place in the file or its time, and
+    // trusts a place only when the frame before ended there: right after a seek a demuxer may
+    // guess the first frame's time.
+    const qint64 at = placeOf(frame);
+    const bool follows = at >= 0 && at == m_expect;
+    m_expect = at >= 0 ? at + count : -1;
+    if (!m_placed) {
+      if (at < 0 && !(m_frames && frame)) {
+        m_done = true;
+        return 0;
+      }
+      if (!follows || at + count <= m_keepFrom) return 0;  // still before what is kept
+      const int skip = int(std::max<qint64>(0, m_keepFrom - at));
+      samples += qint64(skip) * kChannels;
+      count -= skip;
+      m_run = store.openRun(at + skip);
+      m_placed = true;
+      if (m_run < 0) {  // another decoder holds that place or is about to reach it
+        m_done = true;
+        return 0;
+      }
+    } else if (at != store.runEnd(m_run)) {
+      m_done = true;  // the frames went astray: the decoder before this run fills the rest
       return 0;
     }
   }
@@ -335,6 +339,17 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   }
   if (store.runMet(m_run)) m_done = true;
   return taken;
+}
+
+qint64 FfmpegSource::placeOf(const AVFrame* frame) const {
+  if (!frame) return -1;
+  if (m_frames) {
+    const qint64 j = m_frames->indexAt(frame->pkt_pos);
+    return j < 0 ? -1 : av_rescale(j * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate, m_frames->rate);
+  }
+  if (frame->best_effort_timestamp == AV_NOPTS_VALUE || m_origin == AV_NOPTS_VALUE) return -1;
+  return av_rescale_q(frame->best_effort_timestamp - m_origin, m_format->streams[m_stream]->time_base,
+                      AVRational{1, kSampleRate});
 }
 
 bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames,
