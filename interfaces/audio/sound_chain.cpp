@@ -11,6 +11,8 @@ namespace brv::audio {
 namespace {
 
 constexpr int kFadeFrames = 128;        // declicks a start or a resume
+// A seek is taken once this much is decoded at the place: its first blocks never run dry.
+constexpr qint64 kSeekReadyFrames = 4096;
 constexpr int kFeedFrames = 2048;       // frames handed to the stretcher at a time
 constexpr int kJumpHalfFade = 64;       // a loop jump crossfades over twice this, centred on it
 constexpr qint64 kPreroll = 4096;       // a stretcher made ready this far before the loop start
@@ -585,8 +587,8 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
     const qint64 target = m_shared.seekTarget.load(std::memory_order_acquire);
     // A place the decoders have not reached is taken with its first frames: until then the
     // sound goes on where it was (or stays silent if none was playing), never a gap.
-    if (!m_waitForDecoder && m_store && !m_store->complete() && m_store->readyFrom(target) == 0 &&
-        target < m_store->lengthFrames()) {
+    if (!m_waitForDecoder && m_store && !m_store->complete() &&
+        m_store->readyFrom(target) < std::min<qint64>(kSeekReadyFrames, m_store->lengthFrames() - target)) {
       if (!m_wasPlaying) {
         std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);
         return false;
