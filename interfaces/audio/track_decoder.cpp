@@ -184,10 +184,10 @@ class FfmpegSource final : public PcmSource {
   int decodeSome(PcmStore& store) override;
   // The stream time of the first decoded frame: where frame 0 of the store lies.
   qint64 origin() const { return m_origin; }
-  // Makes this source fill a new run of the store from about `keepFrom` on, by stream time
-  // measured from `origin`; false when the file cannot seek.
-  // An MP3 file's frame list makes the seek exact without reading the file through; limit,
-  // when above 0, is where the sound ends.
+  // Makes this source fill a new run of the store from about `keepFrom` on, placed by stream
+  // time measured from `origin`, or for an MP3 file by its frame list, which makes the seek
+  // exact without reading the file through; limit, when above 0, is where the sound ends.
+  // False when the file cannot seek.
   bool startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit);
   // It stopped where another run starts, or found its place taken.
   bool stopped() const { return m_done; }
