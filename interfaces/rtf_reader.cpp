@@ -310,7 +310,13 @@ class RtfReader {
   // --- tables -------------------------------------------------------------------------
 
   void enterCell() {
+    const bool starts = !m_tables.active();
     if (m_tables.enterCell(m_cursor)) m_blockFormatted = false;
+    // A page that begins with a table: the break goes before the table, not after it.
+    if (starts && (m_pageBreak || state().pageBreakBefore)) {
+      m_tables.breakPageBefore();
+      m_pageBreak = false;
+    }
   }
 
   void leaveTable() {
