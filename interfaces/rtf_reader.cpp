@@ -39,6 +39,7 @@ struct GroupState {
   bool strike = false;
   bool hidden = false;    // \v: hidden text
   bool listText = false;  // a list number or bullet, which keeps its paragraph's place
+  bool uprInText = false;  // inside an \upr of the text, whose \ud part is shown
   bool levelText = false;  // the list table's text of a level's number
   signed char script = 0;  // 1 superscript, -1 subscript
   int halfPoints = 24;     // the format's default of 12 points
@@ -452,8 +453,9 @@ class RtfReader {
     else return false;
     flush();
     // Whatever is inside a left-out part stays left out; \ud is the Unicode text that stands
-    // in for the left-out \upr text.
-    if (state().destination == Destination::Skip && w != "ud") return true;
+    // in for the left-out \upr text, when that was text of the sheet.
+    if (w == "upr") state().uprInText = state().destination == Destination::Text;
+    if (state().destination == Destination::Skip && !(w == "ud" && state().uprInText)) return true;
     state().destination = d;
     if (d == Destination::Picture) m_picture = PictureData{};
     if (d == Destination::FontTable) m_fontNumber = -1;

@@ -90,8 +90,12 @@ TEST(RtfAuthors, DocumentCodePagesAndUnicode) {
        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0 Caf\\'e9 }{\\ltrch\\fcs0 \\f0\\rtlch\\fcs1 \\af1 \\'f9\\'ec\\'e5\\'ed}}",
        "Café שלום"},
       {"upr with ud", "{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}", "uni"},
+      {"upr in the document's information stays out",
+       "{\\rtf1{\\info{\\upr{\\author Ivan}{\\*\\ud{\\author \\u1048?\\u1074?}}}{\\title T}}"
+       "{\\stylesheet{\\upr{Normal;}{\\*\\ud{Normal;}}}}Body}",
+       "Body"},
   };
-  for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf).toStdString(), c.text) << c.what;
 }
 
 TEST(RtfAuthors, TableOfThreeColumnsWithTheirWidths) {
