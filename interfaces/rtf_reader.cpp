@@ -259,6 +259,7 @@ class RtfReader {
       // A list number comes before its paragraph's own words.
       m_blockFormatted = content && !state().listText;
     }
+    if (content) m_sectionStart = false;
   }
 
   void insert(const QString& text) {
@@ -318,6 +319,7 @@ class RtfReader {
       m_tables.breakPageBefore();
       m_pageBreak = false;
     }
+    m_sectionStart = false;
   }
 
   void leaveTable() {
@@ -508,8 +510,11 @@ class RtfReader {
       return;
     }
     if (w == "sect") {
+      // A new page, as sections start, unless the next section's \sbknone or \sbkcol says
+      // it runs on.
       newParagraph();
-      if (m_sectionPageBreak) m_pageBreak = true;
+      m_pageBreak = true;
+      m_sectionStart = true;
       return;
     }
     if (w == "cell") return endCell();
@@ -535,10 +540,8 @@ class RtfReader {
       m_codePage = 1252;
     } else if (w == "deff" && hasParam) {
       m_defaultFont = param;
-    } else if (w == "sbkpage") {
-      m_sectionPageBreak = true;
-    } else if (w == "sbknone" || w == "sbkcol" || w == "sbkeven" || w == "sbkodd") {
-      m_sectionPageBreak = w != "sbknone" && w != "sbkcol";
+    } else if (w == "sbknone" || w == "sbkcol" || w == "sbkpage" || w == "sbkeven" || w == "sbkodd") {
+      if (m_sectionStart) m_pageBreak = w != "sbknone" && w != "sbkcol";
     } else {
       return false;
     }
@@ -694,7 +697,7 @@ class RtfReader {
   bool m_pageBreak = false;
   bool m_numbered = false;  // the paragraph shows its list number already
   RtfLists m_lists;
-  bool m_sectionPageBreak = false;
+  bool m_sectionStart = false;  // between a \sect and the next section's first text
 
   int m_codePage = 1252;
   int m_defaultFont = 0;

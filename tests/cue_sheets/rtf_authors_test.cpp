@@ -215,6 +215,13 @@ TEST(RtfAuthors, TwoPageSheetPrintsOnTwoPages) {
       {"LibreOffice's break before", "{\\rtf1\\pard Page one\\par\\pard\\pagebb Page two\\par\\pard three\\par}", 2,
        "Page two"},
       {"a break at the very end", "{\\rtf1\\pard Only page\\par\\page}", 1, "Only page"},
+      // A section starts a new page unless the section after the break says otherwise.
+      {"Word's next-page section break", "{\\rtf1\\sectd\\pard Page one\\par\\sect\\sectd\\pard Page two\\par}", 2,
+       "Page two"},
+      {"a continuous section after a next-page one",
+       "{\\rtf1\\sectd\\sbknone\\pard Page one\\par\\sect\\sectd\\pard Page two\\par\\sect\\sectd\\sbknone\\pard "
+       "more\\par}",
+       2, "Page two"},
       // Round-dance sheets: the second page starts with the next part's table.
       {"a second page that is a table",
        "{\\rtf1\\pard Page one\\par\\page\\trowd\\cellx2000\\cellx4000\\pard\\intbl Alpha\\cell Beta\\cell\\row}", 2,
