@@ -12,7 +12,6 @@
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QStringList>
 
@@ -54,13 +53,9 @@ void removeSongAt(qint64 idx, int row) {
 
   // The removed song's index is taken by the song behind it, so a player that kept it
   // would store its tempo, equalizer and loop into that song: it lets go of it instead.
-  const bool removedLoaded = idx == player.gCurSong;
-  qint32 newCurSong = player.gCurSong;
-  if (removedLoaded) {
+  if (idx == player.gCurSong) {
     playerServices().StopTrack(true);
     playerServices().hide();
-  } else if (idx < player.gCurSong) {
-    newCurSong = player.gCurSong - 1;
   }
 
   const qint64 highest = static_cast<qint64>(st.gSongs.size()) - 1;
@@ -80,11 +75,16 @@ void removeSongAt(qint64 idx, int row) {
   view.RefreshGrid();
   view.endRemoval(row);
 
-  if (removedLoaded) {
+  // What the player holds now: the removed song, or (after the stop, in a running playlist)
+  // the entry it queued. The open playlists follow the removal, so the player's index moves
+  // with them, also while a playlist runs, or the player's settings would be stored into the
+  // song behind it.
+  const qint32 loaded = player.gCurSong;
+  if (loaded == idx) {
     playerServices().setCurrentTrack(-1, 0);
     playerServices().setNoTrackLoaded(true);
-  } else if (!playlistState().gPLStarted) {
-    playerServices().setCurrentTrack(newCurSong, player.gCurTrack);
+  } else if (loaded > idx) {
+    playerServices().setCurrentTrack(loaded - 1, player.gCurTrack);
   }
   playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
 }
