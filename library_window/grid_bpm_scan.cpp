@@ -2,6 +2,7 @@
 // track, one after another, on the window's hidden audio control.
 
 #include "library_window/grid_bpm_scan.h"
+#include "library_window/song_grid_rows.h"
 
 #include "frame/trace_log.h"
 #include "interfaces/audio/audio_player.h"
@@ -135,7 +136,7 @@ void frmSongGrid::DetectAllBPM() {
     QCoreApplication::processEvents();
     // Another command may have refilled the grid meanwhile: the rows that went are not scanned.
     if (m_scan->StopDetection || r > m_model->rowCount()) break;
-    const qint32 i = m_model->songIndex(r - 1);
+    const qint32 i = m_model->songIndex(songRowOf(r));
     const SongRecord* song = librarySong(i);
     if (!song) continue;  // the placeholder row or the blank row of an empty library
     lblDetectProgress->setText(QStringLiteral("Detecting song %1 of %2").arg(r).arg(m_model->rowCount()));

@@ -83,7 +83,7 @@ void frmSongGrid::OLEDragDrop(const QMimeData& dropped, Qt::KeyboardModifiers ke
 void frmSongGrid::dropOnSong(const QMimeData& dropped) {
   if (!EnsureMusicFolder()) return;
   if (libraryState().gLibraryEmpty) return;
-  const qint32 song = m_model->songIndex(currentRow() - 1);
+  const qint32 song = currentSong();
   if (!librarySong(song)) return;
   if (isLibraryItem(dropped)) dropCueSheetItem(song, dropped.text());
   else dropOneFile(song, droppedFilePaths(dropped));
