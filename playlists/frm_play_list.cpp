@@ -233,11 +233,12 @@ void frmPlayList::buildControls() {
   m_break->onStart = [this] {
     if (m_kind == Kind::Top) focusText1();
   };
-  // After the break the playlist goes on, unless its window was closed meanwhile.
+  // After the break the playlist goes on, unless its window was closed meanwhile, or an
+  // entry played during the break goes on already (it is not started over).
   m_break->afterBreak = [this] {
     if (!isShown()) return;
     if (playlistState().gPLStarted) {
-      gPlayList().PLCont();
+      if (!playlistLinks().playing()) gPlayList().PLCont();
     } else {
       gPlayList().PLStart();
     }

@@ -156,6 +156,26 @@ TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
   EXPECT_EQ(links.log.count("play"), 2);
 }
 
+TEST_F(PlaylistWindowTest, ABreakEndingWhileTheNextEntryPlaysLeavesItPlaying) {
+  FixedClock clock;
+  gPlayList().PLStart();
+  links.StopTrack(true);  // entry 2 is queued
+  window.cmbBreakTimer->setEditText(QStringLiteral("5"));
+  QTimer::singleShot(0, [&] {
+    window.breakTimer()->tick();
+    clock.advanceMs(1000);
+    window.breakTimer()->tick();
+    window.cmdPLCont->click();  // the caller plays entry 2 before the break is over
+    window.cmdBreak->click();   // End
+  });
+  window.cmdBreak->click();
+  // Entry 2 plays on, once; entry 3 is still the next one.
+  EXPECT_TRUE(playerState().gPlaying);
+  EXPECT_EQ(gPlayList().CurrIndex(), 2);
+  EXPECT_EQ(gPlayList().NextIndex(), 3);
+  EXPECT_EQ(links.log.count("play"), 2);
+}
+
 }  // namespace
 }  // namespace brv::test
 
