@@ -234,11 +234,11 @@ void frmPlayList::buildControls() {
     if (m_kind == Kind::Top) focusText1();
   };
   // After the break the playlist goes on, unless its window was closed meanwhile, or an
-  // entry played during the break goes on already (it is not started over).
+  // entry started during the break plays already (it is not started over).
   m_break->afterBreak = [this] {
     if (!isShown()) return;
     if (playlistState().gPLStarted) {
-      if (!playlistLinks().playing()) gPlayList().PLCont();
+      if (gPlayList().FileQueued || !playlistLinks().playing()) gPlayList().PLCont();
     } else {
       gPlayList().PLStart();
     }

@@ -174,6 +174,20 @@ TEST_F(PlaylistWindowTest, ABreakEndingWhileTheNextEntryPlaysLeavesItPlaying) {
   EXPECT_EQ(gPlayList().CurrIndex(), 2);
   EXPECT_EQ(gPlayList().NextIndex(), 3);
   EXPECT_EQ(links.log.count("play"), 2);
+
+  // A queued entry wound on from the stop (the player runs, paused) still plays at the end.
+  links.StopTrack(true);  // entry 3 is queued
+  playerState().gPlaying = true;
+  playerState().gPaused = true;
+  QTimer::singleShot(0, [&] {
+    window.breakTimer()->tick();
+    clock.advanceMs(1000);
+    window.breakTimer()->tick();
+    window.cmdBreak->click();  // End
+  });
+  window.cmdBreak->click();
+  EXPECT_EQ(gPlayList().CurrIndex(), 3);
+  EXPECT_EQ(links.log.count("play"), 3);
 }
 
 }  // namespace
