@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace brv::test {
 namespace {
 
@@ -139,19 +141,26 @@ TEST_F(PlaylistWindowTest, RemoveTakesTheNextEntryAndTheAutoPlayBoxMarksTheListC
   EXPECT_TRUE(gPlayList().NeedsSave);
 }
 
+// A break started by its button and ended by it after two ticks, with the caller's action
+// in between; the Start's click returns once the break has ended.
+void runBreak(frmPlayList& window, FixedClock& clock, const std::function<void()>& during = {}) {
+  QTimer::singleShot(0, [&] {
+    window.breakTimer()->tick();
+    clock.advanceMs(1000);
+    window.breakTimer()->tick();
+    if (during) during();
+    window.cmdBreak->click();  // End
+  });
+  window.cmdBreak->click();
+}
+
 TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
   FixedClock clock;
   gPlayList().PLStart();
   links.StopTrack(true);  // entry 2 is queued
   ASSERT_TRUE(gPlayList().FileQueued);
   window.cmbBreakTimer->setEditText(QStringLiteral("5"));
-  QTimer::singleShot(0, [&] {
-    window.breakTimer()->tick();
-    clock.advanceMs(1000);
-    window.breakTimer()->tick();
-    window.cmdBreak->click();  // End
-  });
-  window.cmdBreak->click();
+  runBreak(window, clock);
   EXPECT_EQ(gPlayList().CurrIndex(), 2);
   EXPECT_EQ(links.log.count("play"), 2);
 }
@@ -161,14 +170,8 @@ TEST_F(PlaylistWindowTest, ABreakEndingWhileTheNextEntryPlaysLeavesItPlaying) {
   gPlayList().PLStart();
   links.StopTrack(true);  // entry 2 is queued
   window.cmbBreakTimer->setEditText(QStringLiteral("5"));
-  QTimer::singleShot(0, [&] {
-    window.breakTimer()->tick();
-    clock.advanceMs(1000);
-    window.breakTimer()->tick();
-    window.cmdPLCont->click();  // the caller plays entry 2 before the break is over
-    window.cmdBreak->click();   // End
-  });
-  window.cmdBreak->click();
+  // The caller plays entry 2 before the break is over.
+  runBreak(window, clock, [&] { window.cmdPLCont->click(); });
   // Entry 2 plays on, once; entry 3 is still the next one.
   EXPECT_TRUE(playerState().gPlaying);
   EXPECT_EQ(gPlayList().CurrIndex(), 2);
@@ -179,13 +182,7 @@ TEST_F(PlaylistWindowTest, ABreakEndingWhileTheNextEntryPlaysLeavesItPlaying) {
   links.StopTrack(true);  // entry 3 is queued
   playerState().gPlaying = true;
   playerState().gPaused = true;
-  QTimer::singleShot(0, [&] {
-    window.breakTimer()->tick();
-    clock.advanceMs(1000);
-    window.breakTimer()->tick();
-    window.cmdBreak->click();  // End
-  });
-  window.cmdBreak->click();
+  runBreak(window, clock);
   EXPECT_EQ(gPlayList().CurrIndex(), 3);
   EXPECT_EQ(links.log.count("play"), 3);
 }
