@@ -272,12 +272,14 @@ void frmPlayer::wireControls() {
     } else if (!s.gPlaying) {
       PlayLoadedTrack();
     }
-    // With nothing to play the playlist starts, once a playback begun here has stopped.
+    // With nothing to play the playlist starts, once a playback begun here has stopped and
+    // whatever stopped it is done: a list started by that stop, or the program's end, wins.
     auto startListIfEmpty = [this] {
-      if (nothingToPlay()) playlistServices().PLStart();
+      if (nothingToPlay() && !frameState().gClosing) playlistServices().PLStart();
     };
     if (m_playStarts != starts && playbackRunning()) {
-      connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty, Qt::SingleShotConnection);
+      connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty,
+              Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
     } else {
       startListIfEmpty();
     }

@@ -236,11 +236,12 @@ void frmPlayList::buildControls() {
   m_break->onStart = [this] {
     if (m_kind == Kind::Top) focusText1();
   };
-  // After the break the playlist goes on, unless its window was closed meanwhile.
+  // After the break the playlist goes on, unless its window was closed meanwhile, or an
+  // entry started during the break plays already (it is not started over).
   m_break->afterBreak = [this] {
     if (!isShown()) return;
     if (playlistState().gPLStarted) {
-      gPlayList().PLCont();
+      if (gPlayList().FileQueued || !playlistLinks().playing()) gPlayList().PLCont();
     } else {
       gPlayList().PLStart();
     }

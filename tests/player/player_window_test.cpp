@@ -1,5 +1,6 @@
 #include "player_window_support.h"
 
+#include "frame/frame_state.h"
 #include "player/player_widgets.h"
 #include "support/service_doubles.h"
 
@@ -299,7 +300,29 @@ TEST_F(PlayerTransport, PlayAfterAPlaylistEndedPlaysTheLeftTrackThenStartsTheLis
   EXPECT_TRUE(playlists.calls.isEmpty());  // not before the playback has stopped
   runPlayback();
   EXPECT_EQ(waits.waits.value(0), 2000);
+  // The list starts from the event loop, after the stop's handler.
+  EXPECT_TRUE(runEventsUntil([&] { return playlists.calls.contains("PLStart"); }));
   EXPECT_EQ(playlists.calls.last(), "PLStart");
+}
+
+TEST_F(PlayerTransport, ClosingTheProgramWhileTheLeftTrackPlaysStartsNoList) {
+  loadWindow();
+  loadTrack(0, 0);
+  playerState().gNoTrackLoaded = true;  // the playlist loaded the track and has ended
+  waits.hook = [&](qint64 ms) {
+    if (ms == 3000) {
+      frameState().gClosing = true;  // the main window closes its windows
+      player->closeRequest();
+    }
+  };
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  runPlayback();
+  bool turned = false;
+  QTimer::singleShot(0, player, [&] { turned = true; });
+  EXPECT_TRUE(runEventsUntil([&] { return turned; }));
+  frameState().gClosing = false;
+  EXPECT_FALSE(playerState().gPlaying);
+  EXPECT_FALSE(playlists.calls.contains("PLStart"));
 }
 
 TEST_F(PlayerTransport, ClosingWhileRunningStopsSavesAndHides) {

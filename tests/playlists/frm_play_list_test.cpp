@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace brv::test {
 namespace {
 
@@ -240,21 +242,50 @@ TEST_F(PlaylistWindowTest, TheGridKeepsThePlayingAndTheNextRowInSight) {
   EXPECT_TRUE(inSight(29));
 }
 
+// A break started by its button and ended by it after two ticks, with the caller's action
+// in between; the Start's click returns once the break has ended.
+void runBreak(frmPlayList& window, FixedClock& clock, const std::function<void()>& during = {}) {
+  QTimer::singleShot(0, [&] {
+    window.breakTimer()->tick();
+    clock.advanceMs(1000);
+    window.breakTimer()->tick();
+    if (during) during();
+    window.cmdBreak->click();  // End
+  });
+  window.cmdBreak->click();
+}
+
 TEST_F(PlaylistWindowTest, TheEndOfABreakPlaysTheQueuedEntry) {
   FixedClock clock;
   gPlayList().PLStart();
   links.StopTrack(true);  // entry 2 is queued
   ASSERT_TRUE(gPlayList().FileQueued);
   window.cmbBreakTimer->setEditText(QStringLiteral("5"));
-  QTimer::singleShot(0, [&] {
-    window.breakTimer()->tick();
-    clock.advanceMs(1000);
-    window.breakTimer()->tick();
-    window.cmdBreak->click();  // End
-  });
-  window.cmdBreak->click();
+  runBreak(window, clock);
   EXPECT_EQ(gPlayList().CurrIndex(), 2);
   EXPECT_EQ(links.log.count("play"), 2);
+}
+
+TEST_F(PlaylistWindowTest, ABreakEndingWhileTheNextEntryPlaysLeavesItPlaying) {
+  FixedClock clock;
+  gPlayList().PLStart();
+  links.StopTrack(true);  // entry 2 is queued
+  window.cmbBreakTimer->setEditText(QStringLiteral("5"));
+  // The caller plays entry 2 before the break is over.
+  runBreak(window, clock, [&] { window.cmdPLCont->click(); });
+  // Entry 2 plays on, once; entry 3 is still the next one.
+  EXPECT_TRUE(playerState().gPlaying);
+  EXPECT_EQ(gPlayList().CurrIndex(), 2);
+  EXPECT_EQ(gPlayList().NextIndex(), 3);
+  EXPECT_EQ(links.log.count("play"), 2);
+
+  // A queued entry wound on from the stop (the player runs, paused) still plays at the end.
+  links.StopTrack(true);  // entry 3 is queued
+  playerState().gPlaying = true;
+  playerState().gPaused = true;
+  runBreak(window, clock);
+  EXPECT_EQ(gPlayList().CurrIndex(), 3);
+  EXPECT_EQ(links.log.count("play"), 3);
 }
 
 }  // namespace

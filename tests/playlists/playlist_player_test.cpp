@@ -204,6 +204,24 @@ TEST_F(PlaylistPlayerTest, SixtyAutoPlayedSongsRunAtOneDepthAndStopEndsThemAtOnc
   playlistState().gPLStarted = false;
 }
 
+// The list's last entry, left in the player, plays from the player's Play button; the list
+// started from the playlist window meanwhile begins at its first entry, once.
+TEST_F(PlaylistPlayerTest, TheListStartedWhileTheLeftEntryPlaysBeginsAtItsFirstEntry) {
+  useSongs(3);
+  colPlayList& list = autoPlayList(3, 10000);
+  ASSERT_TRUE(list.item(3)->LoadMe(3));
+  ASSERT_TRUE(playerState().gNoTrackLoaded);  // only the playlist ever loaded a track
+  QList<qint32> started;  // the entry playing at each song's start
+  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+    started << (playlistState().gPLStarted ? list.CurrIndex() : 0);
+    if (started.size() == 3) list.PLStop();
+  });
+  waits.at(5000, [&] { list.PLStart(); });  // Space or "Play Next Track" in the playlist window
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  EXPECT_TRUE(runEventsUntil([&] { return started.size() == 3 && !player->playbackRunning(); }));
+  EXPECT_EQ(started, (QList<qint32>{0, 1, 2}));
+}
+
 // A question left open while one song ends and the next begins is acted on as soon as it is
 // answered, and the songs keep their times.
 TEST_F(PlaylistPlayerTest, AnAnswerGivenAfterTheNextSongStartedActsAtOnce) {
