@@ -294,7 +294,11 @@ void frmPlayer::fadeWaited(qint16 volume, quint64 step) {
   m_fade.active = false;
   if (s.gPlaying && !s.gPaused && m_run == m_fade.run) {
     mp3play1->StopSound();
+    // The old volume comes back before the stop: the stop may queue the next entry of a
+    // running list, which brings its own volume.
+    mp3play1->SetPlayerVolume(m_fade.start);
     StopTrack(false);
+    return;
   }
   mp3play1->SetPlayerVolume(m_fade.start);
 }

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSlider>
 
 #include <execinfo.h>
 
@@ -206,6 +207,28 @@ TEST_F(PlaylistPlayerTest, SixtyAutoPlayedSongsRunAtOneDepthAndStopEndsThemAtOnc
 
 // The list's last entry, left in the player, plays from the player's Play button; the list
 // started from the playlist window meanwhile begins at its first entry, once.
+// A song faded out in a running list: the fade's stop queues the next entry, which is then
+// ready at its own volume, not at the volume the faded song started from.
+TEST_F(PlaylistPlayerTest, TheEntryQueuedByAFadeKeepsItsOwnVolume) {
+  useSongs(2);
+  libraryState().gSongs[0].Tracks[0].Volume = 90;
+  libraryState().gSongs[1].Tracks[0].Volume = 40;
+  colPlayList& list = autoPlayList(2, 60000);
+  bool faded = false;
+  waits.hook = [&](qint64 t) {
+    if (t == 5000) {
+      faded = true;
+      player->FadeSongOut();
+    }
+  };
+  startFromEventLoop(list);
+  ASSERT_TRUE(runEventsUntil([&] { return faded && !playerState().gPlaying && !player->playbackRunning(); }));
+  ASSERT_EQ(playerState().gCurSong, 1) << "the fade's stop queued the next entry";
+  EXPECT_EQ(player->sldVolume->value(), 40);
+  EXPECT_EQ(audio->GetPlayerVolume(), 40);
+  list.PLStop();
+}
+
 TEST_F(PlaylistPlayerTest, TheListStartedWhileTheLeftEntryPlaysBeginsAtItsFirstEntry) {
   useSongs(3);
   colPlayList& list = autoPlayList(3, 10000);
