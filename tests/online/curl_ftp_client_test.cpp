@@ -79,7 +79,7 @@ class CurlFtpClientTest : public ::testing::Test {
     FtpConnectionSettings slow = settings(server.password());
     slow.maxReceiveBytesPerSecond = bytesPerSecond;
     client->setSettings(slow);
-    ASSERT_TRUE(client->connect());
+    ASSERT_TRUE(client->connect()) << seen.errors.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
   }
 
