@@ -213,6 +213,12 @@ class CurlFtpClient final : public FtpClient {
   // and a waiting call does not run: false.
   bool runBlocking(const std::function<void()>& job) {
     while (m_busy) {
+      // The other call may have ended already, its end queued behind the event that led to
+      // this call (a progress event handed out late on a busy machine). A loop started while
+      // this thread hands out posted events sleeps until something new is posted, so what is
+      // queued for this client is handed out here.
+      QCoreApplication::sendPostedEvents(m_context.get(), QEvent::MetaCall);
+      if (!m_busy) break;
       QEventLoop wait;
       m_idleWaiters.append(&wait);
       wait.exec();

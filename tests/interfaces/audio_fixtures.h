@@ -23,11 +23,13 @@ inline bool runTool(const QString& program, const QStringList& args) {
   return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// A sine tone as a 16-bit WAV file.
+// A sine tone as a 16-bit WAV file, the same bytes on every run: sox dithers down to 16 bits
+// with noise seeded from the clock unless told to repeat (-R), and the bytes of a file cut
+// short decide which demuxer claims it.
 inline bool makeToneWav(const QString& path, double seconds, double hz, int rate = 44100,
                         int channels = 2, double amplitude = 0.5) {
   return runTool(QStringLiteral("sox"),
-                 {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
+                 {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
                   QStringLiteral("-c"), QString::number(channels), QStringLiteral("-b"),
                   QStringLiteral("16"), path, QStringLiteral("synth"), QString::number(seconds),
                   QStringLiteral("sine"), QString::number(hz), QStringLiteral("vol"),

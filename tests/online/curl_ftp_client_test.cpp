@@ -2,9 +2,13 @@
 #include "ftp_server.h"
 #include "interfaces/ftp/ftp_client.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,11 @@ struct Recorded {
   int successes = 0;
   QStringList order;  // "progress", "success", "error"
 };
+
+// The threads this process runs just now.
+int threadCount() {
+  return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 class CurlFtpClientTest : public ::testing::Test {
  protected:
@@ -70,7 +79,7 @@ class CurlFtpClientTest : public ::testing::Test {
     FtpConnectionSettings slow = settings(server.password());
     slow.maxReceiveBytesPerSecond = bytesPerSecond;
     client->setSettings(slow);
-    ASSERT_TRUE(client->connect());
+    ASSERT_TRUE(client->connect()) << seen.errors.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(client->SetCurrDirectory(QStringLiteral("/SD")));
   }
 
@@ -214,6 +223,46 @@ TEST_F(CurlFtpClientTest, ACallMadeDuringATransferWaitsItsTurn) {
   EXPECT_TRUE(listedDuring);
   EXPECT_EQ(client->Directory().Count(), 3);
   EXPECT_EQ(local(QStringLiteral("Big.pdf")), patternBytes(200000, 5));
+  EXPECT_EQ(seen.order.last(), QStringLiteral("success"));
+  EXPECT_TRUE(seen.errors.isEmpty());
+}
+
+TEST_F(CurlFtpClientTest, ACallMadeAfterTheTransferEndedButBeforeItsEndWasHandedOutRunsAtOnce) {
+  // A busy machine starts handing out the transfer's events only after the transfer ended, all
+  // of them queued at once, its end last. Made so here: the first progress event holds until
+  // the transfer's thread is gone, then hands out events (as a window's yield does); the next
+  // progress event is the click.
+  connectSlow(200000, 5, 1 << 20);
+  const int idle = threadCount();
+  bool ended = false;
+  bool listedDuring = false;
+  bool stalled = false;
+  QTimer watchdog;  // a call that would wait for ever fails the test instead
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    stalled = true;
+    QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);  // anything new wakes it
+  });
+  onProgress = [&] {
+    onProgress = [&] {
+      onProgress = nullptr;
+      watchdog.start(60000);
+      listedDuring = client->GetDirectoryListing(QStringLiteral("*.*"));
+      watchdog.stop();
+    };
+    const QDeadlineTimer bound(60000);
+    while (threadCount() > idle && !bound.hasExpired()) QThread::msleep(5);
+    ended = threadCount() <= idle;
+    QCoreApplication::processEvents();
+  };
+  ASSERT_TRUE(client->GetFileProgress(target.filePath(QStringLiteral("Big.pdf")),
+                                      QStringLiteral("Big.pdf")));
+  EXPECT_TRUE(ended) << "the transfer's thread did not end";
+  EXPECT_FALSE(stalled) << "the call waited for a transfer that had ended";
+  EXPECT_TRUE(listedDuring);
+  EXPECT_EQ(client->Directory().Count(), 3);
+  EXPECT_EQ(local(QStringLiteral("Big.pdf")), patternBytes(200000, 5));
+  EXPECT_EQ(seen.progress.last(), std::make_pair(qint64(200000), qint64(200000)));
   EXPECT_EQ(seen.order.last(), QStringLiteral("success"));
   EXPECT_TRUE(seen.errors.isEmpty());
 }

@@ -4,43 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QRegularExpression>
 
 namespace brv::test {
 namespace {
 
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-// A port the system hands out as free just now.
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
-bool takesConnections(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = loopback(port);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
+// The port in the line pyftpdlib logs once it listens:
+// "... >>> starting FTP server on 127.0.0.1:40123, pid=4711 <<<"; 0 until it came whole.
+int listeningPort(const QByteArray& log) {
+  static const QRegularExpression line(QStringLiteral(">>> starting FTP server on [^:]+:(\\d+), pid="));
+  const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(log));
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 }  // namespace
@@ -52,26 +26,27 @@ LoopbackFtpServer::LoopbackFtpServer() {
 LoopbackFtpServer::~LoopbackFtpServer() { kill(); }
 
 bool LoopbackFtpServer::start() {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    m_port = freePort();
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                     QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), user(),
-                     QStringLiteral("-P"), password()});
-    if (!m_process.waitForStarted(10000)) {
-      m_error = m_process.errorString();
-      return false;
-    }
-    // Up once it takes a connection; a port taken meanwhile ends the process, try another.
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-      if (takesConnections(m_port)) return true;
-      QTest::qWait(50);
-    }
-    m_error = QString::fromLocal8Bit(m_process.readAll());
-    kill();
+  // The server takes a port of its own (0) and says which: a port found free beforehand can be
+  // taken by another socket before the server binds it, and the test would talk to that.
+  m_process.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                   QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
+                   QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), user(),
+                   QStringLiteral("-P"), password()});
+  if (!m_process.waitForStarted(60000)) {
+    m_error = m_process.errorString();
+    return false;
   }
+  QByteArray log;
+  const QDeadlineTimer deadline(60000);
+  while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    m_process.waitForReadyRead(100);
+    log += m_process.readAll();
+    m_port = listeningPort(log);
+    if (m_port > 0) return true;
+  }
+  m_error = QString::fromLocal8Bit(log + m_process.readAll());
+  kill();
   return false;
 }
 
