@@ -192,7 +192,10 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
 }
 
 void frmPlayer::endPlayback() {
+  // Another song is about to be loaded: a pause of the song that goes goes with it, or the
+  // next Play would only let the new song's sound run, with no playback behind it.
   playerState().gPlaying = false;
+  playerState().gPaused = false;
   finishPlayback();
 }
 

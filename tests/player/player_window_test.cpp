@@ -168,6 +168,28 @@ TEST_F(PlayerTransport, PauseHoldsThePositionAndResumes) {
   EXPECT_FALSE(playerState().gPaused);
 }
 
+// The library window loads another song over a paused one: Play then starts the new song's
+// playback, with its lead-in and passes, instead of only letting the sound go on.
+TEST_F(PlayerTransport, PlayAfterASongLoadedOverAPausedOneStartsItsPlayback) {
+  loadWindow();
+  loadTrack(0, 0);
+  bool reloaded = false;
+  waits.hook = [&](qint64 t) {
+    if (t != 3000) return;
+    QTest::mouseClick(player->picPause, Qt::LeftButton);
+    player->endPlayback();
+    loadTrack(0, 0);
+    reloaded = true;
+  };
+  play();
+  ASSERT_TRUE(reloaded);
+  EXPECT_FALSE(playerState().gPaused);
+  waits.hook = {};
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  EXPECT_TRUE(player->playbackRunning());
+  player->StopTrack(true);
+}
+
 TEST_F(PlayerTransport, FadeStepsTheVolumeDownThenRestoresIt) {
   loadWindow();
   loadTrack(0, 0);
