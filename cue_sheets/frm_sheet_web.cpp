@@ -11,8 +11,8 @@
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/message_box.h"
+#include "library/library_grid.h"
 #include "library/library_state.h"
-#include "library_window/frm_song_grid.h"
 #include "playlists/frm_play_list.h"
 
 #include <QCloseEvent>
@@ -27,11 +27,7 @@ namespace {
 const QString kCaption = QStringLiteral("Cue Sheet Viewer");
 
 QStringList libraryGridIndexes() {
-  QStringList indexes;
-  if (frmSongGrid* grid = songGridWindow()) {
-    for (int row = 1; row <= grid->rowCount(); ++row) indexes << grid->indexText(row);
-  }
-  return indexes;
+  return grid::songIndexes();
 }
 
 // The playlist window's grid as it shows the entries: title, type and label.

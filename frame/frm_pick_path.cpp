@@ -2,7 +2,6 @@
 
 #include "frame/startup_links.h"
 #include "interfaces/message_box.h"
-#include "library_window/frm_shell.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -166,9 +165,9 @@ void frmPickPath::reject() {
   QDialog::reject();
 }
 
-frmPickPath& pickPathWindow() {
+frmPickPath& pickPathWindow(QWidget* parent) {
   static QPointer<frmPickPath> window;
-  if (!window) window = new frmPickPath(shellWindow());
+  if (!window) window = new frmPickPath(parent);
   return *window;
 }
 

@@ -18,9 +18,11 @@
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
 #include "library/data_operations.h"
+#include "library/import_state.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
+#include "library_window/window_links.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
@@ -138,6 +140,7 @@ frmShell* StartupRun::run() {
     guarded([&] {
       FrameState& frame = frameState();
       playerState().gSoundCard = 0;
+      installWindowLinks();
       gSplash = new frmSplash;
       gSplash->setAttribute(Qt::WA_DeleteOnClose);
       gSplash->show();
@@ -209,7 +212,7 @@ frmShell* StartupRun::run() {
       playerServices().setNoTrackLoaded(true);
       player.gQPCFreq = clock().counterFrequency();
       player.gTicks10th = roundHalfEven(static_cast<double>(player.gQPCFreq) / 10.0);
-      shellState().gLookupOnDrop = false;
+      importState().gLookupOnDrop = false;
       traceGap(QStringLiteral("initialize plist"));
 
       at("Could Not initialize PList| frmSplash_load|");

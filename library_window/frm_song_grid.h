@@ -2,6 +2,7 @@
 
 #include "frame/grid_settings.h"
 #include "library/grid_fill.h"
+#include "library/library_grid.h"
 
 #include <QTableView>
 #include <QWidget>
@@ -23,10 +24,6 @@ class AudioPlayer;
 class BpmMeter;
 struct BpmScanData;
 class SongGridModel;
-
-// What a song dragged out of the grid carries: its index into gSongs as text. A playlist
-// window that takes the drop adds the grid's selected song and track (ClickAddtoPlayList).
-inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-grid-song");
 
 // The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
 // replaced by the window's; Left and Right move the active column.

@@ -18,7 +18,7 @@
 #include "frame/shipped_defaults.h"
 #include "frame/startup.h"
 #include "frame/startup_state.h"
-#include "library/frm_get_data.h"
+#include "library_window/frm_get_data.h"
 #include "library/library_file.h"
 #include "library/library_state.h"
 #include "library_window/frm_manual_data.h"
