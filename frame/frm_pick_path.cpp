@@ -1,6 +1,6 @@
 #include "frame/frm_pick_path.h"
 
-#include "frame/startup_links.h"
+#include "frame/error_report.h"
 #include "interfaces/message_box.h"
 
 #include <QComboBox>
@@ -145,7 +145,7 @@ bool frmPickPath::validateTypedPath() {
     if (cleanFolder(typed) != m_folder) SetPath(typed);
     return true;
   }
-  roomLinks().PrepareMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("This specified folder does not exist"));
   txtPath->setFocus();
   return false;

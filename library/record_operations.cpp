@@ -9,10 +9,6 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/library_steps.h"
-#include "player/player_services.h"
-#include "player/player_state.h"
-#include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QStringList>
 
@@ -49,19 +45,9 @@ QString sortKeysWithout(const QString& keys, qint64 removed) {
 // Steps 4 to 13 of the removal, after the user said Yes.
 void removeSongAt(qint64 idx, int row) {
   LibraryState& st = libraryState();
-  const PlayerState& player = playerState();
   LibraryView& view = libraryView();
-
-  // The removed song's index is taken by the song behind it, so a player that kept it
-  // would store its tempo, equalizer and loop into that song: it lets go of it instead.
-  const bool removedLoaded = idx == player.gCurSong;
-  qint32 newCurSong = player.gCurSong;
-  if (removedLoaded) {
-    playerServices().StopTrack(true);
-    playerServices().hide();
-  } else if (idx < player.gCurSong) {
-    newCurSong = player.gCurSong - 1;
-  }
+  const SongRemovalHooks& hooks = songRemovalHooks();
+  if (hooks.before) hooks.before(idx);
 
   const qint64 highest = static_cast<qint64>(st.gSongs.size()) - 1;
   int rowCount = static_cast<int>(highest);
@@ -79,14 +65,7 @@ void removeSongAt(qint64 idx, int row) {
   st.gSortKeys = sortKeysWithout(st.gSortKeys, idx);
   view.RefreshGrid();
   view.endRemoval(row);
-
-  if (removedLoaded) {
-    playerServices().setCurrentTrack(-1, 0);
-    playerServices().setNoTrackLoaded(true);
-  } else if (!playlistState().gPLStarted) {
-    playerServices().setCurrentTrack(newCurSong, player.gCurTrack);
-  }
-  playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
+  if (hooks.after) hooks.after(idx);
 }
 
 }  // namespace

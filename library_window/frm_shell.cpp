@@ -1,9 +1,8 @@
 #include "library_window/frm_shell.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
-#include "frame/startup_links.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
 #include "frame/window_geometry.h"
@@ -12,6 +11,7 @@
 #include "interfaces/message_box.h"
 #include "library/import_state.h"
 #include "library_window/frm_manual_data.h"
+#include "library_window/room_links.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"

@@ -1,11 +1,11 @@
-#include "frame/startup.h"
+#include "app/startup.h"
 
+#include "app/program_links.h"
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/frm_splash.h"
-#include "frame/error_report.h"
 #include "frame/session_end.h"
-#include "frame/startup_links.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
 #include "frame/windows_services.h"
@@ -20,9 +20,9 @@
 #include "library/data_operations.h"
 #include "library/import_state.h"
 #include "library_window/frm_shell.h"
+#include "library_window/room_links.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
-#include "library_window/window_links.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
@@ -140,7 +140,7 @@ frmShell* StartupRun::run() {
     guarded([&] {
       FrameState& frame = frameState();
       playerState().gSoundCard = 0;
-      installWindowLinks();
+      installProgramLinks();
       gSplash = new frmSplash;
       gSplash->setAttribute(Qt::WA_DeleteOnClose);
       gSplash->show();
