@@ -6,43 +6,32 @@
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
-
-#include <memory>
 
 namespace brv {
-namespace {
-
-// A song leaves the library: its index is taken by the song behind it, so a player that
-// kept it would store its tempo, equalizer and loop into that song: it lets go of it
-// instead; a player on a later song follows it down one place.
-struct RemovalSteps {
-  bool removedLoaded = false;
-  qint32 newCurSong = 0;
-};
-
-}  // namespace
 
 void installProgramLinks() {
   installWindowLinks();
-  auto steps = std::make_shared<RemovalSteps>();
-  songRemovalHooks().before = [steps](qint64 idx) {
-    const PlayerState& player = playerState();
-    steps->removedLoaded = idx == player.gCurSong;
-    steps->newCurSong = player.gCurSong;
-    if (steps->removedLoaded) {
+  // A song leaves the library: its index is taken by the song behind it, so a player that
+  // kept it would store its tempo, equalizer and loop into that song: it lets go of it
+  // instead.
+  songRemovalHooks().before = [](qint64 idx) {
+    if (idx == playerState().gCurSong) {
       playerServices().StopTrack(true);
       playerServices().hide();
-    } else if (idx < player.gCurSong) {
-      steps->newCurSong = player.gCurSong - 1;
     }
   };
-  songRemovalHooks().after = [steps](qint64 idx) {
-    if (steps->removedLoaded) {
+  // What the player holds now: the removed song, or (after the stop, in a running playlist)
+  // the entry it queued. The open playlists follow the removal, so the player's index moves
+  // with them, also while a playlist runs, or the player's settings would be stored into the
+  // song behind it.
+  songRemovalHooks().after = [](qint64 idx) {
+    const PlayerState& player = playerState();
+    const qint32 loaded = player.gCurSong;
+    if (loaded == idx) {
       playerServices().setCurrentTrack(-1, 0);
       playerServices().setNoTrackLoaded(true);
-    } else if (!playlistState().gPLStarted) {
-      playerServices().setCurrentTrack(steps->newCurSong, playerState().gCurTrack);
+    } else if (loaded > idx) {
+      playerServices().setCurrentTrack(loaded - 1, player.gCurTrack);
     }
     playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
   };

@@ -1,5 +1,6 @@
 // The audio engine's speed: the whole chain against soundstretch, the load of a four-minute
-// MP3, seeks, and where loop jumps land. Run from build/bench/; prints one line per figure.
+// MP3, seeks, how soon a seek right after a load is heard in ten-minute MP3 and FLAC files,
+// and where loop jumps land. Run from build/bench/; prints one line per figure.
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_engine.h"
 #include "tests/interfaces/audio_fixtures.h"
@@ -7,10 +8,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -120,6 +124,68 @@ void loadAndSeek(const QString& mp3) {
               static_cast<long long>(over));
 }
 
+// Right after each load a seek to one of 20 places, then play: the time from the seek until
+// the first sound comes out of the output, for ten-minute MP3 and FLAC files.
+void seekHeardAfterLoad(const QString& dir) {
+  constexpr int kSeconds = 600, kPlaces = 20;
+  const QString wav = dir + QStringLiteral("/ten-minutes.wav");
+  const QString mp3 = dir + QStringLiteral("/ten-minutes.mp3"), flac = dir + QStringLiteral("/ten-minutes.flac");
+  if (!test::runTool(QStringLiteral("sox"),
+                     {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                      QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
+                      QString::number(kSeconds), QStringLiteral("sine"), QStringLiteral("110-1760"),
+                      QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.4")}) ||
+      !test::wavToMp3(wav, mp3) || !test::runTool(QStringLiteral("sox"), {wav, flac})) {
+    std::printf("seek heard after load: could not make the files\n");
+    return;
+  }
+  using clock = std::chrono::steady_clock;
+  std::vector<double> heard;
+  for (const QString& file : {mp3, flac}) {
+    std::vector<double> forFile;
+    for (int i = 0; i < kPlaces; ++i) {
+      std::atomic<bool> sounded{false};
+      std::atomic<clock::rep> at{0};
+      AudioEngineOptions options;
+      options.silentOnly = true;
+      options.capture = [&](const float* s, int frames) {
+        if (sounded.load()) return;
+        for (int k = 0; k < frames * 2; ++k) {
+          if (s[k] != 0.0f) {
+            at.store(clock::now().time_since_epoch().count());
+            sounded.store(true);
+            return;
+          }
+        }
+      };
+      AudioEngine e(AudioUse::Player, options);
+      if (e.LoadSound(file) != 0) {
+        std::printf("seek heard after load: load failed\n");
+        return;
+      }
+      const qint32 place = qint32((i + 0.5) * kSeconds * 1000 / kPlaces);
+      const auto from = clock::now();
+      e.SeekSound(place);
+      e.PlaySound();
+      while (!sounded.load() && clock::now() - from < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      const double ms = sounded.load() ? double(at.load() - from.time_since_epoch().count()) *
+                                             clock::period::num * 1000.0 / clock::period::den
+                                       : 10000.0;
+      forFile.push_back(ms);
+      e.StopSound();
+    }
+    std::printf("seek heard after load (%s): worst %.1f ms, median %.1f ms\n",
+                qPrintable(QFileInfo(file).suffix()), *std::max_element(forFile.begin(), forFile.end()),
+                median(forFile));
+    heard.insert(heard.end(), forFile.begin(), forFile.end());
+  }
+  const double worst = *std::max_element(heard.begin(), heard.end());
+  std::printf("seek heard after load: worst %.0f ms, median %.0f ms [target: worst <= 10 ms]%s\n", worst,
+              median(heard), worst <= 10 ? "" : "  MISSED");
+}
+
 // Loop jumps on an output 30 ms behind the render, in real time: 100 jumps at each tempo, the
 // user-interface thread blocked for 200 ms across every tenth. Where each jump landed comes
 // from the captured sound itself: the track's right channel counts its frames.
@@ -207,6 +273,7 @@ int main(int argc, char** argv) {
   }
   wholeChain(wav, dir.path());
   loadAndSeek(mp3);
+  seekHeardAfterLoad(dir.path());
   loopJumps(dir.path());
   return 0;
 }

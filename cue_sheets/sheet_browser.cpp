@@ -14,6 +14,7 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -25,13 +26,20 @@ bool isPdfFile(const QString& file, const QByteArray& bytes) {
   return bytes.startsWith("%PDF") || file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
-// A page says its code page in a meta tag; without one it is read as a text sheet is.
+// A page says its code page in a meta tag; without one it is read as a text sheet is. A
+// page that says Latin-1 or Windows-1252 (or names a code page not known here) is read as
+// Windows-1252, which is what such pages hold in practice.
 QString decodePage(const QByteArray& bytes) {
   const QByteArray head = bytes.left(2048).toLower();
   if (!head.contains("charset")) return fromSheetText(bytes);
   if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\"") || bytes.startsWith("\xEF\xBB\xBF"))
     return fromSheetText(bytes);
-  return fromAnsi(bytes);
+  QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
+  const QByteArray name = declared.isValid() ? QByteArray(declared.name()).toLower() : QByteArray();
+  if (name.isEmpty() || name.contains("1252") || name.contains("8859-1") || name.contains("latin1") ||
+      name.contains("ascii"))
+    return fromAnsi(bytes);
+  return declared.decode(bytes);
 }
 
 }  // namespace

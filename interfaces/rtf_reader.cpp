@@ -39,6 +39,7 @@ struct GroupState {
   bool strike = false;
   bool hidden = false;    // \v: hidden text
   bool listText = false;  // a list number or bullet, which keeps its paragraph's place
+  bool uprInText = false;  // inside an \upr of the text, whose \ud part is shown
   bool levelText = false;  // the list table's text of a level's number
   signed char script = 0;  // 1 superscript, -1 subscript
   int halfPoints = 24;     // the format's default of 12 points
@@ -258,6 +259,7 @@ class RtfReader {
       // A list number comes before its paragraph's own words.
       m_blockFormatted = content && !state().listText;
     }
+    if (content) m_sectionStart = false;
   }
 
   void insert(const QString& text) {
@@ -310,7 +312,14 @@ class RtfReader {
   // --- tables -------------------------------------------------------------------------
 
   void enterCell() {
+    const bool starts = !m_tables.active();
     if (m_tables.enterCell(m_cursor)) m_blockFormatted = false;
+    // A page that begins with a table: the break goes before the table, not after it.
+    if (starts && (m_pageBreak || state().pageBreakBefore)) {
+      m_tables.breakPageBefore();
+      m_pageBreak = false;
+    }
+    m_sectionStart = false;
   }
 
   void leaveTable() {
@@ -446,8 +455,9 @@ class RtfReader {
     else return false;
     flush();
     // Whatever is inside a left-out part stays left out; \ud is the Unicode text that stands
-    // in for the left-out \upr text.
-    if (state().destination == Destination::Skip && w != "ud") return true;
+    // in for the left-out \upr text, when that was text of the sheet.
+    if (w == "upr") state().uprInText = state().destination == Destination::Text;
+    if (state().destination == Destination::Skip && !(w == "ud" && state().uprInText)) return true;
     state().destination = d;
     if (d == Destination::Picture) m_picture = PictureData{};
     if (d == Destination::FontTable) m_fontNumber = -1;
@@ -500,8 +510,11 @@ class RtfReader {
       return;
     }
     if (w == "sect") {
+      // A new page, as sections start, unless the next section's \sbknone or \sbkcol says
+      // it runs on.
       newParagraph();
-      if (m_sectionPageBreak) m_pageBreak = true;
+      m_pageBreak = true;
+      m_sectionStart = true;
       return;
     }
     if (w == "cell") return endCell();
@@ -527,10 +540,8 @@ class RtfReader {
       m_codePage = 1252;
     } else if (w == "deff" && hasParam) {
       m_defaultFont = param;
-    } else if (w == "sbkpage") {
-      m_sectionPageBreak = true;
-    } else if (w == "sbknone" || w == "sbkcol" || w == "sbkeven" || w == "sbkodd") {
-      m_sectionPageBreak = w != "sbknone" && w != "sbkcol";
+    } else if (w == "sbknone" || w == "sbkcol" || w == "sbkpage" || w == "sbkeven" || w == "sbkodd") {
+      if (m_sectionStart) m_pageBreak = w != "sbknone" && w != "sbkcol";
     } else {
       return false;
     }
@@ -686,7 +697,7 @@ class RtfReader {
   bool m_pageBreak = false;
   bool m_numbered = false;  // the paragraph shows its list number already
   RtfLists m_lists;
-  bool m_sectionPageBreak = false;
+  bool m_sectionStart = false;  // between a \sect and the next section's first text
 
   int m_codePage = 1252;
   int m_defaultFont = 0;

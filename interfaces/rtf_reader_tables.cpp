@@ -57,12 +57,21 @@ bool RtfTables::enterCell(QTextCursor& cursor) {
   const int wanted = std::max(m_column + 1, static_cast<int>(m_cells.size()));
   if (wanted > m_table->columns() && wanted <= kMaxColumns) {
     m_table->appendColumns(wanted - m_table->columns());
-    m_table->setFormat(tableFormat(m_table->columns()));
+    QTextTableFormat f = tableFormat(m_table->columns());
+    f.setPageBreakPolicy(m_table->format().pageBreakPolicy());
+    m_table->setFormat(f);
     m_verticalStart.resize(static_cast<size_t>(m_table->columns()), -1);
   }
   if (!m_inCell) {
-    const int column = std::min(m_column, m_table->columns() - 1);
-    cursor = m_table->cellAt(m_row, column).firstCursorPosition();
+    const int last = m_table->columns() - 1;
+    const QTextTableCell cell = m_table->cellAt(m_row, std::min(m_column, last));
+    if (m_column <= last) {
+      cursor = cell.firstCursorPosition();
+    } else {
+      // The cells past the last column the table holds share that column, in their order.
+      cursor = cell.lastCursorPosition();
+      if (cursor.position() > cell.firstPosition()) cursor.insertText(QStringLiteral(" "));
+    }
     m_inCell = true;
     return true;
   }
@@ -86,6 +95,13 @@ void RtfTables::leave(QTextCursor& cursor) {
   m_table = nullptr;
   m_inCell = false;
   cursor.movePosition(QTextCursor::End);
+}
+
+void RtfTables::breakPageBefore() {
+  if (!m_table) return;
+  QTextTableFormat f = m_table->format();
+  f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  m_table->setFormat(f);
 }
 
 void RtfTables::nextCell() {

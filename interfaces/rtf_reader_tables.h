@@ -23,6 +23,8 @@ class RtfTables {
   // Moves the cursor into the current cell, starting the table, its next row or more
   // columns as needed. True when the cursor came to a new cell.
   bool enterCell(QTextCursor& cursor);
+  // The table that was just started begins a new page.
+  void breakPageBefore();
   // \cell: the next text goes into the next cell.
   void nextCell();
   // \row: the row is complete; the next text starts a row.

@@ -105,11 +105,17 @@ bool frmLookupSync::replaceLookupFiles(const QString& stagingFolder) {
     WriteTrace(QStringLiteral("Lookup files not replaced: the new ones are not there"));
     return false;
   }
-  if (!writeWholeFile(frame.gLookupPtrFile, ptr) || !writeWholeFile(frame.gLookupDatFile, dat)) {
-    WriteTrace(QStringLiteral("Lookup files could not be replaced"));
-    return false;
+  // The index in use goes back when the records cannot follow it: never a new index over old
+  // records.
+  QByteArray livePtr;
+  const bool hadPtr = readWholeFile(frame.gLookupPtrFile, &livePtr);
+  bool replaced = writeWholeFile(frame.gLookupPtrFile, ptr);
+  if (replaced && !writeWholeFile(frame.gLookupDatFile, dat)) {
+    if (hadPtr) writeWholeFile(frame.gLookupPtrFile, livePtr);
+    replaced = false;
   }
-  return true;
+  if (!replaced) WriteTrace(QStringLiteral("Lookup files could not be replaced"));
+  return replaced;
 }
 
 }  // namespace brv

@@ -8,7 +8,10 @@
 #include "library/library_state.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_files.h"
+#include "playlists/playlist_links.h"
 #include "playlists/playlist_state.h"
+
+#include <QFile>
 
 #include <functional>
 #include <optional>
@@ -116,8 +119,17 @@ void adjustOpenList(const EntryRule& rule) {
     if (next > k) --next;
   }
   if (!changed) return;
-  // A next entry that went at the end makes the last one next, as removing it by hand does.
-  if (next > list.count()) next = list.count();
+  if (list.count() == 0) {
+    // As when its last entry is removed by hand; a file it had was deleted with its entries.
+    PlaylistState& st = playlistState();
+    if (!st.gPLName.isEmpty() && !QFile::exists(playlistPath(st.gPLName))) st.gPLName.clear();
+    playlistView().setSaveEnabled(false);
+    playlistView().unloadWindow();
+    return;
+  }
+  // A next entry that went at the end makes the last one next, as removing it by hand does;
+  // when the last one is the playing entry, the sequence ends after it rather than play it again.
+  if (next > list.count()) next = current >= 1 && current == list.count() ? -1 : list.count();
   list.setCurrIndex(current);
   list.setNextIndex(next);
   list.FillPlayListForm();

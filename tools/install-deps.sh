@@ -13,6 +13,9 @@ PACKAGES=(
   # audio engine
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch portaudio19-dev libfluidsynth-dev timgm6mb-soundfont
+  # BPM detection: the Queen Mary DSP library's beat tracker; aubio's `aubio tempo` is the
+  # yardstick bpm_bench measures it against
+  libqm-dsp-dev aubio-tools
   # ALSA with its file and null devices: the test of the real output path plays into them
   libasound2 libasound2-data
   # test fixtures: generated WAV, MP3 and OGG files

@@ -133,7 +133,10 @@ void AudioEngine::SeekSound(qint32 ms) {
     return;
   }
   const qint64 length = m_decoder->store()->lengthFrames();
-  requestSeek(std::clamp<qint64>(msToFrames(std::max(ms, 0)), 0, length));
+  const qint64 frame = std::clamp<qint64>(msToFrames(std::max(ms, 0)), 0, length);
+  // Heard at once, also where the decode has not got to yet.
+  m_decoder->prefer(frame);
+  requestSeek(frame);
 }
 
 void AudioEngine::PlaySound() {

@@ -1,94 +1,72 @@
 #include "interfaces/audio/bpm_detect.h"
 
-#include <BPMDetect.h>
+#include <dsp/onsets/DetectionFunction.h>
+#include <dsp/tempotracking/TempoTrackV2.h>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace brv::audio {
 namespace {
 
-// The detector averages its input down to about 1 kHz anyway; handing it mono at a quarter
-// of the rate gives it the same averages for a fraction of the copying.
+// The onsets are measured on mono at a quarter of the rate: the beat lives in the low and
+// middle bands, and the tracker gets the same 86 onset values a second it is made for.
 constexpr int kReduce = 4;
+constexpr int kRate = kSampleRate / kReduce;
+constexpr int kStep = 128;  // reduced samples per onset value
+constexpr int kFrame = 2 * kStep;
 constexpr int kBlockFrames = 16384;
-// Below this the detector's answer is more often a bar of two or three beats than a beat:
-// dance music is not played that slowly.
-constexpr float kSlowestLikelyBpm = 75;
-constexpr float kFastestBpm = 190;
+// The tracker's first values come from a window that is not yet full.
+constexpr size_t kSkip = 2;
+// Below this the beat positions stand out no more than they do in noise.
+constexpr double kLeastSalience = 2.0;
+// What callers and cuers dance to.
+constexpr double kSlowest = 80, kFastest = 150;
+// A beat whose midpoints are this strong is half of the beat being danced to; a beat whose
+// every other one is this weak is twice it.
+constexpr double kStrongMidpoint = 0.45, kWeakAlternate = 0.6;
+// Beat-to-beat tempos this close belong to one stretch of the song.
+constexpr double kSameTempo = 0.025;
 
-// The detector, with a second look at its correlation when it answers with a slow tempo.
-class Detector : public soundtouch::BPMDetect {
+// Turns the store's frames into onset values as the decoder makes them.
+class OnsetCurve {
  public:
-  Detector() : BPMDetect(1, kSampleRate / kReduce) {}
-
-  // Takes in the correlation of another part of the same track.
-  void add(const Detector& other) {
-    for (int i = 0; i < windowLen; ++i) xcorr[i] += other.xcorr[i];
+  OnsetCurve() : m_df(DFConfig{kStep, kFrame, DF_COMPLEXSD, 3.0, false, -1, -1}) {
+    m_frame.resize(kFrame);
   }
 
-  float bpm() {
-    const float found = getBpm();
-    if (found <= 0 || found >= kSlowestLikelyBpm) return std::max(found, 0.0f);
-    const double rate = double(sampleRate) / decimateBy;  // correlation bins per second
-    const double lag = 60.0 * rate / found;
-    const double base = peakNear(lag);
-    float best = found;
-    double bestValue = 0.8 * base;
-    for (int k = 2; k <= 3; ++k) {
-      if (found * float(k) > kFastestBpm) break;
-      double at = lag / k;
-      const double value = peakNear(at, &at);
-      if (value > bestValue) {
-        bestValue = value;
-        best = float(60.0 * rate / at);
-      }
+  void add(const float* mono, int n) {
+    m_pending.insert(m_pending.end(), mono, mono + n);
+    size_t at = 0;
+    while (m_pending.size() - at >= size_t(kFrame)) {
+      std::copy(m_pending.begin() + qsizetype(at), m_pending.begin() + qsizetype(at + kFrame), m_frame.begin());
+      values.push_back(m_df.processTimeDomain(m_frame.data()));
+      at += kStep;
     }
-    return best;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(at));
   }
+
+  std::vector<double> values;
 
  private:
-  // The correlation's highest value within two bins of a lag, and where it lies (with a
-  // parabola through the neighbours, as the detector places its own peak).
-  double peakNear(double lag, double* where = nullptr) const {
-    const int centre = int(std::lround(lag));
-    int best = -1;
-    for (int i = centre - 2; i <= centre + 2; ++i) {
-      if (i <= windowStart || i >= windowLen - 1) continue;
-      if (best < 0 || xcorr[i] > xcorr[best]) best = i;
-    }
-    if (best < 0) return 0;
-    if (where) {
-      const double l = xcorr[best - 1], c = xcorr[best], r = xcorr[best + 1];
-      const double d = l - 2 * c + r;
-      *where = best + (d != 0 ? 0.5 * (l - r) / d : 0.0);
-    }
-    return xcorr[best];
-  }
+  DetectionFunction m_df;
+  std::vector<double> m_frame;
+  std::vector<float> m_pending;
 };
 
-}  // namespace
-
-namespace {
-
-// Feeds frames [from, to) of the store to the detector as the decoder makes them; to < 0
-// means to the end. False when cancelled.
-bool feed(Detector& detector, const PcmStore& store, qint64 from, qint64 to,
-          const std::atomic<bool>& cancel) {
+bool feed(OnsetCurve& curve, const PcmStore& store, const std::atomic<bool>& cancel) {
   std::vector<int16_t> block(size_t(kBlockFrames) * kChannels);
   std::vector<float> reduced(kBlockFrames / kReduce);
-  qint64 at = from;
+  qint64 at = 0;
   for (;;) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const qint64 have = store.available();
-    const qint64 end = to < 0 ? have : std::min(have, to);
-    const bool last = store.complete() || (to >= 0 && have >= to);
-    if (end - at < kBlockFrames && !last) {
+    const bool last = store.complete();
+    if (have - at < kBlockFrames && !last) {
       store.waitForMore(have);
       continue;
     }
-    const int n = int(std::min<qint64>(end - at, kBlockFrames)) / kReduce * kReduce;
+    const int n = int(std::min<qint64>(have - at, kBlockFrames)) / kReduce * kReduce;
     if (n <= 0) return true;
     store.read(at, n, block.data());
     at += n;
@@ -99,28 +77,101 @@ bool feed(Detector& detector, const PcmStore& store, qint64 from, qint64 to,
       for (int k = 0; k < kReduce * kChannels; ++k) sum += *s++;
       reduced[size_t(i)] = float(sum) * kScale;
     }
-    detector.inputSamples(reduced.data(), n / kReduce);
+    curve.add(reduced.data(), n / kReduce);
   }
+}
+
+// The strongest onset value within one step of a position.
+double peakAt(const std::vector<double>& df, double position) {
+  const auto centre = qint64(std::lround(position));
+  double best = 0;
+  for (qint64 i = centre - 1; i <= centre + 1; ++i) {
+    if (i >= 0 && i < qint64(df.size())) best = std::max(best, df[size_t(i)]);
+  }
+  return best;
+}
+
+float tempoOfOnsets(std::vector<double> df) {
+  if (df.size() <= kSkip + 4 * kFrame) return 0;  // a few seconds at least
+  df.erase(df.begin(), df.begin() + kSkip);
+  double mean = 0;
+  for (double v : df) mean += v;
+  mean /= double(df.size());
+  if (!(mean > 1e-9)) return 0;  // silence
+
+  TempoTrackV2 tracker{float(kRate), size_t(kStep)};
+  std::vector<double> period(df.size(), 0.0), tempi, beats;
+  tracker.calculateBeatPeriod(df, period, tempi);
+  tracker.calculateBeats(df, period, beats);
+  if (beats.size() < 9) return 0;
+
+  double onBeats = 0, midpoints = 0, even = 0, odd = 0;
+  for (size_t k = 0; k + 1 < beats.size(); ++k) {
+    const double at = peakAt(df, beats[k]);
+    onBeats += at;
+    (k % 2 ? odd : even) += at;
+    midpoints += peakAt(df, (beats[k] + beats[k + 1]) / 2);
+  }
+  const double count = double(beats.size() - 1);
+  if (onBeats / count / mean < kLeastSalience) return 0;  // no beat stands out: no tempo
+
+  std::vector<double> seconds;
+  seconds.reserve(beats.size());
+  for (double b : beats) seconds.push_back(b * kStep / kRate);
+  const double tracked = mainBodyTempo(seconds);
+  if (tracked <= 0) return 0;
+  const double alternate = std::min(even, odd) / std::max(std::max(even, odd), 1e-12);
+  return float(danceTempo(tracked, midpoints / onBeats, alternate));
 }
 
 }  // namespace
 
-float detectBpm(const PcmStore& store, const std::atomic<bool>& cancel) {
-  Detector detector;
-  // A long track is measured in two halves side by side, and their correlations added.
-  const qint64 length = store.lengthFrames();
-  if (length < qint64(kSampleRate) * 60) {
-    return feed(detector, store, 0, -1, cancel) ? detector.bpm() : 0.0f;
+double mainBodyTempo(const std::vector<double>& beatSeconds) {
+  const size_t n = beatSeconds.size();
+  if (n < 9) return 0;
+  std::vector<double> step(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) step[i] = beatSeconds[i + 1] - beatSeconds[i];
+  // Each step's local tempo: the mean of the nine steps around it without the shortest and
+  // the longest, so that a beat placed a step early or late, or one beat missed, changes
+  // nothing.
+  std::vector<double> local(step.size());
+  std::vector<double> window;
+  for (size_t i = 0; i < step.size(); ++i) {
+    const size_t from = i >= 4 ? i - 4 : 0, to = std::min(step.size(), i + 5);
+    window.assign(step.begin() + qsizetype(from), step.begin() + qsizetype(to));
+    std::sort(window.begin(), window.end());
+    double sum = 0;
+    for (size_t k = 1; k + 1 < window.size(); ++k) sum += window[k];
+    local[i] = window.size() > 2 ? sum / double(window.size() - 2) : window[0];
   }
-  const qint64 middle = length / 2 / kReduce * kReduce;
-  Detector second;
-  bool secondDone = false;
-  std::thread other([&] { secondDone = feed(second, store, middle, -1, cancel); });
-  const bool firstDone = feed(detector, store, 0, middle, cancel);
-  other.join();
-  if (!firstDone || !secondDone) return 0;
-  detector.add(second);
-  return detector.bpm();
+  size_t bestFrom = 0, bestLength = 0, from = 0;
+  for (size_t i = 1; i <= local.size(); ++i) {
+    if (i == local.size() || std::fabs(local[i] / local[from] - 1) > kSameTempo) {
+      if (i - from > bestLength) {
+        bestLength = i - from;
+        bestFrom = from;
+      }
+      from = i;
+    }
+  }
+  // Over the whole stretch, the beats' own placement errors divide away; a step that spans
+  // a missed beat counts as the beats it spans.
+  double beats = 0;
+  for (size_t i = bestFrom; i < bestFrom + bestLength; ++i) beats += std::max(1.0, std::round(step[i] / local[i]));
+  const double span = beatSeconds[bestFrom + bestLength] - beatSeconds[bestFrom];
+  return span > 0 ? 60.0 * beats / span : 0;
+}
+
+double danceTempo(double tracked, double offBeat, double alternate) {
+  if (tracked < kSlowest && offBeat >= kStrongMidpoint) return tracked * 2;
+  if (tracked > kFastest && alternate <= kWeakAlternate) return tracked / 2;
+  return tracked;
+}
+
+float detectBpm(const PcmStore& store, const std::atomic<bool>& cancel) {
+  OnsetCurve curve;
+  if (!feed(curve, store, cancel)) return 0;
+  return tempoOfOnsets(std::move(curve.values));
 }
 
 BpmJob::BpmJob(std::shared_ptr<PcmStore> store, std::function<void(float)> done) {

@@ -164,7 +164,7 @@ int MidiSource::decodeSome(PcmStore& store) {
   if (fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING) return 0;
   // The song ends with its last event, so that its length is known before it is rendered.
   int frames = kBlockFrames;
-  if (m_announced > 0) frames = int(std::min<qint64>(frames, m_announced - store.available()));
+  if (m_announced > 0) frames = int(std::min<qint64>(frames, m_announced - store.runEnd(0)));
   if (frames <= 0) return 0;
   m_buffer.resize(size_t(frames) * kChannels);
   if (fluid_synth_write_s16(m_synth, frames, m_buffer.data(), 0, 2, m_buffer.data(), 1, 2) !=

@@ -42,26 +42,78 @@ void PcmStore::readFloat(qint64 first, int count, float* out) const {
   }
 }
 
-bool PcmStore::append(const int16_t* samples, int frames) {
-  qint64 have = m_available.load(std::memory_order_relaxed);
-  if (have + frames > kMaxFrames) return false;
+qint64 PcmStore::readyFrom(qint64 frame) const {
+  const int count = m_runCount.load(std::memory_order_acquire);
+  qint64 at = frame;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int r = 0; r < count; ++r) {
+      const qint64 end = m_runs[size_t(r)].end.load(std::memory_order_acquire);
+      if (m_runs[size_t(r)].start.load(std::memory_order_relaxed) <= at && at < end) {
+        at = end;
+        moved = true;
+      }
+    }
+  }
+  return at - frame;
+}
+
+int PcmStore::openRun(qint64 start) {
+  std::lock_guard lock(m_writeMutex);
+  const int count = m_runCount.load(std::memory_order_relaxed);
+  if (start < 0 || start >= kMaxFrames || count >= kMaxRuns) return -1;
+  for (int r = 0; r < count; ++r) {
+    const Run& run = m_runs[size_t(r)];
+    if (run.start.load() <= start && start <= run.end.load()) return -1;
+  }
+  m_runs[size_t(count)].start.store(start);
+  m_runs[size_t(count)].end.store(start);
+  m_runCount.store(count + 1, std::memory_order_release);
+  return count;
+}
+
+void PcmStore::copyIn(qint64 at, const int16_t* samples, int frames) {
   while (frames > 0) {
-    const qint64 chunk = have / kChunkFrames;
-    const int offset = int(have % kChunkFrames);
+    const qint64 chunk = at / kChunkFrames;
+    const int offset = int(at % kChunkFrames);
     if (!m_chunks[chunk]) m_chunks[chunk].reset(new int16_t[size_t(kChunkFrames) * kChannels]);
     const int n = std::min(frames, kChunkFrames - offset);
     std::memcpy(m_chunks[chunk].get() + qint64(offset) * kChannels, samples,
                 sizeof(int16_t) * size_t(n) * kChannels);
     samples += qint64(n) * kChannels;
     frames -= n;
-    have += n;
+    at += n;
   }
+}
+
+int PcmStore::appendTo(int run, const int16_t* samples, int frames) {
+  int taken = 0;
   {
-    std::lock_guard lock(m_waitMutex);
-    m_available.store(have, std::memory_order_release);
+    std::lock_guard lock(m_writeMutex);
+    Run& me = m_runs[size_t(run)];
+    const qint64 have = me.end.load(std::memory_order_relaxed);
+    // Up to the next run's start, which another writer fills.
+    qint64 limit = kMaxFrames;
+    bool meets = false;
+    const int count = m_runCount.load(std::memory_order_relaxed);
+    for (int r = 0; r < count; ++r) {
+      const qint64 start = m_runs[size_t(r)].start.load(std::memory_order_relaxed);
+      if (r != run && start >= have && start < limit) {
+        limit = start;
+        meets = true;
+      }
+    }
+    taken = int(std::min<qint64>(frames, limit - have));
+    copyIn(have, samples, taken);
+    {
+      std::lock_guard wait(m_waitMutex);
+      me.end.store(have + taken, std::memory_order_release);
+    }
+    if (meets && have + taken == limit) me.met.store(true, std::memory_order_release);
+    if (!meets && taken < frames) taken = -1;  // four hours are full
   }
   m_grown.notify_all();
-  return true;
+  return taken;
 }
 
 void PcmStore::finish() {

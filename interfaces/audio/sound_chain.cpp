@@ -11,6 +11,8 @@ namespace brv::audio {
 namespace {
 
 constexpr int kFadeFrames = 128;        // declicks a start or a resume
+// A seek is taken once this much is decoded at the place: its first blocks never run dry.
+constexpr qint64 kSeekReadyFrames = 4096;
 constexpr int kFeedFrames = 2048;       // frames handed to the stretcher at a time
 constexpr int kJumpHalfFade = 64;       // a loop jump crossfades over twice this, centred on it
 constexpr qint64 kPreroll = 4096;       // a stretcher made ready this far before the loop start
@@ -177,7 +179,7 @@ class ChainStream {
         if (m_flushed) break;
         if (feeds-- <= 0) break;
       }
-      const qint64 have = m_store->available() - m_read;
+      const qint64 have = m_store->readyFrom(m_read);
       if (have <= 0) {
         if (!m_store->complete()) {
           if (!m_wait) break;  // the decoder is behind; try again next block
@@ -230,7 +232,7 @@ class ChainStream {
   // The track is read to its end and everything has been given.
   bool drained() const {
     if (!m_store) return true;
-    if (!m_store->complete() || m_read < m_store->available() || ready() > 0) return false;
+    if (!m_store->complete() || m_store->readyFrom(m_read) > 0 || ready() > 0) return false;
     return !m_stretchOn || (m_flushed && m_st->numSamples() == 0);
   }
 
@@ -583,10 +585,21 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   m_shared.renders.fetch_add(1, std::memory_order_acq_rel);
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
-    m_seekSeen = request;
-    readLoopRegion();
-    applySeek(m_shared.seekTarget.load(std::memory_order_acquire));
-    m_shared.seekApplied.store(request, std::memory_order_release);
+    const qint64 target = m_shared.seekTarget.load(std::memory_order_acquire);
+    // A place the decoders have not reached is taken with its first frames: until then the
+    // sound goes on where it was (or stays silent if none was playing), never a gap.
+    if (!m_waitForDecoder && m_store && !m_store->complete() &&
+        m_store->readyFrom(target) < std::min<qint64>(kSeekReadyFrames, m_store->lengthFrames() - target)) {
+      if (!m_wasPlaying) {
+        std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);
+        return false;
+      }
+    } else {
+      m_seekSeen = request;
+      readLoopRegion();
+      applySeek(target);
+      m_shared.seekApplied.store(request, std::memory_order_release);
+    }
   }
   applyParameters();
   std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstring>
 #include <vector>
 
 namespace brv::audio {
@@ -33,7 +34,7 @@ int interruptCallback(void* opaque) {
 
 // The exact sample count an MP3 file's Xing/Info and LAME header give (frames less the
 // encoder's delay and padding, as the decoder trims them); 0 when the file has none.
-qint64 lameTagSamples(const QByteArray& b, int* rate) {
+qint64 lameTagSamples(const QByteArray& b, int* rate, qint64* delayOut = nullptr) {
   qint64 at = 0;
   if (b.size() >= 10 && b.startsWith("ID3")) {
     at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) |
@@ -68,8 +69,106 @@ qint64 lameTagSamples(const QByteArray& b, int* rate) {
   const qint64 delay = qint64(u8(p + 21) << 4 | u8(p + 22) >> 4);
   const qint64 padding = qint64((u8(p + 22) & 0x0F) << 8 | u8(p + 23));
   const qint64 samples = frames * samplesPerFrame - delay - padding;
+  if (delayOut) *delayOut = delay;
   return samples > 0 ? samples : 0;
 }
+
+}  // namespace
+
+bool scanMp3Frames(const QString& path, Mp3Frames* out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 4) return false;
+  const qint64 size = file.size();
+  const uchar* b = file.map(0, size);
+  if (!b) return false;
+  qint64 at = 0;
+  if (size >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+    at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) | (qint64(b[8] & 0x7F) << 7) |
+               qint64(b[9] & 0x7F));
+    if (b[5] & 0x10) at += 10;  // a footer
+  }
+  static const int rates[] = {44100, 48000, 32000};
+  static const int kbps1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  quint32 first = 0;
+  bool firstFrame = true;
+  bool cbr = false;
+  while (at + 4 <= size) {
+    if (b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) break;
+    const quint32 version = (b[at + 1] >> 3) & 3, layer = (b[at + 1] >> 1) & 3;
+    const quint32 bitrate = b[at + 2] >> 4, rateIndex = (b[at + 2] >> 2) & 3, padding = (b[at + 2] >> 1) & 1;
+    const quint32 kind = (version << 2) | rateIndex;
+    if (layer != 1 || version == 1 || rateIndex == 3 || bitrate == 0 || bitrate == 15) break;
+    if (firstFrame) {
+      first = kind;
+    } else if (kind != first) {
+      break;  // a tag or damage: the frames end here
+    } else if (cbr) {
+      // The Info frame says the rate is constant: the frames lie where the rate puts them.
+      // Checked at a few places; a file that does not keep to it is read through.
+      const bool mpeg1 = version == 3;
+      const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+      out->first = at;
+      out->bytes = qint64(mpeg1 ? 144000 : 72000) * (mpeg1 ? kbps1[bitrate] : kbps2[bitrate]);
+      out->count = (size - at) * rate / out->bytes;
+      bool kept = out->count >= 10;
+      for (int q = 1; q <= 4 && kept; ++q) {
+        const qint64 j = std::min(out->count - 2, out->count * q / 4);
+        const qint64 p = out->offsetOf(j);
+        bool found = false;
+        for (qint64 d = -1; d <= 1 && !found; ++d) {
+          const qint64 h = p + d;
+          found = h >= at && h + 4 <= size && b[h] == 0xFF && (b[h + 1] & 0xE0) == 0xE0 &&
+                  ((((b[h + 1] >> 3) & 3) << 2) | ((b[h + 2] >> 2) & 3)) == first;
+        }
+        kept = found;
+      }
+      if (kept) return true;
+      out->bytes = 0;
+      out->count = 0;
+      cbr = false;
+    }
+    const bool mpeg1 = version == 3;
+    const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+    const qint64 length = (mpeg1 ? 144000 * kbps1[bitrate] : 72000 * kbps2[bitrate]) / rate + padding;
+    if (firstFrame) {
+      firstFrame = false;
+      out->rate = rate;
+      out->samplesPerFrame = mpeg1 ? 1152 : 576;
+      const bool mono = ((b[at + 3] >> 6) & 3) == 3;
+      const qint64 tag = at + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+      if (tag + 4 <= size && (std::memcmp(b + tag, "Xing", 4) == 0 || std::memcmp(b + tag, "Info", 4) == 0)) {
+        // The decoder leaves this frame out and trims the encoder's delay from the start.
+        int tagRate = 0;
+        qint64 delay = 0;
+        const QByteArray head(reinterpret_cast<const char*>(b), int(std::min<qint64>(size, at + length + 16)));
+        out->lameTag = lameTagSamples(head, &tagRate, &delay) > 0;
+        // What the decoder trims: the encoder's delay and its own.
+        if (out->lameTag) out->startPad = delay + 529;
+        cbr = std::memcmp(b + tag, "Info", 4) == 0;
+        at += length;
+        continue;
+      }
+      if (at + 40 <= size && std::memcmp(b + at + 36, "VBRI", 4) == 0) return false;
+    }
+    out->offsets.push_back(at);
+    at += length;
+  }
+  out->count = qint64(out->offsets.size());
+  return out->count >= 10;
+}
+
+qint64 Mp3Frames::indexAt(qint64 position) const {
+  if (offsets.empty()) {
+    if (bytes <= 0) return -1;
+    const qint64 j = ((position - first) * rate + bytes / 2) / bytes;
+    return j >= 0 && std::llabs(offsetOf(j) - position) <= 1 ? j : -1;
+  }
+  const auto it = std::lower_bound(offsets.begin(), offsets.end(), position);
+  return it != offsets.end() && *it == position ? qint64(it - offsets.begin()) : -1;
+}
+
+namespace {
 
 class FfmpegSource final : public PcmSource {
  public:
@@ -83,11 +182,25 @@ class FfmpegSource final : public PcmSource {
 
   SourceOpening open(const QString& path, std::atomic<bool>* cancel);
   int decodeSome(PcmStore& store) override;
+  // The stream time of the first decoded frame: where frame 0 of the store lies.
+  qint64 origin() const { return m_origin; }
+  // Makes this source fill a new run of the store from about `keepFrom` on, placed by stream
+  // time measured from `origin`, or for an MP3 file by its frame list, which makes the seek
+  // exact without reading the file through; limit, when above 0, is where the sound ends.
+  // False when the file cannot seek.
+  bool startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit);
+  // It stopped where another run starts, or found its place taken.
+  bool stopped() const { return m_done; }
+  int run() const { return m_run; }
+  bool isMp3() const { return m_codec->codec_id == AV_CODEC_ID_MP3 && m_format->iformat &&
+                              std::strcmp(m_format->iformat->name, "mp3") == 0; }
   QString problem() const override { return m_problem; }
   qint64 announcedFrames() const override;
 
  private:
   int convert(PcmStore& store, const AVFrame* frame);
+  // Where a decoded frame's first sample lies in the store; -1 when that is not known.
+  qint64 placeOf(const AVFrame* frame) const;
   int drainDecoder(PcmStore& store);
 
   AVFormatContext* m_format = nullptr;
@@ -101,6 +214,16 @@ class FfmpegSource final : public PcmSource {
   int m_badPackets = 0;
   QString m_problem;
   std::vector<int16_t> m_buffer;
+  qint64 m_origin = AV_NOPTS_VALUE;
+  // A source that fills a later run: the run (-1 until its first frame is placed), and the
+  // first frame it keeps; before it the decoder is still settling after the seek.
+  int m_run = 0;
+  bool m_placed = true;
+  qint64 m_keepFrom = 0;
+  bool m_done = false;
+  std::shared_ptr<const Mp3Frames> m_frames;
+  qint64 m_limit = 0;
+  qint64 m_expect = -1;  // where the frame after the last one decoded should start
 };
 
 SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
@@ -170,12 +293,88 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
   uint8_t* out = reinterpret_cast<uint8_t*>(m_buffer.data());
   const int n = swr_convert(m_swr, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                             frame ? frame->nb_samples : 0);
+  if (frame && m_origin == AV_NOPTS_VALUE) m_origin = frame->best_effort_timestamp;
   if (n <= 0) return 0;
-  if (!store.append(m_buffer.data(), n)) {
+  const int16_t* samples = m_buffer.data();
+  int count = n;
+  if (m_run != 0) {
+    // A decoder that seeked places each frame by its own place in the file or its time, and
+    // trusts a place only when the frame before ended there: right after a seek a demuxer may
+    // guess the first frame's time.
+    const qint64 at = placeOf(frame);
+    const bool follows = at >= 0 && at == m_expect;
+    m_expect = at >= 0 ? at + count : -1;
+    if (!m_placed) {
+      if (at < 0 && !(m_frames && frame)) {
+        m_done = true;
+        return 0;
+      }
+      if (!follows || at + count <= m_keepFrom) return 0;  // still before what is kept
+      const int skip = int(std::max<qint64>(0, m_keepFrom - at));
+      samples += qint64(skip) * kChannels;
+      count -= skip;
+      m_run = store.openRun(at + skip);
+      m_placed = true;
+      if (m_run < 0) {  // another decoder holds that place or is about to reach it
+        m_done = true;
+        return 0;
+      }
+    } else if (at != store.runEnd(m_run)) {
+      m_done = true;  // the frames went astray: the decoder before this run fills the rest
+      return 0;
+    }
+  }
+  if (m_limit > 0 && m_run > 0) {
+    // The encoder's padding at the end is no part of the sound.
+    count = int(std::clamp<qint64>(m_limit - store.runEnd(m_run), 0, count));
+    if (count == 0) {
+      m_done = true;
+      return 0;
+    }
+  }
+  const int taken = store.appendTo(m_run, samples, count);
+  if (taken < 0) {
     m_problem = QStringLiteral("longer than the four hours kept in memory; the rest is left out");
     return -1;
   }
-  return n;
+  if (store.runMet(m_run)) m_done = true;
+  return taken;
+}
+
+qint64 FfmpegSource::placeOf(const AVFrame* frame) const {
+  if (!frame) return -1;
+  if (m_frames) {
+    const qint64 j = m_frames->indexAt(frame->pkt_pos);
+    return j < 0 ? -1 : av_rescale(j * m_frames->samplesPerFrame - m_frames->startPad, kSampleRate, m_frames->rate);
+  }
+  if (frame->best_effort_timestamp == AV_NOPTS_VALUE || m_origin == AV_NOPTS_VALUE) return -1;
+  return av_rescale_q(frame->best_effort_timestamp - m_origin, m_format->streams[m_stream]->time_base,
+                      AVRational{1, kSampleRate});
+}
+
+bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames,
+                              qint64 limit) {
+  // The decoder settles for a few frames after a seek; start early enough that what is
+  // kept decodes exactly as a decode from the start would.
+  constexpr qint64 kSettleFrames = kSampleRate / 5;
+  const AVStream* stream = m_format->streams[m_stream];
+  m_origin = origin;
+  const qint64 from = std::max<qint64>(0, keepFrom - kSettleFrames);
+  if (frames) {
+    const qint64 sample = av_rescale(from, frames->rate, kSampleRate) + frames->startPad;
+    const qint64 index = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    if (av_seek_frame(m_format, m_stream, frames->offsetOf(index), AVSEEK_FLAG_BYTE) < 0) return false;
+    m_frames = std::move(frames);
+    m_limit = limit;
+  } else {
+    const qint64 target = origin + av_rescale_q(from, AVRational{1, kSampleRate}, stream->time_base);
+    if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  }
+  avcodec_flush_buffers(m_codec);
+  m_keepFrom = keepFrom;
+  m_placed = false;
+  m_run = -1;
+  return true;
 }
 
 int FfmpegSource::drainDecoder(PcmStore& store) {
@@ -196,6 +395,7 @@ int FfmpegSource::drainDecoder(PcmStore& store) {
 
 int FfmpegSource::decodeSome(PcmStore& store) {
   for (;;) {
+    if (m_done) return 0;
     if (m_inputEnded) {
       // Flush the resampler's tail once; afterwards the sound is at its end.
       if (!m_swr) return 0;
@@ -227,7 +427,7 @@ int FfmpegSource::decodeSome(PcmStore& store) {
     }
     const int n = drainDecoder(store);
     if (n < 0) return -1;
-    if (n > 0) {
+    if (n > 0 || m_done) {
       m_badPackets = 0;
       return n;
     }
@@ -289,6 +489,7 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
     return result;
   }
   decoder->m_source = std::move(opening.source);
+  decoder->m_path = path;
   decoder->m_store = std::make_shared<PcmStore>();
   decoder->m_store->setEstimate(decoder->m_source->announcedFrames());
 
@@ -316,6 +517,13 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
   if (ended) {
     store.finish();
   } else {
+    if (auto* ffmpeg = dynamic_cast<FfmpegSource*>(decoder->m_source.get());
+        ffmpeg && ffmpeg->origin() != AV_NOPTS_VALUE) {
+      decoder->m_origin = ffmpeg->origin();
+      decoder->m_canSeek = true;
+      decoder->m_mp3 = ffmpeg->isMp3();
+    }
+    decoder->m_writers = 1;
     decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
   }
   result.decoder = std::move(decoder);
@@ -327,11 +535,57 @@ void TrackDecoder::run() {
   while (!m_cancel.load(std::memory_order_relaxed)) {
     const int n = m_source->decodeSome(store);
     if (n < 0) {
+      std::lock_guard lock(m_writersMutex);
       m_problem = m_source->problem();
       break;
     }
     if (n == 0) break;
   }
+  writerDone();
+}
+
+void TrackDecoder::prefer(qint64 frame) {
+  if (!m_canSeek || m_store->complete() || m_store->readyFrom(frame) > 0) return;
+  std::lock_guard lock(m_writersMutex);
+  if (m_writers == 0 || int(m_fillers.size()) >= PcmStore::kMaxRuns - 1) return;
+  ++m_writers;
+  m_fillers.emplace_back([this, frame] {
+    fillFrom(frame);
+    writerDone();
+  });
+}
+
+void TrackDecoder::fillFrom(qint64 frame) {
+  // Kept from a little before the place, so that a seek a moment earlier finds sound too.
+  const qint64 keepFrom = std::max<qint64>(0, frame - kSampleRate / 20);
+  std::shared_ptr<const Mp3Frames> frames;
+  if (m_mp3) {
+    std::lock_guard lock(m_framesMutex);
+    if (!m_mp3Scanned) {
+      m_mp3Scanned = true;
+      auto scanned = std::make_shared<Mp3Frames>();
+      if (scanMp3Frames(m_path, scanned.get())) m_mp3Frames = std::move(scanned);
+    }
+    frames = m_mp3Frames;
+  }
+  SourceOpening opening = openFfmpegSource(m_path, &m_cancel);
+  auto* source = dynamic_cast<FfmpegSource*>(opening.source.get());
+  const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
+  if (!source || !source->startRunAt(keepFrom, m_origin, frames, limit)) return;
+  PcmStore& store = *m_store;
+  int n = 0;
+  while (!m_cancel.load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {
+  }
+  // The decoder that reaches the end of the file knows the exact length.
+  if (n == 0 && !m_cancel.load() && !source->stopped() && source->run() > 0) {
+    store.setEstimate(store.runEnd(source->run()));
+  }
+}
+
+void TrackDecoder::writerDone() {
+  std::lock_guard lock(m_writersMutex);
+  if (--m_writers > 0) return;
+  PcmStore& store = *m_store;
   if (!m_cancel.load() && m_problem.isEmpty() && store.estimatedFrames() > 0 &&
       store.available() + kSampleRate / 2 < store.estimatedFrames()) {
     m_problem = QStringLiteral("the sound ends before the length the file announces");
@@ -342,6 +596,9 @@ void TrackDecoder::run() {
 TrackDecoder::~TrackDecoder() {
   m_cancel.store(true);
   if (m_thread.joinable()) m_thread.join();
+  for (std::thread& t : m_fillers) {
+    if (t.joinable()) t.join();
+  }
 }
 
 void TrackDecoder::waitUntilDecoded() const {

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace brv::audio {
 
@@ -24,6 +26,25 @@ class PcmSource {
   virtual qint64 announcedFrames() const = 0;
 };
 
+// Where each frame of an MP3 file starts, from the frame headers alone: a seek lands on
+// the exact frame without reading the file through.
+struct Mp3Frames {
+  std::vector<qint64> offsets;  // of the sound frames (an Info frame left out)
+  // A constant bit rate file needs no list: frame j starts at first + j * bytes / rate,
+  // less than a byte off.
+  qint64 first = 0, bytes = 0;
+  qint64 count = 0;
+  int samplesPerFrame = 1152;
+  int rate = 0;
+  bool lameTag = false;
+  qint64 startPad = 0;  // samples the decoder trims from the start
+
+  qint64 offsetOf(qint64 j) const { return offsets.empty() ? first + j * bytes / rate : offsets[size_t(j)]; }
+  // The frame that starts at a file position; -1 when none does.
+  qint64 indexAt(qint64 position) const;
+};
+bool scanMp3Frames(const QString& path, Mp3Frames* out);
+
 struct SourceOpening {
   std::unique_ptr<PcmSource> source;
   AudioError error = AudioOk;
@@ -36,7 +57,8 @@ SourceOpening openMidiSource(const QString& path);
 QString midiSoundFontPath();
 
 // Decodes one file into a PcmStore: the first frames at once, so that playback can start,
-// and the rest on its own thread.
+// and the rest on its own thread. A place asked for before that decode gets there is
+// decoded at once by a decoder of its own, while the rest fills in.
 class TrackDecoder {
  public:
   struct Opening {
@@ -51,6 +73,9 @@ class TrackDecoder {
   TrackDecoder& operator=(const TrackDecoder&) = delete;
 
   std::shared_ptr<PcmStore> store() const { return m_store; }
+  // The sound from this frame is wanted now (a seek): when it is not decoded yet, a second
+  // decoder starts there. Returns at once.
+  void prefer(qint64 frame);
   // Blocks until the whole file is decoded (tests and benchmarks).
   void waitUntilDecoded() const;
   // Set when the sound stopped before its announced end (a damaged or cut-short file).
@@ -59,12 +84,24 @@ class TrackDecoder {
  private:
   TrackDecoder() = default;
   void run();
+  void fillFrom(qint64 frame);
+  void writerDone();
 
   std::shared_ptr<PcmStore> m_store;
   std::unique_ptr<PcmSource> m_source;
+  QString m_path;
+  std::mutex m_framesMutex;
+  std::shared_ptr<const Mp3Frames> m_mp3Frames;  // read by the first decoder that seeks
+  bool m_mp3Scanned = false;
+  bool m_mp3 = false;
+  qint64 m_origin = 0;       // the stream time of frame 0, for decoders that seek
+  bool m_canSeek = false;
   std::atomic<bool> m_cancel{false};
   std::thread m_thread;
-  QString m_problem;  // written by the thread before the store is finished
+  std::mutex m_writersMutex;
+  int m_writers = 0;  // decoders still filling the store
+  std::vector<std::thread> m_fillers;
+  QString m_problem;  // written by the threads before the store is finished
 };
 
 }  // namespace brv::audio

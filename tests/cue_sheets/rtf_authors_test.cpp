@@ -90,8 +90,12 @@ TEST(RtfAuthors, DocumentCodePagesAndUnicode) {
        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0 Caf\\'e9 }{\\ltrch\\fcs0 \\f0\\rtlch\\fcs1 \\af1 \\'f9\\'ec\\'e5\\'ed}}",
        "Café שלום"},
       {"upr with ud", "{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}", "uni"},
+      {"upr in the document's information stays out",
+       "{\\rtf1{\\info{\\upr{\\author Ivan}{\\*\\ud{\\author \\u1048?\\u1074?}}}{\\title T}}"
+       "{\\stylesheet{\\upr{Normal;}{\\*\\ud{Normal;}}}}Body}",
+       "Body"},
   };
-  for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf).toStdString(), c.text) << c.what;
 }
 
 TEST(RtfAuthors, TableOfThreeColumnsWithTheirWidths) {
@@ -128,6 +132,21 @@ TEST(RtfAuthors, TableOfThreeColumnsWithTheirWidths) {
   EXPECT_EQ(textOf("{\\rtf1\\itap1\\trowd\\cellx2880\\cellx5760\\pard\\intbl\\itap1\\cf0 x\\cell \\pard\\intbl"
                    "\\itap1 y\\cell \\row\\pard\\itap0 z}"),
             QStringLiteral("\nx\ty\nz"));
+
+  // Columns out of order, of no width and more of them than a table holds: every cell's text
+  // still shows, in the order written.
+  QByteArray wide = "{\\rtf1\\trowd\\cellx3000\\cellx1000\\cellx1000\\cellx-500";
+  for (int c = 4; c < 5000; ++c) wide += "\\cellx" + QByteArray::number(c * 100);
+  wide += "\\pard\\intbl ";
+  for (int c = 0; c < 5000; ++c) wide += "c" + QByteArray::number(c) + "\\cell ";
+  QTextDocument wideDoc;
+  readRtf(wide + "\\row}", &wideDoc);
+  const QStringList cells = sheetPlainText(wideDoc).section(QLatin1Char('\n'), 1, 1).split(QLatin1Char('\t'));
+  ASSERT_GE(cells.size(), 4);
+  EXPECT_EQ(cells.first(), QStringLiteral("c0"));
+  QStringList rest;
+  for (int c = static_cast<int>(cells.size()) - 1; c < 5000; ++c) rest << QStringLiteral("c%1").arg(c);
+  EXPECT_EQ(cells.last().toStdString(), rest.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST(RtfAuthors, ListsFieldsBinaryDataAndPictures) {
@@ -189,11 +208,30 @@ TEST(RtfAuthors, TwoPageSheetPrintsOnTwoPages) {
     const char* what;
     QByteArray rtf;
     int pages;
+    const char* lastPage;  // text the last page begins with
   };
   const Case cases[] = {
-      {"Word's page break", "{\\rtf1\\pard Page one\\par\\page\\pard Page two\\par}", 2},
-      {"LibreOffice's break before", "{\\rtf1\\pard Page one\\par\\pard\\pagebb Page two\\par\\pard three\\par}", 2},
-      {"a break at the very end", "{\\rtf1\\pard Only page\\par\\page}", 1},
+      {"Word's page break", "{\\rtf1\\pard Page one\\par\\page\\pard Page two\\par}", 2, "Page two"},
+      {"LibreOffice's break before", "{\\rtf1\\pard Page one\\par\\pard\\pagebb Page two\\par\\pard three\\par}", 2,
+       "Page two"},
+      {"a break at the very end", "{\\rtf1\\pard Only page\\par\\page}", 1, "Only page"},
+      // A section starts a new page unless the section after the break says otherwise.
+      {"Word's next-page section break", "{\\rtf1\\sectd\\pard Page one\\par\\sect\\sectd\\pard Page two\\par}", 2,
+       "Page two"},
+      {"a continuous section after a next-page one",
+       "{\\rtf1\\sectd\\sbknone\\pard Page one\\par\\sect\\sectd\\pard Page two\\par\\sect\\sectd\\sbknone\\pard "
+       "more\\par}",
+       2, "Page two"},
+      // Round-dance sheets: the second page starts with the next part's table.
+      {"a second page that is a table",
+       "{\\rtf1\\pard Page one\\par\\page\\trowd\\cellx2000\\cellx4000\\pard\\intbl Alpha\\cell Beta\\cell\\row}", 2,
+       "Alpha"},
+      {"a table after the break, text after the table",
+       "{\\rtf1\\pard Page one\\par\\page\\trowd\\cellx2000\\pard\\intbl Alpha\\cell\\row\\pard After\\par}", 2,
+       "Alpha"},
+      {"a table after the break whose rows grow",
+       "{\\rtf1\\pard Page one\\par\\page\\trowd\\cellx2000\\pard\\intbl Alpha\\cell\\row"
+       "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row}", 2, "Alpha"},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {
@@ -207,6 +245,8 @@ TEST(RtfAuthors, TwoPageSheetPrintsOnTwoPages) {
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None) << c.what;
     EXPECT_EQ(pdf.pageCount(), c.pages) << c.what;
+    EXPECT_TRUE(pdf.getAllText(pdf.pageCount() - 1).text().trimmed().startsWith(QLatin1String(c.lastPage)))
+        << c.what << ": " << pdf.getAllText(pdf.pageCount() - 1).text().toStdString();
   }
 }
 

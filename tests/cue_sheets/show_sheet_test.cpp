@@ -210,6 +210,28 @@ TEST_F(ShowSheetTest, SheetsFromOtherComputersShowAndPrintInTheirOwnEncoding) {
   sheets.ShowSheet(page);
   ASSERT_TRUE(shown(web()));
   EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QString::fromUtf8("Caf\u00e9 Waltz")));
+  // Pages that name their code page: a Russian one, and one that says Latin-1 but was written
+  // on Windows (its dash is Windows-1252's).
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* shows;
+  } declared[] = {
+      {"\\cuesheets\\ru.htm",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+       "</head><body>\xcf\xf0\xe8\xe2\xe5\xf2 Waltz</body></html>",
+       "\u041f\u0440\u0438\u0432\u0435\u0442 Waltz"},
+      {"\\cuesheets\\latin.htm",
+       "<html><head><meta charset=\"iso-8859-1\"></head><body>Caf\xe9 \x96 II</body></html>",
+       "Caf\u00e9 \u2013 II"},
+  };
+  for (const auto& d : declared) {
+    SCOPED_TRACE(d.name);
+    sheets.ShowSheet(write(QString::fromLatin1(d.name), d.bytes));
+    ASSERT_TRUE(shown(web()));
+    EXPECT_TRUE(web()->brwSheet->html()->toPlainText().contains(QString::fromUtf8(d.shows)))
+        << web()->brwSheet->html()->toPlainText().toStdString();
+  }
 
   // A Word sheet of two pages prints on two.
   sheets.ShowSheet(write(QStringLiteral("\\cuesheets\\two.rtf"),

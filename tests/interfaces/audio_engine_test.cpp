@@ -156,6 +156,115 @@ TEST_F(AudioEngineTest, SeeksStopAndPauseKeepExactPositions) {
   EXPECT_EQ(e->GetCurrentPos(), 0);
 }
 
+// The frames a whole decode of the file holds, as floats.
+std::vector<float> decodedWhole(const QString& path) {
+  TrackDecoder::Opening opening = TrackDecoder::open(path);
+  if (!opening.decoder) return {};
+  opening.decoder->waitUntilDecoded();
+  const auto store = opening.decoder->store();
+  std::vector<float> out(size_t(store->available()) * kChannels);
+  store->readFloat(0, int(store->available()), out.data());
+  return out;
+}
+
+// The largest difference between heard frames from `from` on and the whole decode's frames
+// from `at` on, over count frames; and how loud the heard ones are.
+struct Match {
+  float worst = 1;
+  double rms = 0;
+};
+Match compare(const std::vector<float>& heard, size_t from, const std::vector<float>& whole, qint64 at, int count) {
+  Match m;
+  if ((from + size_t(count)) * 2 > heard.size() || size_t(at + count) * 2 > whole.size()) return m;
+  m.worst = 0;
+  for (size_t i = 0; i < size_t(count) * 2; ++i) {
+    const float h = heard[from * 2 + i];
+    m.worst = std::max(m.worst, std::fabs(h - whole[size_t(at) * 2 + i]));
+    m.rms += double(h) * h;
+  }
+  m.rms = std::sqrt(m.rms / (count * 2));
+  return m;
+}
+
+TEST_F(AudioEngineTest, ASeekRightAfterTheLoadIsHeardAtOnceFromTheRightPlace) {
+  // Long enough that the decode from the start is still far from the place right after
+  // the load.
+  const QString wav = file(QStringLiteral("long.wav"));
+  ASSERT_TRUE(test::runTool(QStringLiteral("sox"),
+                            {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                             QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"),
+                             wav, QStringLiteral("synth"), QStringLiteral("150"), QStringLiteral("sine"),
+                             QStringLiteral("110-1760"), QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                             QStringLiteral("0.4")}));
+  const QString mp3 = file(QStringLiteral("long.mp3")), flac = file(QStringLiteral("long.flac"));
+  ASSERT_TRUE(test::wavToMp3(wav, mp3));
+  ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {wav, flac}));
+  // Variable bit rate behind a tag, as many shops sell them.
+  const QString vbr = file(QStringLiteral("long-vbr.mp3"));
+  ASSERT_TRUE(test::runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("4"),
+                                                     QStringLiteral("--add-id3v2"), QStringLiteral("--tt"),
+                                                     QStringLiteral("Long"), wav, vbr}));
+  constexpr int kSettled = 256;  // past the fade-in that declicks a start
+  for (const QString& path : {mp3, vbr, flac}) {
+    SCOPED_TRACE(path.toStdString());
+    const std::vector<float> whole = decodedWhole(path);
+    ASSERT_FALSE(whole.empty());
+    {
+      // The decode that a seek started and the one from the start meet without a seam: the
+      // track ends up exactly as one decode from the start makes it.
+      TrackDecoder::Opening opening = TrackDecoder::open(path);
+      ASSERT_TRUE(opening.decoder);
+      opening.decoder->prefer(msToFrames(100000));
+      opening.decoder->prefer(msToFrames(30000));
+      opening.decoder->waitUntilDecoded();
+      const auto store = opening.decoder->store();
+      ASSERT_EQ(store->available() * 2, qint64(whole.size()));
+      std::vector<float> filled(whole.size());
+      store->readFloat(0, int(store->available()), filled.data());
+      EXPECT_TRUE(filled == whole);
+      EXPECT_TRUE(opening.decoder->problem().isEmpty());
+    }
+    for (const qint32 ms : {140000, 61234}) {
+      // Sought before the play: the first frames heard are the place's own.
+      Capture capture;
+      auto e = engine(false, &capture);
+      ASSERT_EQ(e->LoadSound(path), 0);
+      e->SeekSound(ms);
+      e->PlaySound();
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::lock_guard lock(capture.mutex);
+        return capture.samples.size() >= 8192 * 2;
+      }, 20000));
+      const std::vector<float> heard = capture.take();
+      const Match m = compare(heard, kSettled, whole, msToFrames(ms) + kSettled, 4096);
+      EXPECT_LT(m.worst, 1e-3f) << ms;
+      EXPECT_GT(m.rms, 0.05) << ms;
+    }
+    // Sought while the start plays: the start goes on until the place is there, then the
+    // place follows without a gap.
+    Capture capture;
+    auto e = engine(false, &capture);
+    ASSERT_EQ(e->LoadSound(path), 0);
+    e->PlaySound();
+    const qint64 target = msToFrames(120000);
+    e->SeekSound(120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      std::lock_guard lock(capture.mutex);
+      return capture.samples.size() >= 44100 * 2;
+    }, 20000));
+    const std::vector<float> heard = capture.take();
+    // Where the place begins; before it the start played on, without a gap.
+    size_t k = 0;
+    while (k + 8192 < heard.size() / 2 && compare(heard, k + kSettled, whole, target + kSettled, 64).worst >= 1e-3f) ++k;
+    if (k > kSettled) {
+      EXPECT_LT(compare(heard, kSettled, whole, kSettled, int(k - kSettled)).worst, 1e-3f) << "switched at frame " << k;
+    }
+    const Match m = compare(heard, k + kSettled, whole, target + kSettled, 4096);
+    EXPECT_LT(m.worst, 1e-3f) << "switched at frame " << k;
+    EXPECT_GT(m.rms, 0.05);
+  }
+}
+
 TEST_F(AudioEngineTest, EndOfSongComesOnceAndNotAfterAStaleSeek) {
   auto e = engine(true);
   ASSERT_EQ(e->LoadSound(tone(QStringLiteral("a"), 0.5)), 0);

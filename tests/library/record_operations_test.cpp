@@ -67,7 +67,7 @@ TEST_F(RecordOperations, TheLoadedSongFollowsTheRemoval) {
     qint32 expected;
   };
   const Case cases[] = {
-      {1, 4, false, 3}, {6, 4, false, 4}, {1, 4, true, 4}, {6, 4, true, 4},
+      {1, 4, false, 3}, {6, 4, false, 4}, {1, 4, true, 3}, {6, 4, true, 4},
       {2, OwnDataSong, false, OwnDataSong},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The editor's BPM measurement against the real audio engine (silent output), on
-// click-and-bass tracks of a known tempo: results arrive queued while OK waits.
+// click-and-bass tracks and rendered dance music of a known tempo: results arrive queued
+// while OK waits.
 
 #include "frame/frame_state.h"
 #include "library/library_state.h"
@@ -9,6 +10,7 @@
 #include "playlists/playlist_state.h"
 
 #include "interfaces/audio_fixtures.h"
+#include "support/dance_music.h"
 #include "library/library_test_support.h"
 
 #include <QLineEdit>
@@ -34,6 +36,17 @@ class EditorBpmTest : public ::testing::Test {
     resetLibraryState();
   }
 
+  // Opens the editor on the song as the only one of the library; null when its measurement
+  // never shows.
+  frmManualData* openMeasured(const SongRecord& song) {
+    libraryState().gSongs = {song};
+    libraryState().gLibraryEmpty = false;
+    ShowSongEditor(0);
+    frmManualData* e = songEditorWindow();
+    QSignalSpy shown(e->lblBPM, &QLineEdit::textChanged);
+    return shown.wait(60000) ? e : nullptr;
+  }
+
   TempProgramFolder folder;
   ScriptedMessageBoxes boxes;
   FakeLibraryView view;
@@ -49,13 +62,9 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   song.Tracks[0].FileName = beat;
   song.Tracks[0].Tempo = 5;
   song.Tracks[1].FileName = folder.path() + QStringLiteral("/missing.mp3");
-  libraryState().gSongs = {song};
-  libraryState().gLibraryEmpty = false;
-
-  ShowSongEditor(0);
-  frmManualData& e = *songEditorWindow();
-  QSignalSpy shown(e.lblBPM, &QLineEdit::textChanged);
-  ASSERT_TRUE(shown.wait(60000));
+  frmManualData* shown = openMeasured(song);
+  ASSERT_TRUE(shown);
+  frmManualData& e = *shown;
   EXPECT_NEAR(e.lblBPM->text().toInt(), 126, 1);  // 120 at 5 % faster
 
   e.lblBPM->setText(QStringLiteral("132"));
@@ -73,6 +82,25 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Unable to set automatic BPM on this selection.")));
   EXPECT_EQ(libraryState().gSongs[0].BPM, 0);
   EXPECT_EQ(libraryState().gSongs[0].Tracks[1].Tempo, 0);
+}
+
+TEST_F(EditorBpmTest, AWaltzShowsItsQuarterNoteAndOkSetsTheTempoForTheTarget) {
+  const QStringList made = danceFiles(danceSongNamed(QStringLiteral("waltz102")), danceCacheFolder());
+  ASSERT_EQ(made.size(), 2);
+  SongRecord song = sampleSong(0, 1);
+  song.Tracks[0].FileName = made[1];
+  song.Tracks[0].Tempo = 0;
+  frmManualData* shown = openMeasured(song);
+  ASSERT_TRUE(shown);
+  frmManualData& e = *shown;
+  EXPECT_EQ(e.lblBPM->text(), QStringLiteral("102"));
+
+  // A cuer who wants it at 107 gets 5 % faster, not the +25 % a halved measurement gave.
+  e.lblBPM->setText(QStringLiteral("107"));
+  e.cmdOK->click();
+  EXPECT_TRUE(boxes.texts().isEmpty());
+  EXPECT_EQ(libraryState().gSongs[0].BPM, 107);
+  EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, 5);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "library_window/grid_bpm_scan.h"
 #include "song_grid_test_support.h"
 #include "interfaces/audio_fixtures.h"
+#include "support/dance_music.h"
 #include "support/fake_audio_player.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -242,6 +244,36 @@ TEST_F(GridBpmScanEngine, ClickTracksOfWholeTemposStoreExactlyTheirTempo) {
   }
   EXPECT_EQ(cell(grid->FindGridRow(0), kColBPM), QStringLiteral("96"));
   EXPECT_FALSE(QString::fromLatin1(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("timed out")));
+}
+
+TEST_F(GridBpmScanEngine, DanceMusicStoresTheBeatDancersStepTo) {
+  // The songs the old detector halved or found nothing in: a waltz, a boom-chick without
+  // drums, a song that speeds up, and one that opens without drums.
+  const QStringList names = {QStringLiteral("waltz85"), QStringLiteral("boomchick124"), QStringLiteral("step120"),
+                             QStringLiteral("intro118")};
+  std::vector<SongRecord> songs;
+  std::vector<int> expected;
+  for (const QString& name : names) {
+    const DanceSong song = danceSongNamed(name);
+    const QStringList made = danceFiles(song, danceCacheFolder());
+    ASSERT_EQ(made.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+      const QString ext = k ? QStringLiteral("mp3") : QStringLiteral("wav");
+      SongRecord s = gridSong(song.name + ext);
+      s.Tracks[0].FileName = QStringLiteral("c:\\MP3\\%1.%2").arg(song.name, ext);
+      makeFile(s.Tracks[0].FileName);
+      const QString file = localPath(s.Tracks[0].FileName);
+      QFile::remove(file);
+      ASSERT_TRUE(QFile::copy(made[k], file));
+      songs.push_back(s);
+      expected.push_back(song.storedBpm);
+    }
+  }
+  open(std::move(songs));
+  QTest::mouseClick(grid->RunBPMDetection, Qt::LeftButton);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(libraryState().gSongs[i].BPM, expected[i]) << libraryState().gSongs[i].Title.toStdString();
+  }
 }
 
 }  // namespace

@@ -161,6 +161,19 @@ TEST_F(LookupSyncTest, ADownloadedPairThatDoesNotCheckOutStaysInTheStagingFolder
   }
 }
 
+TEST_F(LookupSyncTest, RecordsThatCannotBeReplacedKeepTheIndexInUseToo) {
+  // Something in the way of the records (here a folder of their name): the index written
+  // first must not be left paired with the old records.
+  const QString dat = program.file(QStringLiteral("\\lookup.dat"));
+  ASSERT_TRUE(QFile::remove(dat));
+  ASSERT_TRUE(QDir().mkpath(dat + QStringLiteral("/in the way")));
+  frmLookupSync* w = run();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->statusText().contains(QStringLiteral("the files in use could not be replaced"))) << w->statusText().toStdString();
+  EXPECT_EQ(program.read(QStringLiteral("\\lookup.ptr")), oldPtr);
+  EXPECT_EQ(program.read(QStringLiteral("\\Lookups\\Lookup.ptr")), newPtr) << "left in the staging folder";
+}
+
 TEST_F(LookupSyncTest, ARefusedConnectionChangesNothing) {
   script = [](FakeFtpClient& c) { c.setRefuseLogin(true); };
   frmLookupSync* w = run();

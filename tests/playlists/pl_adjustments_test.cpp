@@ -75,6 +75,67 @@ TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListFollow
   EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{1, 1}}));  // as its file would be
 }
 
+TEST_F(PlAdjustmentsTest, TheRunningSequenceKeepsItsPlayingAndNextEntries) {
+  struct Case {
+    const char* what;
+    bool started;
+    qint32 current, next, removedSong;
+    qint32 currentAfter, nextAfter;
+  } cases[] = {
+      // The next entry was the last one: the sequence ends after the playing entry instead of
+      // playing it again.
+      {"next at the end goes", true, 2, 3, 2, 2, -1},
+      {"next in the middle goes", true, 1, 2, 1, 1, 2},
+      {"an earlier entry goes", true, 2, 3, 0, 1, 2},
+      {"stopped, the last entry next goes", false, -1, 3, 2, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeLibrary({1, 1, 1});
+    gPlayList().PLNew();
+    for (qint32 song = 0; song < 3; ++song) gPlayList().Add(song, 0);
+    playlistState().gPLStarted = c.started;
+    gPlayList().setCurrIndex(c.current);
+    gPlayList().setNextIndex(c.next);
+    makeLibrary({1, 1});  // the library after the edit
+
+    AdjustPlaylistsForRemoval(c.removedSong, -1);
+
+    EXPECT_EQ(gPlayList().count(), 2);
+    EXPECT_EQ(gPlayList().CurrIndex(), c.currentAfter);
+    EXPECT_EQ(gPlayList().NextIndex(), c.nextAfter);
+  }
+  playlistState().gPLStarted = false;
+}
+
+TEST_F(PlAdjustmentsTest, AnOpenPlaylistLeftWithoutEntriesClosesAsWhenItsLastEntryIsRemoved) {
+  for (const QString& name : {QStringLiteral("Dance"), QString()}) {
+    SCOPED_TRACE(name.isEmpty() ? "untitled" : "named");
+    makeLibrary({1, 1});
+    gPlayList().PLNew();
+    gPlayList().Add(1, 0);
+    gPlayList().NeedsSave = name.isEmpty();
+    if (!name.isEmpty()) writePlaylist(name, v12Bytes(0, {{1, 0}}));
+    FillPLMenu();
+    playlistState().gPLName = name;
+    view.shown = true;
+    view.save = true;
+    boxes.clear();
+    makeLibrary({1});  // song 1 removed
+
+    AdjustPlaylistsForRemoval(1, -1);
+
+    // Its file is gone: a window left open under its name would take new entries that Save
+    // then writes nowhere.
+    EXPECT_EQ(gPlayList().count(), 0);
+    EXPECT_FALSE(folder.exists(plFile(QStringLiteral("Dance"))));
+    EXPECT_TRUE(playlistState().gPLName.isEmpty());
+    EXPECT_FALSE(view.shown);
+    EXPECT_FALSE(view.save);
+    EXPECT_EQ(boxes.count(), 0);
+  }
+}
+
 TEST_F(PlAdjustmentsTest, AnEntryTheLibraryNoLongerHoldsIsKeptRatherThanStopTheRewrite) {
   makeLibrary({1, 1});
   writePlaylist(QStringLiteral("A"), v12Bytes(0, {{9, 4}, {1, 0}}));

@@ -1,0 +1,107 @@
+#include "interfaces/audio/audio_engine.h"
+#include "interfaces/audio/bpm_detect.h"
+
+#include "interfaces/audio_fixtures.h"
+#include "support/dance_music.h"
+#include "support/temp_program_folder.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace brv::audio {
+namespace {
+
+// What the library stores for a file: the whole number nearest to the measured BPM.
+int storedBpm(const QString& path) {
+  AudioEngineOptions options;
+  options.silentOnly = true;
+  AudioEngine e(AudioUse::BpmOnly, options);
+  e.InitializePlayers(0);
+  QSignalSpy result(&e, &AudioPlayer::BpmDetected);
+  if (e.LoadSound(path) != 0) return -1;
+  e.BpmMeasureSwitch(0);
+  e.RequestBpmDetection();
+  e.BpmMeasureSwitch(1);
+  if (!result.wait(60000)) return -2;
+  return int(std::lround(result.at(0).at(0).toFloat()));
+}
+
+TEST(BpmDetect, RenderedDanceMusicStoresTheBeatDancersStepTo) {
+  test::TempProgramFolder folder;
+  const QString cache = test::danceCacheFolder();
+  for (const test::DanceSong& song : test::danceCorpus()) {
+    const QStringList files = test::danceFiles(song, cache);
+    ASSERT_EQ(files.size(), 2) << song.name.toStdString();
+    for (const QString& file : files) {
+      EXPECT_EQ(storedBpm(file), song.storedBpm) << QFileInfo(file).fileName().toStdString();
+    }
+  }
+}
+
+TEST(BpmDetect, SoundWithoutABeatStoresNothing) {
+  test::TempProgramFolder folder;
+  const QString cache = test::danceCacheFolder();
+  const QString silence = QDir(cache).filePath(QStringLiteral("silence.wav"));
+  ASSERT_TRUE(test::writeWav(silence, std::vector<int16_t>(size_t(44100) * 2 * 8, 0)));
+  for (const QString& file : {test::steadyToneWav(cache), test::noiseWav(cache), silence}) {
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(storedBpm(file), 0) << QFileInfo(file).fileName().toStdString();
+  }
+}
+
+// Beat times of a steady tempo, each placed up to a tracker step (11.6 ms) off the true
+// time, as a beat tracker places them.
+std::vector<double> beatsAt(double bpm, int count, double from = 0) {
+  std::vector<double> out;
+  for (int i = 0; i < count; ++i) {
+    const double jitter = ((i * 7) % 5 - 2) * 0.0058;
+    out.push_back(from + i * 60.0 / bpm + jitter);
+  }
+  return out;
+}
+
+TEST(BpmDetect, TheMainBodyOfASongGivesItsTempo) {
+  const auto join = [](std::vector<double> a, const std::vector<double>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // 40 beats at 120 (20 s), then 60 at 126: the faster part holds most of the beats.
+  const std::vector<double> step = join(beatsAt(120, 40), beatsAt(126, 60, 20.0));
+  // One beat the tracker missed, in a steady 128.
+  std::vector<double> missed = beatsAt(128, 50);
+  missed.erase(missed.begin() + 20);
+  // A short intro at another tempo before the song proper.
+  const std::vector<double> intro = join(beatsAt(96, 12), beatsAt(132, 50, 7.5));
+  struct Case {
+    const char* what;
+    std::vector<double> beats;
+    double bpm;
+  } cases[] = {
+      {"steady", beatsAt(112, 40), 112},
+      {"tempo step", step, 126},
+      {"missed beat", missed, 128},
+      {"intro", intro, 132},
+      {"too few beats", beatsAt(120, 6), 0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(mainBodyTempo(c.beats), c.bpm, 0.3) << c.what;
+}
+
+TEST(BpmDetect, TheOctaveIsChosenByTheMusicWithinTheDancedRange) {
+  struct Case {
+    double tracked, offBeat, alternate, bpm;
+  } cases[] = {
+      {64, 0.8, 0.9, 128},   // half of a beat whose midpoints are beats too
+      {72, 0.2, 0.9, 72},    // a slow song with nothing between its beats
+      {256, 0.3, 0.4, 128},  // eighth notes: every other one is the weak off-beat
+      {160, 0.3, 0.95, 160}, // a fast song whose beats are all alike
+      {124, 0.9, 0.3, 124},  // inside the range the tracker's beat stands
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(danceTempo(c.tracked, c.offBeat, c.alternate), c.bpm) << c.tracked;
+}
+
+}  // namespace
+}  // namespace brv::audio
