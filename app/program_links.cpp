@@ -1,6 +1,8 @@
 #include "app/program_links.h"
 
 #include "frame/error_report.h"
+#include "frame/trace_log.h"
+#include "audio/audio_engine.h"
 #include "library/library_hooks.h"
 #include "library_window/window_links.h"
 #include "player/player_services.h"
@@ -35,6 +37,7 @@ void installProgramLinks() {
     }
     playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
   };
+  audio::setTraceSink([](const QString& line) { WriteTrace(line); });
   setDefaultVolumeSource([] { return playerState().gDefaultVolume; });
   setMessageBoxPreparer([] {
     PlaylistServices& playlists = playlistServices();

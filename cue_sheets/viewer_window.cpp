@@ -1,9 +1,9 @@
 #include "cue_sheets/viewer_window.h"
 
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/key_codes.h"
 #include "frame/windows_services.h"
 #include "player/frm_player.h"
-#include "player/player_hot_keys.h"
 #include "player/player_state.h"
 
 #include <QApplication>

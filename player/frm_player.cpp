@@ -1,5 +1,6 @@
 #include "player/frm_player.h"
 
+#include "audio/audio_players.h"
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_context.h"
 #include "frame/error_report.h"

@@ -1,5 +1,6 @@
 #include "playlists/frm_break_timer.h"
 
+#include "audio/audio_players.h"
 #include "frame/caption_room.h"
 #include "frame/frame_state.h"
 #include "frame/main_window.h"
