@@ -1,12 +1,14 @@
 #include "app/program_links.h"
 
+#include "audio/audio_engine.h"
+#include "cue_sheets/cue_sheet_neighbours.h"
 #include "frame/error_report.h"
 #include "frame/trace_log.h"
-#include "audio/audio_engine.h"
 #include "library/library_hooks.h"
 #include "library_window/window_links.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
+#include "playlists/frm_play_list.h"
 #include "playlists/playlist_services.h"
 
 namespace brv {
@@ -39,6 +41,8 @@ void installProgramLinks() {
   };
   audio::setTraceSink([](const QString& line) { WriteTrace(line); });
   setDefaultVolumeSource([] { return playerState().gDefaultVolume; });
+  cueSheetNeighbours().playlistRows = [] { return playlistWindowRows(); };
+  cueSheetNeighbours().playlistCaption = [] { return playlistWindowCaption(); };
   setMessageBoxPreparer([] {
     PlaylistServices& playlists = playlistServices();
     if (playlists.playlistWindowVisible()) playlists.minimizePlaylistWindow();

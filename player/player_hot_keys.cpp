@@ -207,6 +207,32 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
   }
 }
 
+bool frmPlayer::focusShownControl(int keyCode) {
+  QWidget* frame = frameWindow();
+  if (!frame || !frame->isVisible()) return false;
+  switch (keyCode) {
+    case 'T': sldTempo->setFocus(); return true;
+    case 'P': sldPitch->setFocus(); return true;
+    case 'V': sldVolume->setFocus(); return true;
+    case 'F':
+    case 'R': Text1->setFocus(); return true;
+    default: return false;
+  }
+}
+
+bool frmPlayer::endHeldWind(int keyCode) {
+  const PlayerState& s = playerState();
+  if (keyCode == vk::Right && s.gFF) {
+    StopFF();
+    return true;
+  }
+  if (keyCode == vk::Left && s.gRew) {
+    StopRew();
+    return true;
+  }
+  return false;
+}
+
 bool frmPlayer::PlayerReleaseKey(int keyCode) {
   QWidget* active = QApplication::focusWidget();
   if (active == mebLoop[0] || active == mebLoop[1]) return false;

@@ -631,6 +631,24 @@ bool frmPlayList::RelayReleaseKey(int keyCode) {
 
 frmPlayList* playlistWindow() { return gPLForm; }
 
+QList<QStringList> playlistWindowRows() {
+  QList<QStringList> rows;
+  frmPlayList* window = playlistWindow();
+  if (!window) return rows;
+  const QTableWidget* grid = window->Grid;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= 3; ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    rows << cells;
+  }
+  return rows;
+}
+
+QString playlistWindowCaption() {
+  frmPlayList* window = playlistWindow();
+  return window ? window->windowTitle() : QString();
+}
+
 frmPlayList* setPlaylistWindow(frmPlayList::Kind kind) {
   unloadPlaylistWindow();
   gPLForm = new frmPlayList(kind, mainMdiArea());

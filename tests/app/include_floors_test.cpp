@@ -118,20 +118,11 @@ TEST(IncludeFloors, TheRuleTellsEachKindOfWrongInclude) {
   }
 }
 
-// Two windows still reach a sibling's window directly (the viewers' key relay to the player
-// window, the printed playlist page's rows from the playlist window). They are the only ones
-// let through; once one goes, its line here must go too.
-const QStringList kNotYetInverted = {
-    QStringLiteral("cue_sheets/viewer_window.cpp -> player/frm_player.h"),
-    QStringLiteral("cue_sheets/frm_sheet_web.cpp -> playlists/frm_play_list.h"),
-};
-
 TEST(IncludeFloors, NoRoomIncludesOneAboveItOrAWindowBelowTheWindows) {
   const FloorPlan plan = readFloorPlan();
   ASSERT_FALSE(plan.rooms.isEmpty());
   static const QRegularExpression includeLine(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"));
   QStringList wrong;
-  QStringList letThrough;
   int files = 0;
   for (auto room = plan.rooms.cbegin(); room != plan.rooms.cend(); ++room) {
     const QString folder = sourceDir() + QLatin1Char('/') + room.key();
@@ -151,11 +142,6 @@ TEST(IncludeFloors, NoRoomIncludesOneAboveItOrAWindowBelowTheWindows) {
         const QRegularExpressionMatch m = includeLine.match(in.readLine());
         if (!m.hasMatch()) continue;
         const QString why = violation(plan, relative, m.captured(1));
-        const QString pair = relative + QStringLiteral(" -> ") + m.captured(1);
-        if (kNotYetInverted.contains(pair)) {
-          letThrough << pair;
-          continue;
-        }
         if (!why.isEmpty())
           wrong << relative + QLatin1Char(':') + QString::number(number) + QStringLiteral(": \"") +
                        m.captured(1) + QStringLiteral("\" ") + why;
@@ -164,8 +150,6 @@ TEST(IncludeFloors, NoRoomIncludesOneAboveItOrAWindowBelowTheWindows) {
   }
   EXPECT_GT(files, 100);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
-  for (const QString& pair : kNotYetInverted)
-    EXPECT_TRUE(letThrough.contains(pair)) << pair.toStdString() << " is gone: take it off the list";
 }
 
 }  // namespace
