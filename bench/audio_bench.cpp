@@ -2,7 +2,7 @@
 // MP3, seeks, how soon a seek right after a load is heard in ten-minute MP3 and FLAC files,
 // and where loop jumps land. Run from build/bench/; prints one line per figure.
 #include "frame/frame_state.h"
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "tests/interfaces/audio_fixtures.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // With arguments: one line per audio file, FILE<TAB>DURATION_MS<TAB>BPM<TAB>STORED, STORED being
 // the whole BPM the library stores for it (0: no tempo found, nothing is stored).
 #include "frame/frame_state.h"
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "library_window/bpm_measure.h"
 #include "library_window/grid_bpm_scan.h"
 #include "tests/support/dance_music.h"

@@ -8,6 +8,7 @@
 //   library_bench --import FILE.imp      reads an import file into a fresh library, as Read
 //                                        Import File does without its file dialog
 
+#include "app/program_links.h"
 #include "frame/frame_state.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
@@ -279,6 +280,7 @@ void importNamedFile(const char* name) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  installProgramLinks();
   QTemporaryDir folder;
   resetFrameState(folder.path());
   YesBoxes boxes;

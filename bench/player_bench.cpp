@@ -3,9 +3,10 @@
 // passes left out (the wall time of a pass alone, the lead-in included but short), then as
 // it runs while a song plays: its real 10 ms steps and a position that moves with the
 // sound, with the user-interface thread's processor time per pass.
+#include "audio/audio_players.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
 #include "player/player_services.h"

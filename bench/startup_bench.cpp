@@ -10,10 +10,10 @@
 //   startup_bench [STARTS]      STARTS per case, 7 unless told
 //   startup_bench --once FOLDER (internal) one start in FOLDER; prints its time in ms
 
+#include "app/startup.h"
 #include "frame/frame_state.h"
 #include "library/data_operations.h"
 #include "library/library_state.h"
-#include "frame/startup.h"
 #include "library_window/frm_shell.h"
 #include "playlists/playlists.h"
 

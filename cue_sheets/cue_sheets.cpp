@@ -11,6 +11,7 @@
 #include "cue_sheets/sheet_browser.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
+#include "frame/main_window.h"
 #include "frame/office_version.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
@@ -19,7 +20,6 @@
 #include "interfaces/message_box.h"
 #include "interfaces/office_converter.h"
 #include "interfaces/paths.h"
-#include "library_window/frm_shell.h"
 #include "player/player_neighbours.h"
 
 #include <QMdiArea>
@@ -30,12 +30,11 @@ namespace brv {
 namespace {
 
 QMdiArea* viewerArea() {
-  frmShell* shell = shellWindow();
-  return shell ? shell->mdiArea() : nullptr;
+  return mainMdiArea();
 }
 
 // A top-level viewer belongs to the main window, so that it ends with it.
-QWidget* viewerOwner() { return shellWindow(); }
+QWidget* viewerOwner() { return mainWindowWidget(); }
 
 }  // namespace
 
@@ -322,7 +321,7 @@ bool CueSheets::setWordToolbars(bool shown) {
 }
 
 void CueSheets::showWordSettings() {
-  frmWordSettings dialog(shellWindow());
+  frmWordSettings dialog(mainWindowWidget());
   dialog.exec();
 }
 

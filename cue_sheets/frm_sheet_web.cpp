@@ -1,5 +1,6 @@
 #include "cue_sheets/frm_sheet_web.h"
 
+#include "cue_sheets/cue_sheet_neighbours.h"
 #include "cue_sheets/cue_sheet_services.h"
 #include "cue_sheets/cue_sheet_state.h"
 #include "cue_sheets/generated_pages.h"
@@ -11,9 +12,8 @@
 #include "frame/trace_log.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/message_box.h"
+#include "library/library_grid.h"
 #include "library/library_state.h"
-#include "library_window/frm_song_grid.h"
-#include "playlists/frm_play_list.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -27,34 +27,22 @@ namespace {
 const QString kCaption = QStringLiteral("Cue Sheet Viewer");
 
 QStringList libraryGridIndexes() {
-  QStringList indexes;
-  if (frmSongGrid* grid = songGridWindow()) {
-    for (int row = 1; row <= grid->rowCount(); ++row) indexes << grid->indexText(row);
-  }
-  return indexes;
+  return grid::songIndexes();
 }
 
 // The playlist window's grid as it shows the entries: title, type and label.
 QList<QStringList> playlistGridRows() {
   const CueSheetState& cs = cueSheetState();
   if (cs.playlistRows) return cs.playlistRows();
-  QList<QStringList> rows;
-  frmPlayList* window = playlistWindow();
-  if (!window) return rows;
-  const QTableWidget* grid = window->Grid;
-  for (int r = 0; r < grid->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 1; c <= 3; ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-    rows << cells;
-  }
-  return rows;
+  const CueSheetNeighbours& n = cueSheetNeighbours();
+  return n.playlistRows ? n.playlistRows() : QList<QStringList>();
 }
 
 QString playlistCaption() {
   const CueSheetState& cs = cueSheetState();
   if (cs.playlistCaption) return cs.playlistCaption();
-  frmPlayList* window = playlistWindow();
-  return window ? window->windowTitle() : QString();
+  const CueSheetNeighbours& n = cueSheetNeighbours();
+  return n.playlistCaption ? n.playlistCaption() : QString();
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #include "cue_sheets/cue_sheet_services.h"
 #include "cue_sheets/sheet_browser.h"
 #include "frame/error_report.h"
+#include "frame/main_window.h"
 #include "frame/sheet_settings.h"
 #include "frame/trace_log.h"
 #include "frame/window_geometry.h"
 #include "interfaces/message_box.h"
 #include "interfaces/office_converter.h"
 #include "interfaces/paths.h"
+#include "library/library_grid.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
-#include "library_window/frm_shell.h"
-#include "library_window/song_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,8 +30,7 @@ const QString kCaption = QStringLiteral("Cue Sheet Viewer");
 const QString kCaptionPrefix = QStringLiteral("Cue Sheet Viewer: ");
 
 QAction* shellMark(const char* name) {
-  frmShell* shell = shellWindow();
-  return shell ? shell->item(QLatin1String(name)) : nullptr;
+  return mainWindowItem(QLatin1String(name));
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ void offerDocumentToSong(const QString& savedFile) {
     return;
   songs[song].CueSheet = name;
   songs[song].AutoSheet = 1;
-  ReListSong();
+  grid::ReListSong();
 }
 
 FMainApplication::FMainApplication(bool onTop, QWidget* parent)

@@ -1,10 +1,9 @@
 #include "cue_sheets/viewer_window.h"
 
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/key_codes.h"
 #include "frame/windows_services.h"
-#include "player/frm_player.h"
-#include "player/player_hot_keys.h"
-#include "player/player_state.h"
+#include "player/player_services.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,16 +14,6 @@
 #include <QSlider>
 
 namespace brv {
-namespace {
-
-frmPlayer* visiblePlayer() {
-  frmPlayer* player = playerWindow();
-  if (!player) return nullptr;
-  QWidget* frame = player->frameWindow();
-  return frame && frame->isVisible() ? player : nullptr;
-}
-
-}  // namespace
 
 ViewerWindow::ViewerWindow(bool onTop, const QString& name, QWidget* parent)
     : QWidget(parent, onTop ? Qt::Window : Qt::Widget), m_onTop(onTop) {
@@ -115,20 +104,13 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool ViewerWindow::relayKeyDown(int keyCode, int shift) {
   if (shift == 0) return PlayerKey(keyCode, shift);
-  frmPlayer* shown = visiblePlayer();
   switch (keyCode) {
     case vk::Shift: return false;
     case 'T':
     case 'P':
     case 'V':
-      if (!shown) return false;
-      (keyCode == 'T' ? shown->sldTempo : keyCode == 'P' ? shown->sldPitch : shown->sldVolume)->setFocus();
-      return true;
     case 'F':
-    case 'R':
-      if (!shown) return false;
-      shown->Text1->setFocus();
-      return true;
+    case 'R': return playerServices().focusShownControl(keyCode);
     case 'B': return false;
     case 'Q':
       frameWindow()->raise();
@@ -141,23 +123,11 @@ bool ViewerWindow::relayKeyDown(int keyCode, int shift) {
 
 bool ViewerWindow::PlayerKey(int keyCode, int shift) {
   if (keyCode == vk::F12) return false;  // the break timer is the playlist's, not the viewers'
-  frmPlayer* player = playerWindow();
-  if (!player) return false;
-  return player->PlayerKey(keyCode, shift);
+  return playerServices().PlayerKey(keyCode, shift);
 }
 
 bool ViewerWindow::RelayReleaseKey(int keyCode) {
-  frmPlayer* player = playerWindow();
-  if (!player) return false;
-  if (keyCode == vk::Right && playerState().gFF) {
-    player->StopFF();
-    return true;
-  }
-  if (keyCode == vk::Left && playerState().gRew) {
-    player->StopRew();
-    return true;
-  }
-  return false;
+  return playerServices().endHeldWind(keyCode);
 }
 
 }  // namespace brv

@@ -1,6 +1,6 @@
 #include "frame/dialog.h"
 
-#include "frame/startup_links.h"
+#include "frame/error_report.h"
 #include "interfaces/message_box.h"
 
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ AskResult Dialog::Ask(const QString& message, const QString& title) {
     const QRect area = screen->geometry();
     move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
   }
-  roomLinks().PrepareMsgBox();
+  PrepareMsgBox();
   exec();
   return mAnswer;
 }

@@ -7,7 +7,6 @@
 #include "interfaces/clock.h"
 #include "interfaces/date_text.h"
 #include "interfaces/file_store.h"
-#include "playlists/playlist_services.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -26,6 +25,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDashes = QString(52, QLatin1Char('-'));
 
+std::function<void()>& installedPreparer() {
+  static std::function<void()> prepare;
+  return prepare;
+}
+
 ProgramEnder& installedEnder() {
   static ProgramEnder ender;
   return ender;
@@ -33,9 +37,10 @@ ProgramEnder& installedEnder() {
 
 }  // namespace
 
+void setMessageBoxPreparer(std::function<void()> prepare) { installedPreparer() = std::move(prepare); }
+
 void PrepareMsgBox() {
-  PlaylistServices& playlists = playlistServices();
-  if (playlists.playlistWindowVisible()) playlists.minimizePlaylistWindow();
+  if (installedPreparer()) installedPreparer()();
 }
 
 QString errorReportText(const BrvError& error, const QString& originator, const QString& otherInfo) {

@@ -15,8 +15,10 @@ class QPushButton;
 namespace brv {
 
 // Runs before most message boxes: a visible playlist window is minimised so that it does not
-// hide the box.
+// hide the box. The playlists are above this room: the program installs the step (empty: no
+// step, as in tests without the playlists).
 void PrepareMsgBox();
+void setMessageBoxPreparer(std::function<void()> prepare);
 
 // The report text the error-report window shows and logs: five lines, each ending CR LF.
 QString errorReportText(const BrvError& error, const QString& originator, const QString& otherInfo);

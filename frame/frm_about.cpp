@@ -1,6 +1,6 @@
 #include "frame/frm_about.h"
 
-#include "frame/startup_links.h"
+#include "frame/error_report.h"
 #include "frame/windows_services.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
@@ -100,7 +100,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 void frmAbout::StartSysInfo() {
   const QString program = systemInfoProgram();
   if (!program.isEmpty() && programLauncher().startDetached(program, {})) return;
-  roomLinks().PrepareMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("System Information Is Unavailable At This Time"));
 }
 
@@ -119,7 +119,7 @@ void frmAbout::printWindow() {
     }
   }
   if (printed) return;
-  roomLinks().PrepareMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("There was an error printing to your default printer.  Please be sure "
                         "that it is properly connected and accessible by your computer."),
          MsgButtons::Ok, MsgIcon::None, QStringLiteral("Printer Error"));

@@ -1,8 +1,7 @@
 #include "frame/frm_pick_path.h"
 
-#include "frame/startup_links.h"
+#include "frame/error_report.h"
 #include "interfaces/message_box.h"
-#include "library_window/frm_shell.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -146,7 +145,7 @@ bool frmPickPath::validateTypedPath() {
     if (cleanFolder(typed) != m_folder) SetPath(typed);
     return true;
   }
-  roomLinks().PrepareMsgBox();
+  PrepareMsgBox();
   msgBox(QStringLiteral("This specified folder does not exist"));
   txtPath->setFocus();
   return false;
@@ -166,9 +165,9 @@ void frmPickPath::reject() {
   QDialog::reject();
 }
 
-frmPickPath& pickPathWindow() {
+frmPickPath& pickPathWindow(QWidget* parent) {
   static QPointer<frmPickPath> window;
-  if (!window) window = new frmPickPath(shellWindow());
+  if (!window) window = new frmPickPath(parent);
   return *window;
 }
 

@@ -53,7 +53,7 @@ class frmPickPath : public QDialog {
   bool m_settingDrive = false;
 };
 
-// The picker, created on first use and kept for the run.
-frmPickPath& pickPathWindow();
+// The picker, created on first use over the parent given then, and kept for the run.
+frmPickPath& pickPathWindow(QWidget* parent);
 
 }  // namespace brv

@@ -10,7 +10,6 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
-#include "player/player_state.h"
 
 #include <QWidget>
 
@@ -262,7 +261,6 @@ PlayerFileReadResult PlayerFileRead(PlayerSettings* s) {
 }
 
 PlayerSettings playerSettingsOf(const QWidget* player, qint32 sliderVolume, const QString& tipTimerText) {
-  const PlayerState& state = playerState();
   PlayerSettings s;
   if (player) {
     const WindowGeometry g = geometryOf(player);
@@ -270,11 +268,7 @@ PlayerSettings playerSettingsOf(const QWidget* player, qint32 sliderVolume, cons
     s.top = g.top;
   }
   s.volume = sliderVolume;
-  s.defaultVolume = state.gDefaultVolume;
-  s.eqShown = state.gEQShown;
-  s.showRemaining = state.gShowRemaining;
   s.tipTimerText = tipTimerText;
-  s.soundCard = state.gSoundCard;
   return s;
 }
 
@@ -283,11 +277,6 @@ void applyPlayerSettings(QWidget* player, const PlayerSettings& s) {
     const PlayerSettings builtIn = PlayerSettings::builtIn();
     applyPosition(player, s.left, s.top, builtIn.left, builtIn.top, QStringLiteral("the player window"));
   }
-  PlayerState& state = playerState();
-  state.gDefaultVolume = s.defaultVolume;
-  state.gEQShown = s.eqShown;
-  state.gShowRemaining = s.showRemaining;
-  state.gSoundCard = s.soundCard;
 }
 
 }  // namespace brv

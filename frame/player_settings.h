@@ -76,11 +76,12 @@ struct PlayerFileReadResult {
 // newer version is not read and is rewritten from the current values.
 PlayerFileReadResult PlayerFileRead(PlayerSettings* s);
 
-// The values the player starts from: the player's program-wide values and its window.
+// The player window's part of the values: its place, sldVolume and cmbTipTimer's text. The
+// player's program-wide values (gDefaultVolume, gEQShown, gShowRemaining, gSoundCard) are
+// the player state's to fill in and take (withPlayerState, takePlayerSettings).
 PlayerSettings playerSettingsOf(const QWidget* player, qint32 sliderVolume, const QString& tipTimerText);
 
-// Moves the player window (a place on no screen gives way to the built-in one) and sets the
-// program-wide values gDefaultVolume, gEQShown, gShowRemaining and gSoundCard. The player
+// Moves the player window (a place on no screen gives way to the built-in one). The player
 // window itself sets sldVolume (as a move of the slider) and cmbTipTimer's text.
 void applyPlayerSettings(QWidget* player, const PlayerSettings& s);
 

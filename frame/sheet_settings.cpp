@@ -4,7 +4,6 @@
 #include "frame/settings_files.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/twips.h"
-#include "playlists/playlist_state.h"
 
 #include <QWidget>
 
@@ -199,14 +198,14 @@ void applyPlaylistWindowSettings(QWidget* window, QWidget* grid, const PlaylistW
   if (twipsToPixels(geometry.height) < window->minimumHeight() / 2) geometry.height = 0;
   applyGeometry(window, geometry, PlaylistWindowSettings::builtIn().geometry,
                 QStringLiteral("the playlist window"));
-  playlistState().gBreakMinutes = s.breakMinutes;
 }
 
-PlaylistWindowSettings playlistWindowSettingsOf(const QWidget* window, const QWidget* grid) {
+PlaylistWindowSettings playlistWindowSettingsOf(const QWidget* window, const QWidget* grid,
+                                                qint32 breakMinutes) {
   PlaylistWindowSettings s;
   s.geometry = geometryOf(window);
   if (grid) s.gridFont = fontSettingsOf(grid->font());
-  s.breakMinutes = playlistState().gBreakMinutes;
+  s.breakMinutes = breakMinutes;
   return s;
 }
 

@@ -90,10 +90,12 @@ bool WritePLData(const QString& path, const PlaylistWindowSettings& s);
 // false, traced, and *s holds the shipped default's values, or the built-in ones.
 bool ReadPLData(const QString& path, PlaylistWindowSettings* s);
 
-// What the playlist window applies: its grid's font, then its position and size; and
-// gBreakMinutes into the playlist state.
+// What the playlist window applies: its grid's font, then its position and size. The
+// window takes breakMinutes into the playlist state (gBreakMinutes) itself.
 void applyPlaylistWindowSettings(QWidget* window, QWidget* grid, const PlaylistWindowSettings& s);
-// What WritePLData stores for the window: its grid's font, its geometry, gBreakMinutes.
-PlaylistWindowSettings playlistWindowSettingsOf(const QWidget* window, const QWidget* grid);
+// What WritePLData stores for the window: its grid's font, its geometry, and the break
+// length gBreakMinutes the window passes.
+PlaylistWindowSettings playlistWindowSettingsOf(const QWidget* window, const QWidget* grid,
+                                                qint32 breakMinutes);
 
 }  // namespace brv

@@ -15,7 +15,6 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/library_steps.h"
-#include "player/player_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +137,7 @@ QString saveDiagnostics(const LibraryWriteProgress& p, const QString& version) {
 }
 
 LibraryReadOptions readOptions() {
-  return {libraryState().gEQMarkFound, playerState().gDefaultVolume};
+  return {libraryState().gEQMarkFound, defaultTrackVolume()};
 }
 
 // What tells a file apart from any later one under its name: a save puts a new file in its

@@ -15,7 +15,6 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/music_folder.h"
-#include "library_window/shell_state.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -204,7 +203,7 @@ void dropFiles(const QStringList& paths) {
   if (accepted.isEmpty()) return;
   if (!confirmMove(accepted.size())) return;
 
-  if (shellState().gLookupOnDrop) {
+  if (importState().gLookupOnDrop) {
     if (!RecogniseDropped(accepted)) return;
     ImportDropped();
   } else {

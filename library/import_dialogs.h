@@ -9,8 +9,8 @@ enum class ImportAnswer : qint16 { No = 1, Yes = 2, YesToAll = 3 };
 
 // The windows the import engine works through: the three-way question, the progress
 // window of the recognition, the folder picker, the open-file dialog for import files and
-// the lookup index's load window. The program's shared dialogs answer unless a test has
-// installed a scripted double.
+// the lookup index's load window. The program's shared dialogs (installed by the library
+// window's room) answer unless a test has installed a scripted double.
 class ImportDialogs {
  public:
   virtual ~ImportDialogs() = default;
@@ -62,6 +62,8 @@ class QuietImportDialogs : public ImportDialogs {
 };
 
 ImportDialogs& importDialogs();
-void setImportDialogs(ImportDialogs* dialogs);  // nullptr puts the stand-in back
+void setImportDialogs(ImportDialogs* dialogs);  // nullptr puts the program's dialogs back
+// The program's own dialogs; until they are set, QuietImportDialogs answers.
+void setProgramImportDialogs(ImportDialogs* dialogs);
 
 }  // namespace brv

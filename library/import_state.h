@@ -35,6 +35,9 @@ struct ImportState {
   bool gYesToAll = false;
   // A drop is being imported; a second one is refused until it ends.
   bool dropRunning = false;
+  // Mirrors the main window's "Enable Data Lookup with Drag 'n Drop"; every run starts with
+  // it off.
+  bool gLookupOnDrop = false;
 };
 
 ImportState& importState();

@@ -8,6 +8,7 @@ namespace {
 
 LibraryView* gView = nullptr;
 FatalReporter gReporter;
+std::function<qint16()> gDefaultVolume;
 
 }  // namespace
 
@@ -19,6 +20,15 @@ LibraryView& libraryView() {
 void setLibraryView(LibraryView* view) { gView = view; }
 
 void setFatalReporter(FatalReporter reporter) { gReporter = std::move(reporter); }
+
+SongRemovalHooks& songRemovalHooks() {
+  static SongRemovalHooks hooks;
+  return hooks;
+}
+
+void setDefaultVolumeSource(std::function<qint16()> source) { gDefaultVolume = std::move(source); }
+
+qint16 defaultTrackVolume() { return gDefaultVolume ? gDefaultVolume() : 0; }
 
 void reportFatal(int number, const QString& description, const QString& source,
                  const QString& originator, const QString& otherInfo) {

@@ -9,9 +9,6 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/library_steps.h"
-#include "player/player_services.h"
-#include "player/player_state.h"
-#include "playlists/playlist_services.h"
 
 #include <QStringList>
 
@@ -48,15 +45,9 @@ QString sortKeysWithout(const QString& keys, qint64 removed) {
 // Steps 4 to 13 of the removal, after the user said Yes.
 void removeSongAt(qint64 idx, int row) {
   LibraryState& st = libraryState();
-  const PlayerState& player = playerState();
   LibraryView& view = libraryView();
-
-  // The removed song's index is taken by the song behind it, so a player that kept it
-  // would store its tempo, equalizer and loop into that song: it lets go of it instead.
-  if (idx == player.gCurSong) {
-    playerServices().StopTrack(true);
-    playerServices().hide();
-  }
+  const SongRemovalHooks& hooks = songRemovalHooks();
+  if (hooks.before) hooks.before(idx);
 
   const qint64 highest = static_cast<qint64>(st.gSongs.size()) - 1;
   int rowCount = static_cast<int>(highest);
@@ -74,19 +65,7 @@ void removeSongAt(qint64 idx, int row) {
   st.gSortKeys = sortKeysWithout(st.gSortKeys, idx);
   view.RefreshGrid();
   view.endRemoval(row);
-
-  // What the player holds now: the removed song, or (after the stop, in a running playlist)
-  // the entry it queued. The open playlists follow the removal, so the player's index moves
-  // with them, also while a playlist runs, or the player's settings would be stored into the
-  // song behind it.
-  const qint32 loaded = player.gCurSong;
-  if (loaded == idx) {
-    playerServices().setCurrentTrack(-1, 0);
-    playerServices().setNoTrackLoaded(true);
-  } else if (loaded > idx) {
-    playerServices().setCurrentTrack(loaded - 1, player.gCurTrack);
-  }
-  playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
+  if (hooks.after) hooks.after(idx);
 }
 
 }  // namespace

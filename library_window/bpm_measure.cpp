@@ -1,5 +1,6 @@
 #include "library_window/bpm_measure.h"
 
+#include "audio/audio_players.h"
 #include "frame/trace_log.h"
 #include "interfaces/paths.h"
 #include "library_window/song_editor_logic.h"

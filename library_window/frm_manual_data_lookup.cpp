@@ -9,7 +9,7 @@
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "library/data_lookup.h"
-#include "library/frm_get_data.h"
+#include "library_window/frm_get_data.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
 #include "library_window/lookup_search.h"

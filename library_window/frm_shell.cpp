@@ -1,16 +1,17 @@
 #include "library_window/frm_shell.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
-#include "frame/startup_links.h"
+#include "frame/gen_str_cmds.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
 #include "frame/window_geometry.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library/import_state.h"
 #include "library_window/frm_manual_data.h"
+#include "library_window/room_links.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
@@ -126,10 +127,12 @@ frmShell::frmShell(QWidget* parent) : QMainWindow(parent) {
   });
   resize(1024, 720);
   gShell = this;
+  setMainWindow(this);
 }
 
 frmShell::~frmShell() {
   if (gShell == this) gShell = nullptr;
+  if (mainWindow() == this) setMainWindow(nullptr);
 }
 
 QAction* frmShell::add(QMenu* menu, const char* name, const QString& caption) {
@@ -277,7 +280,7 @@ void frmShell::wireCommands() {
   on("mnuLocationChange", [] { ChangeSongLocation(); });
   on("mnuEnableDataLookup", [this] {
     // The action has already turned its own check mark over.
-    shellState().gLookupOnDrop = item(QStringLiteral("mnuEnableDataLookup"))->isChecked();
+    importState().gLookupOnDrop = item(QStringLiteral("mnuEnableDataLookup"))->isChecked();
   });
   on("mnuDicon", [] { CreateDesktopIcon(); });
   on("mnuClearLastUsed", [] { ClearLastUsedInfo(); });

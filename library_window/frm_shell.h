@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/main_window.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -10,27 +12,28 @@ namespace brv {
 
 // The program's main window: the MDI frame with the menu bar, the grid's right-click menu
 // and the playlists' track menu. Every command hands off to the room that owns it.
-class frmShell : public QMainWindow {
+class frmShell : public QMainWindow, public MainWindow {
   Q_OBJECT
 
  public:
   explicit frmShell(QWidget* parent = nullptr);
   ~frmShell() override;
 
-  QMdiArea* mdiArea() const { return m_mdi; }
+  QWidget* mainWidget() override { return this; }
+  QMdiArea* mdiArea() const override { return m_mdi; }
 
   // A menu item by its control name ("mnuPLontop"); nullptr when there is none.
-  QAction* item(const QString& name) const;
+  QAction* item(const QString& name) const override;
   QMenu* menu(const QString& name) const;
 
   // The playlist entries of "&Playlists": items 1 to N from the saved names; item 0
   // "(none)" is hidden while there are any.
-  void setPlaylistEntries(const QStringList& names);
+  void setPlaylistEntries(const QStringList& names) override;
   QList<QAction*> playlistEntries() const { return m_mnuPL; }
   // The first entry's enabled state (the playlist file dialog disables it at load).
-  void setFirstPlaylistEntryEnabled(bool enabled);
+  void setFirstPlaylistEntryEnabled(bool enabled) override;
   // "&Playlists" is disabled while a playlist runs.
-  void setPlaylistsMenuEnabled(bool enabled);
+  void setPlaylistsMenuEnabled(bool enabled) override;
   void setAddToPlaylistEnabled(bool enabled);
   // "Edit Song" and "Remove Song" need songs.
   void setDataControlsEnabled(bool enabled);

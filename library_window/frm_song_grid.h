@@ -2,6 +2,7 @@
 
 #include "frame/grid_settings.h"
 #include "library/grid_fill.h"
+#include "library/library_grid.h"
 #include "library_window/song_grid_layout.h"
 #include "library_window/song_grid_view.h"
 

@@ -1,11 +1,11 @@
 #include "library_window/frm_song_location.h"
 
 #include "frame/frame_state.h"
-#include "frame/startup_links.h"
 #include "library/data_operations.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_track_dialog.h"
+#include "library_window/room_links.h"
 #include "library_window/song_location_logic.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "library_window/frm_track_dialog.h"
 
 #include "frame/error_report.h"
-#include "frame/startup_links.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
 #include "library/library_state.h"
 #include "library_window/frm_manual_data.h"
+#include "library_window/room_links.h"
 #include "library_window/song_editor_logic.h"
 
 #include <QFileDialog>

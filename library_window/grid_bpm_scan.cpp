@@ -1,6 +1,7 @@
 // The library-wide BPM scan of the library window: every listed song is measured on its first
 // track, one after another, on the window's hidden audio control.
 
+#include "audio/audio_players.h"
 #include "library_window/grid_bpm_scan.h"
 #include "library_window/song_grid_rows.h"
 

@@ -11,8 +11,6 @@ struct ShellState {
   double gShellWidth = 0;
   double gShellTop = 0;
   double gShellLeft = 0;
-  // Mirrors "Enable Data Lookup with Drag 'n Drop"; every run starts with it off.
-  bool gLookupOnDrop = false;
 };
 
 ShellState& shellState();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/library_grid.h"
+
 #include <QString>
 #include <QTableView>
 
@@ -8,10 +10,6 @@
 class QMimeData;
 
 namespace brv {
-
-// What a song dragged out of the grid carries: its index into gSongs as text. A playlist
-// window that takes the drop adds the grid's selected song and track (ClickAddtoPlayList).
-inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-grid-song");
 
 // The grid control of the library window. Qt's own type-ahead search and wheel scrolling are
 // replaced by the window's; Left and Right move the active column. Its heading row cuts a

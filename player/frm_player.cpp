@@ -1,5 +1,6 @@
 #include "player/frm_player.h"
 
+#include "audio/audio_players.h"
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_context.h"
 #include "frame/error_report.h"
@@ -11,7 +12,6 @@
 #include "interfaces/byte_io.h"
 #include "interfaces/clock.h"
 #include "interfaces/message_box.h"
-#include "library_window/frm_song_grid.h"
 #include "player/current_track.h"
 #include "player/frm_sound_card_settings.h"
 #include "player/player_hot_keys.h"
@@ -381,9 +381,11 @@ bool frmPlayer::load() {
   });
   steps.step(QStringLiteral("Failed to read player configuration."), [&] {
     WriteTrace(QStringLiteral("Loading player config file"));
-    PlayerSettings settings = playerSettingsOf(frameWindow(), sldVolume->value(), cmbTipTimer->currentText());
+    PlayerSettings settings =
+        withPlayerState(playerSettingsOf(frameWindow(), sldVolume->value(), cmbTipTimer->currentText()));
     PlayerFileRead(&settings);
     applyPlayerSettings(frameWindow(), settings);
+    takePlayerSettings(settings);
     sldVolume->setValue(settings.volume);
     cmbTipTimer->setEditText(settings.tipTimerText);
     // The device kept in player.cfg is the one the player plays on from the start.
@@ -501,7 +503,8 @@ void frmPlayer::closeRequest() { close(); }
 bool frmPlayer::savePlayerSettings() {
   try {
     return SavePlayerData_1_3(frameState().gPlayerFile,
-                              playerSettingsOf(frameWindow(), sldVolume->value(), cmbTipTimer->currentText()));
+                              withPlayerState(playerSettingsOf(frameWindow(), sldVolume->value(),
+                                                               cmbTipTimer->currentText())));
   } catch (const BrvError& e) {
     WriteTrace(QStringLiteral("ERROR: Saving the player settings failed: ") + e.description);
     return false;

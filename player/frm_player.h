@@ -91,8 +91,10 @@ class frmPlayer : public QWidget, public PlayerServices {
   // The key map (Windows key codes, modifier mask 1 Shift, 2 Ctrl, 4 Alt). Each returns
   // true when the key is one of the map's keys, so that no control sees it as well.
   bool playerKeyDown(int keyCode, int shift) override;
-  bool PlayerKey(int keyCode, int shift);
+  bool PlayerKey(int keyCode, int shift) override;
   bool PlayerReleaseKey(int keyCode) override;
+  bool focusShownControl(int keyCode) override;
+  bool endHeldWind(int keyCode) override;
 
   // PlayerServices.
   void hide() override;

@@ -4,7 +4,7 @@
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/message_box.h"
-#include "library_window/song_grid.h"
+#include "library/library_grid.h"
 #include "player/current_track.h"
 #include "player/frm_player.h"
 #include "player/loop_points.h"
@@ -133,7 +133,7 @@ void frmPlayer::bpmDetected(float bpm) {
   } else {
     txtBPM->setText(QString::number(n));
     if (playerState().gCurSong != OwnDataSong) {
-      const qint16 row = FindGridRow(playerState().gCurSong);
+      const qint16 row = grid::FindGridRow(playerState().gCurSong);
       if (row > 0 && playerNeighbours().showGridBpm) playerNeighbours().showGridBpm(row, QString::number(n));
     }
   }

@@ -1,5 +1,6 @@
 #include "player/frm_sound_card_settings.h"
 
+#include "audio/audio_players.h"
 #include "player/player_state.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "frame/typing_focus.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/clock.h"
-#include "library_window/frm_song_grid.h"
+#include "library/library_grid.h"
 #include "player/current_track.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
@@ -183,7 +183,7 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   pbarTime->setValue(0);
   if (queueNext && playlistState().gPLStarted) playlistServices().PLQueueNext();
   if (!playlistState().gPLStarted) {
-    if (frmSongGrid* grid = songGridWindow()) grid->cmdLoadTrack->setEnabled(true);
+    grid::setLoadTrackEnabled(true);
   }
   if (m_phase != Phase::Stopped) return;  // the playlist went on with another song
   m_fadeAtStart = false;

@@ -1,7 +1,7 @@
 #include "player/player_services.h"
 
+#include "frame/main_window.h"
 #include "interfaces/message_box.h"
-#include "library_window/frm_shell.h"
 #include "player/frm_player.h"
 #include "player/player_state.h"
 
@@ -22,8 +22,7 @@ class NoPlayer final : public PlayerServices {
   // Start-up asks the stand-in for the player: it makes the player window, which then
   // answers in its place.
   void loadPlayerWindow() override {
-    frmShell* shell = shellWindow();
-    brv::loadPlayerWindow(shell ? shell->mdiArea() : nullptr);
+    brv::loadPlayerWindow(mainMdiArea());
   }
 };
 

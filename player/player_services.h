@@ -56,6 +56,13 @@ class PlayerServices {
   // The key map, for the windows that relay their keys to the player.
   virtual bool playerKeyDown(int keyCode, int shift) { Q_UNUSED(keyCode); Q_UNUSED(shift); return false; }
   virtual bool PlayerReleaseKey(int keyCode) { Q_UNUSED(keyCode); return false; }
+  // The cue-sheet viewers' relay: the unshifted key map; the shown player window's tempo
+  // ('T'), pitch ('P') or volume ('V') slider or its time box ('F', 'R') taking the focus
+  // (false when the player window is not shown); and the release that ends a fast forward
+  // (Right) or rewind (Left) under way.
+  virtual bool PlayerKey(int keyCode, int shift) { Q_UNUSED(keyCode); Q_UNUSED(shift); return false; }
+  virtual bool focusShownControl(int keyCode) { Q_UNUSED(keyCode); return false; }
+  virtual bool endHeldWind(int keyCode) { Q_UNUSED(keyCode); return false; }
 
   // The player's state is written here only. Which track is in the player (gCurSong,
   // gCurTrack), whether the library window ever loaded one (gNoTrackLoaded)...

@@ -6,6 +6,8 @@
 
 namespace brv {
 
+struct PlayerSettings;
+
 // The song and track in the player when it comes from an own-data playlist entry.
 constexpr qint32 OwnDataSong = -666;
 
@@ -55,5 +57,10 @@ struct PlayerState {
 
 PlayerState& playerState();
 void resetPlayerState();
+
+// player.cfg's record and the player's program-wide values in it: gDefaultVolume, gEQShown,
+// gShowRemaining and gSoundCard.
+PlayerSettings withPlayerState(PlayerSettings s);
+void takePlayerSettings(const PlayerSettings& s);
 
 }  // namespace brv

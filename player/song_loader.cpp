@@ -4,8 +4,8 @@
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/clock.h"
 #include "interfaces/message_box.h"
+#include "library/library_grid.h"
 #include "library/library_state.h"
-#include "library_window/song_grid.h"
 #include "player/current_track.h"
 #include "player/frm_player.h"
 #include "player/loop_points.h"
@@ -37,7 +37,7 @@ void frmPlayer::LoadAudioFile(const QString& file) {
     if (s.gCurSong >= 0 && s.gCurSong < static_cast<qint32>(songs.size())) {
       songs[size_t(s.gCurSong)].LastUsed = dateTimeToLastUsed(clock().now());
       // The grid draws LAST USED from the record: its row, when shown, is drawn again.
-      if (FindGridRow(s.gCurSong) > 0) RedrawGridSong(s.gCurSong);
+      if (grid::FindGridRow(s.gCurSong) > 0) grid::RedrawGridSong(s.gCurSong);
     }
   }
   WriteTrace(QStringLiteral("Audio file was loaded (") + file + QLatin1Char(')'));

@@ -1,11 +1,12 @@
 #include "playlists/frm_break_timer.h"
 
+#include "audio/audio_players.h"
 #include "frame/caption_room.h"
 #include "frame/frame_state.h"
+#include "frame/main_window.h"
 #include "frame/window_geometry.h"
 #include "interfaces/audio/audio_player.h"
 #include "interfaces/twips.h"
-#include "library_window/frm_shell.h"
 #include "player/player_state.h"
 #include "playlists/break_timer.h"
 
@@ -66,7 +67,7 @@ frmBreakTimer::~frmBreakTimer() = default;
 
 frmBreakTimer* showBreakTimerWindow() {
   static QPointer<frmBreakTimer> window;
-  if (!window) window = new frmBreakTimer(shellWindow());
+  if (!window) window = new frmBreakTimer(mainWindowWidget());
   showInFront(window);
   return window;
 }

@@ -1,20 +1,19 @@
 #include "playlists/frm_play_list.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/gen_str_cmds.h"
 #include "frame/frame_state.h"
+#include "frame/gen_str_cmds.h"
+#include "frame/key_codes.h"
+#include "frame/main_window.h"
 #include "frame/sheet_settings.h"
-#include "frame/window_geometry.h"
 #include "frame/trace_log.h"
+#include "frame/window_geometry.h"
 #include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
 #include "interfaces/twips.h"
+#include "library/library_grid.h"
 #include "library/library_state.h"
-#include "library_window/frm_shell.h"
-#include "library_window/frm_song_grid.h"
-#include "library_window/song_grid_services.h"
 #include "player/player_services.h"
-#include "player/player_hot_keys.h"
 #include "playlists/break_timer.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_state.h"
@@ -118,7 +117,7 @@ frmPlayList::frmPlayList(Kind kind, QMdiArea* area) : m_kind(kind) {
   setWindowTitle(QStringLiteral("Playlist"));
   buildControls();
   if (kind == Kind::Top) {
-    setParent(shellWindow(), Qt::Window | Qt::WindowStaysOnTopHint);
+    setParent(mainWindowWidget(), Qt::Window | Qt::WindowStaysOnTopHint);
     m_frame = this;
   } else if (area) {
     QMdiSubWindow* sub = area->addSubWindow(this);
@@ -298,6 +297,7 @@ void frmPlayList::load() {
     if (!ReadPLData(frame.gPLFile, &s))
       WriteTrace(QStringLiteral("Failed to read PL config file |") + context + QLatin1Char('|'));
     applyPlaylistWindowSettings(frameWindow(), Grid, s);
+    playlistState().gBreakMinutes = s.breakMinutes;
   }
   // The columns share what lies inside the grid's border, so that no sideways scroll bar shows.
   const int w = Grid->width() - 2 * Grid->frameWidth();
@@ -361,7 +361,7 @@ void frmPlayList::closeRequest() {
   if (st.gPLStarted) gPlayList().PLStop();
   if (m_break->counting()) m_break->End();
   try {
-    PlaylistWindowSettings settings = playlistWindowSettingsOf(frameWindow(), Grid);
+    PlaylistWindowSettings settings = playlistWindowSettingsOf(frameWindow(), Grid, st.gBreakMinutes);
     settings.geometry = m_normal->geometry();  // never a minimised bar's rectangle
     WritePLData(frameState().gPLFile, settings);
   } catch (const BrvError& err) {
@@ -577,7 +577,7 @@ bool frmPlayList::eventFilter(QObject* watched, QEvent* event) {
       // Only a song dragged from the library grid is taken.
       if (d->mimeData()->hasFormat(kGridSongMimeType)) {
         d->acceptProposedAction();
-        songGridServices().ClickAddtoPlayList();
+        grid::ClickAddtoPlayList();
         return true;
       }
       break;
@@ -632,10 +632,27 @@ bool frmPlayList::RelayReleaseKey(int keyCode) {
 
 frmPlayList* playlistWindow() { return gPLForm; }
 
+QList<QStringList> playlistWindowRows() {
+  QList<QStringList> rows;
+  frmPlayList* window = playlistWindow();
+  if (!window) return rows;
+  const QTableWidget* grid = window->Grid;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= 3; ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    rows << cells;
+  }
+  return rows;
+}
+
+QString playlistWindowCaption() {
+  frmPlayList* window = playlistWindow();
+  return window ? window->windowTitle() : QString();
+}
+
 frmPlayList* setPlaylistWindow(frmPlayList::Kind kind) {
   unloadPlaylistWindow();
-  frmShell* shell = shellWindow();
-  gPLForm = new frmPlayList(kind, shell ? shell->mdiArea() : nullptr);
+  gPLForm = new frmPlayList(kind, mainMdiArea());
   return gPLForm;
 }
 

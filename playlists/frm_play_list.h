@@ -126,6 +126,10 @@ class frmPlayList : public QWidget, public PlaylistView {
 
 // The current playlist window (gPLForm), or nullptr before start-up made one.
 frmPlayList* playlistWindow();
+// The current playlist window's grid as it shows the entries (title, type, label), and its
+// caption; empty without a window.
+QList<QStringList> playlistWindowRows();
+QString playlistWindowCaption();
 // Makes a new window of the kind, hidden, in the current slot; the one it replaces goes.
 frmPlayList* setPlaylistWindow(frmPlayList::Kind kind);
 void unloadPlaylistWindow();

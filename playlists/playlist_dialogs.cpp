@@ -1,8 +1,8 @@
 #include "playlists/playlist_dialogs.h"
 
 #include "frame/error_report.h"
+#include "frame/main_window.h"
 #include "interfaces/message_box.h"
-#include "library_window/frm_shell.h"
 #include "playlists/play_list.h"
 #include "playlists/playlist_files.h"
 #include "playlists/playlist_services.h"
@@ -171,7 +171,7 @@ void frmPLFiles::removeSelected() {
 
 frmPLFiles* playlistFileDialog() {
   static QPointer<frmPLFiles> dialog;
-  if (!dialog) dialog = new frmPLFiles(shellWindow());
+  if (!dialog) dialog = new frmPLFiles(mainWindowWidget());
   return dialog;
 }
 

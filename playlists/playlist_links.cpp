@@ -1,7 +1,7 @@
 #include "playlists/playlist_links.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "library_window/frm_shell.h"
+#include "frame/main_window.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_dialogs.h"
@@ -43,11 +43,11 @@ void PlaylistLinks::ShowSheet(const QString& file) { cueSheetServices().ShowShee
 void PlaylistLinks::CloseSheets() { cueSheetServices().CloseSheets(); }
 
 void PlaylistLinks::setPlaylistsMenuEnabled(bool enabled) {
-  if (frmShell* shell = shellWindow()) shell->setPlaylistsMenuEnabled(enabled);
+  if (MainWindow* shell = mainWindow()) shell->setPlaylistsMenuEnabled(enabled);
 }
 
 void PlaylistLinks::setPlaylistMenu(const QStringList& names) {
-  if (frmShell* shell = shellWindow()) {
+  if (MainWindow* shell = mainWindow()) {
     shell->setPlaylistEntries(names);
     shell->setFirstPlaylistEntryEnabled(false);
   }

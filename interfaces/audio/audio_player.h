@@ -106,10 +106,4 @@ class AudioPlayer : public QObject {
   void outputChanged();
 };
 
-// A new instance for a window. Tests of other windows install a factory that hands out
-// doubles; nullptr puts the real engine back.
-using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>(AudioUse)>;
-std::unique_ptr<AudioPlayer> createAudioPlayer(AudioUse use = AudioUse::Player);
-void setAudioPlayerFactory(AudioPlayerFactory factory);
-
 }  // namespace brv

@@ -135,15 +135,6 @@ TEST(PromptToSend, EndsEvenWhenTheErrorLogCannotBeWritten) {
   EXPECT_TRUE(trace[0].startsWith(QStringLiteral("errors.log could not be written: Error #61 | ")));
 }
 
-TEST(PrepareMsgBox, MinimisesOnlyAVisiblePlaylistWindow) {
-  test::FakePlaylists playlists;
-  PrepareMsgBox();
-  EXPECT_EQ(playlists.minimized, 0);
-  playlists.visible = true;
-  PrepareMsgBox();
-  EXPECT_EQ(playlists.minimized, 1);
-}
-
 TEST(StepRunner, KeepsTheContextOfTheFailingStepAndSkipsTheRest) {
   StepRunner steps;
   QStringList ran;

@@ -246,11 +246,12 @@ TEST(PlayerCfg, ApplyMovesTheWindowAndSetsThePlayersValues) {
   s.eqShown = true;
   s.soundCard = 1;
   applyPlayerSettings(&player, s);
+  takePlayerSettings(s);
   EXPECT_EQ(player.pos(), QPoint(100, 200));
   EXPECT_EQ(playerState().gDefaultVolume, 70);
   EXPECT_TRUE(playerState().gEQShown);
   EXPECT_EQ(playerState().gSoundCard, 1);
-  const PlayerSettings back = playerSettingsOf(&player, 64, QStringLiteral("4"));
+  const PlayerSettings back = withPlayerState(playerSettingsOf(&player, 64, QStringLiteral("4")));
   EXPECT_EQ(back.left, 1500);
   EXPECT_EQ(back.top, 3000);
   EXPECT_EQ(back.volume, 64);

@@ -204,8 +204,7 @@ TEST(PLCfg, TheWindowTakesFontGeometryAndBreakLengthAndGivesThemBack) {
   EXPECT_EQ(QRect(window.pos(), window.size()), QRect(20, 30, 600, 400));
   EXPECT_EQ(grid->font().pointSize(), 12);
   EXPECT_TRUE(grid->font().bold());
-  EXPECT_EQ(playlistState().gBreakMinutes, 9);
-  const PlaylistWindowSettings back = playlistWindowSettingsOf(&window, grid);
+  const PlaylistWindowSettings back = playlistWindowSettingsOf(&window, grid, 9);
   EXPECT_EQ(back.geometry, s.geometry);
   EXPECT_EQ(back.gridFont.size, 12);
   EXPECT_TRUE(back.gridFont.italic);

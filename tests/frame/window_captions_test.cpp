@@ -2,6 +2,7 @@
 // label, button, check box, radio button, group box title, tab and heading fits the room its
 // widget gives it, in the widget's own font, and an ampersand meant as text shows once.
 
+#include "app/startup.h"
 #include "cue_sheets/cue_sheets.h"
 #include "cue_sheets/frm_sheet.h"
 #include "cue_sheets/frm_sheet_doc.h"
@@ -16,11 +17,10 @@
 #include "frame/frm_pick_path.h"
 #include "frame/frm_splash.h"
 #include "frame/shipped_defaults.h"
-#include "frame/startup.h"
 #include "frame/startup_state.h"
-#include "library/frm_get_data.h"
 #include "library/library_file.h"
 #include "library/library_state.h"
+#include "library_window/frm_get_data.h"
 #include "library_window/frm_manual_data.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_song_grid.h"

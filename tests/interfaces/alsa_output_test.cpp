@@ -2,7 +2,7 @@
 // own, a `file` plugin over `null` that writes into a pipe, which the test reads at the pace
 // of a sound card. ALSA reads its configuration once per process, from $HOME/.asoundrc, so
 // the checks run in a child process started with its own HOME.
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 #include "interfaces/audio_fixtures.h"
 #include "support/temp_program_folder.h"

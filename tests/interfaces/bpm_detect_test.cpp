@@ -1,4 +1,4 @@
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "interfaces/audio/bpm_detect.h"
 
 #include "interfaces/audio_fixtures.h"

@@ -1,7 +1,7 @@
 #include "interfaces/brv_error.h"
 #include "library/crypto.h"
 #include "library/data_lookup.h"
-#include "library/frm_get_data.h"
+#include "library_window/frm_get_data.h"
 
 #include "library_test_support.h"
 

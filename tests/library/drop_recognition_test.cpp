@@ -1,5 +1,5 @@
 #include "library/drop_recognition.h"
-#include "library_window/shell_state.h"
+#include "library/import_state.h"
 
 #include "import_test_support.h"
 
@@ -208,7 +208,7 @@ TEST_F(DropFilesTest, WithoutLookupEachAudioFileIsASongAndSheetsFindTheirSongByT
 
 TEST_F(DropFilesTest, WithLookupTheGroupsBecomeSongsFromTheRecord) {
   withKeys({QStringLiteral("ABC 123")});
-  shellState().gLookupOnDrop = true;
+  importState().gLookupOnDrop = true;
   const QStringList files = dropFiles({QStringLiteral("ABC123v.mp3"), QStringLiteral("ABC123.pdf")});
   DropFiles(files);
   EXPECT_EQ(dropTitles(), QStringList{QStringLiteral("Sing A Song")});
@@ -252,7 +252,7 @@ TEST_F(DropFilesTest, ADropWhileAnotherIsImportedIsRefused) {
 }
 
 TEST_F(DropFilesTest, AFailingStepIsToldAndTheNextDropCanStart) {
-  shellState().gLookupOnDrop = true;
+  importState().gLookupOnDrop = true;
   dialogs.failAtTick = 1;
   const QStringList files = dropFiles({QStringLiteral("a.mp3")});
   DropFiles(files);

@@ -1,13 +1,14 @@
 #include "frame/frame_state.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/startup_state.h"
 #include "interfaces/byte_io.h"
+#include "library/import_state.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
-#include "library_window/song_grid_services.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_commands.h"
 #include "library_window/shell_state.h"
+#include "library_window/song_grid_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_state.h"
 
@@ -316,9 +317,9 @@ TEST_F(ShellWindowTest, SaveAllSettingsWritesWhatThisRunHasTouched) {
 
 TEST_F(ShellWindowTest, SwitchesMirrorWhatTheyControl) {
   trigger("mnuEnableDataLookup");
-  EXPECT_TRUE(shellState().gLookupOnDrop);
+  EXPECT_TRUE(importState().gLookupOnDrop);
   trigger("mnuEnableDataLookup");
-  EXPECT_FALSE(shellState().gLookupOnDrop);
+  EXPECT_FALSE(importState().gLookupOnDrop);
 
   QAction* menubar = shell->item(QStringLiteral("mnuShowMenubar"));
   menubar->setChecked(true);

@@ -1,6 +1,6 @@
 // The guide that F11 and Help's instructions open: a real Word document, made by LibreOffice
 // at build time, that LibreOffice reads back with the guide's text and the program's hot keys.
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/startup_state.h"
 #include "interfaces/office_converter.h"
 #include "library_window/frm_shell.h"

@@ -1,8 +1,8 @@
 #include "library_window/editor_test_support.h"
 
-#include "frame/startup_links.h"
 #include "library/data_operations.h"
 #include "library_window/frm_song_location.h"
+#include "library_window/room_links.h"
 #include "library_window/song_location_logic.h"
 
 namespace brv::test {

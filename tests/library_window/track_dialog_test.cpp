@@ -1,6 +1,6 @@
 #include "library_window/editor_test_support.h"
 
-#include "frame/startup_links.h"
+#include "library_window/room_links.h"
 
 namespace brv::test {
 namespace {

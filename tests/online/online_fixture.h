@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/ftp/fake_ftp_client.h"
+#include "support/fake_ftp_client.h"
 #include "online/ftp_account.h"
 #include "online/online_state.h"
 #include "support/scripted_message_box.h"

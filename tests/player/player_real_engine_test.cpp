@@ -1,10 +1,11 @@
 // The player window on the real audio engine, on its silent output: real decoding, real
 // time, real waits. Checks only what does not depend on the machine's speed.
+#include "audio/audio_players.h"
 #include "interfaces/audio_fixtures.h"
 #include "player_window_support.h"
 
 #include "frame/error_report.h"
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
 #include "player/player_state.h"

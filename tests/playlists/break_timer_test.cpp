@@ -1,10 +1,11 @@
 #include "playlists/break_timer.h"
 
+#include "audio/audio_players.h"
 #include "frame/caption_room.h"
 #include "playlists/frm_break_timer.h"
 
 #include "playlist_test_support.h"
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "interfaces/byte_io.h"
 #include "support/fake_audio_player.h"
 #include "support/fixed_clock.h"

@@ -1,3 +1,4 @@
+#include "audio/audio_players.h"
 #include "fake_audio_player.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/startup_links.h"
+#include "library_window/room_links.h"
 #include "library_window/song_grid_services.h"
 #include "online/online_services.h"
 #include "player/player_services.h"

@@ -1,4 +1,4 @@
-#include "interfaces/ftp/fake_ftp_client.h"
+#include "support/fake_ftp_client.h"
 
 #include "interfaces/file_store.h"
 

@@ -5,8 +5,8 @@
 namespace brv {
 
 // What start-up, shut-down and the main window's commands ask of the settings files and of
-// the song library store: one narrow seam, so that a test can watch the calls and the
-// program frame does not reach into those rooms in many places.
+// the song library store: one narrow seam, so that a test can watch the calls and start-up
+// does not reach into those rooms in many places.
 class RoomLinks {
  public:
   virtual ~RoomLinks() = default;

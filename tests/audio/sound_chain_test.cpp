@@ -1,4 +1,4 @@
-#include "interfaces/audio/sound_chain.h"
+#include "audio/sound_chain.h"
 
 #include "interfaces/audio_fixtures.h"
 

@@ -1,6 +1,6 @@
-#include "interfaces/audio/audio_player.h"
+#include "audio/audio_players.h"
 
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 namespace brv {
 namespace {

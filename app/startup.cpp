@@ -1,11 +1,11 @@
-#include "frame/startup.h"
+#include "app/startup.h"
 
+#include "app/program_links.h"
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/error_report.h"
 #include "frame/frame_state.h"
 #include "frame/frm_splash.h"
-#include "frame/error_report.h"
 #include "frame/session_end.h"
-#include "frame/startup_links.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
 #include "frame/windows_services.h"
@@ -18,7 +18,9 @@
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
 #include "library/data_operations.h"
+#include "library/import_state.h"
 #include "library_window/frm_shell.h"
+#include "library_window/room_links.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
 #include "player/player_services.h"
@@ -138,6 +140,7 @@ frmShell* StartupRun::run() {
     guarded([&] {
       FrameState& frame = frameState();
       playerState().gSoundCard = 0;
+      installProgramLinks();
       gSplash = new frmSplash;
       gSplash->setAttribute(Qt::WA_DeleteOnClose);
       gSplash->show();
@@ -209,7 +212,7 @@ frmShell* StartupRun::run() {
       playerServices().setNoTrackLoaded(true);
       player.gQPCFreq = clock().counterFrequency();
       player.gTicks10th = roundHalfEven(static_cast<double>(player.gQPCFreq) / 10.0);
-      shellState().gLookupOnDrop = false;
+      importState().gLookupOnDrop = false;
       traceGap(QStringLiteral("initialize plist"));
 
       at("Could Not initialize PList| frmSplash_load|");

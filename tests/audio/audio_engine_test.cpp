@@ -1,4 +1,5 @@
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_players.h"
 #include "interfaces/audio/track_decoder.h"
 
 #include "interfaces/audio_fixtures.h"

@@ -2,10 +2,11 @@
 
 #include "interfaces/audio/audio_output.h"
 #include "interfaces/audio/audio_player.h"
-#include "interfaces/audio/sound_chain.h"
+#include "audio/sound_chain.h"
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace brv::audio {
@@ -19,6 +20,11 @@ struct AudioEngineOptions {
   CaptureFunction capture;   // sees every block the silent output renders
   int silentLatencyFrames = 0;  // the silent output stands for a device this far behind
 };
+
+// Where the engine reports what went wrong with a file or a sound device: the program sets
+// it to its trace log; unset, the reports go nowhere.
+using TraceSink = std::function<void(const QString& line)>;
+void setTraceSink(TraceSink sink);
 
 // The real audio-player control: FFmpeg (or FluidSynth) decodes into memory, the sound
 // chain runs on the output's own thread, PortAudio plays, and without a usable device a

@@ -1,4 +1,4 @@
-#include "library/frm_get_data.h"
+#include "library_window/frm_get_data.h"
 
 #include "interfaces/twips.h"
 #include "library/data_lookup.h"

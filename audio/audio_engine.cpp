@@ -1,6 +1,5 @@
-#include "interfaces/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
-#include "frame/trace_log.h"
 #include "interfaces/audio/bpm_detect.h"
 #include "interfaces/audio/track_decoder.h"
 
@@ -8,6 +7,21 @@
 #include <cmath>
 
 namespace brv::audio {
+namespace {
+
+TraceSink& traceSink() {
+  static TraceSink sink;
+  return sink;
+}
+
+void trace(const QString& line) {
+  if (traceSink()) traceSink()(line);
+}
+
+}  // namespace
+
+void setTraceSink(TraceSink sink) { traceSink() = std::move(sink); }
+
 namespace {
 
 constexpr int kWatchdogMs = 250;
@@ -80,7 +94,7 @@ qint32 AudioEngine::LoadSound(const QString& path) {
   TrackDecoder::Opening opening = TrackDecoder::open(path);
   if (!opening.decoder) {
     m_lastError = opening.error;
-    WriteTrace(QStringLiteral("Audio file could not be loaded (%1): %2 | ampErr:%3")
+    trace(QStringLiteral("Audio file could not be loaded (%1): %2 | ampErr:%3")
                    .arg(path, opening.detail)
                    .arg(opening.error));
     return -1;
@@ -283,7 +297,7 @@ void AudioEngine::openOutput() {
   qint16 device = m_device < 0 || m_device >= GetOutputDevicesCount() ? qint16(0) : m_device;
   m_output = PortAudioOutput::open(device, render, &why);
   if (!m_output && device != 0) {
-    WriteTrace(QStringLiteral("Sound device %1 could not be opened (%2); using the default device | ampErr:%3")
+    trace(QStringLiteral("Sound device %1 could not be opened (%2); using the default device | ampErr:%3")
                    .arg(m_device)
                    .arg(why)
                    .arg(int(AudioDeviceFailed)));
@@ -292,7 +306,7 @@ void AudioEngine::openOutput() {
     fail(AudioDeviceFailed);
   }
   if (!m_output) {
-    WriteTrace(QStringLiteral("No sound device could be opened (%1); playing silently | ampErr:%2")
+    trace(QStringLiteral("No sound device could be opened (%1); playing silently | ampErr:%2")
                    .arg(why)
                    .arg(int(AudioDeviceFailed)));
     fallBackToSilence();
@@ -305,7 +319,7 @@ bool AudioEngine::ensureOutput() {
   if (!m_output) openOutput();
   if (m_outputRunning) return true;
   if (!m_output->start()) {
-    WriteTrace(QStringLiteral("Sound device would not start; playing silently | ampErr:%1")
+    trace(QStringLiteral("Sound device would not start; playing silently | ampErr:%1")
                    .arg(int(AudioDeviceFailed)));
     fallBackToSilence();
     m_output->start();
@@ -318,12 +332,12 @@ bool AudioEngine::ensureOutput() {
 void AudioEngine::checkOutput() {
   if (!m_problemTraced && m_decoder && !m_decoder->problem().isEmpty()) {
     m_problemTraced = true;
-    WriteTrace(QStringLiteral("Audio file %1: %2").arg(m_path, m_decoder->problem()));
+    trace(QStringLiteral("Audio file %1: %2").arg(m_path, m_decoder->problem()));
   }
   if (!m_output || !m_outputRunning || m_output->healthy()) return;
   // The device failed or went away: the default device, then the silent output, take over
   // where the sound was.
-  WriteTrace(QStringLiteral("Sound device stopped working; moving to another output | ampErr:%1")
+  trace(QStringLiteral("Sound device stopped working; moving to another output | ampErr:%1")
                  .arg(int(AudioDeviceFailed)));
   fail(AudioDeviceFailed);
   m_output.reset();
@@ -331,7 +345,7 @@ void AudioEngine::checkOutput() {
   const qint16 failed = m_device;
   m_device = 0;
   if (failed == 0) {
-    WriteTrace(QStringLiteral("No sound device left; playing silently | ampErr:%1").arg(int(AudioDeviceFailed)));
+    trace(QStringLiteral("No sound device left; playing silently | ampErr:%1").arg(int(AudioDeviceFailed)));
     fallBackToSilence();
   }
   ensureOutput();

@@ -1,7 +1,7 @@
 #include "frame/error_report.h"
+#include "app/startup.h"
 #include "frame/frame_state.h"
 #include "frame/session_end.h"
-#include "frame/startup.h"
 #include "frame/trace_log.h"
 #include "interfaces/message_box.h"
 #include "interfaces/program_folder.h"

@@ -1,10 +1,10 @@
-#include "frame/startup_links.h"
+#include "library_window/room_links.h"
 
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
-#include "frame/shell_settings.h"
 #include "frame/sheet_settings.h"
+#include "frame/shell_settings.h"
 #include "interfaces/byte_io.h"
 #include "interfaces/message_box.h"
 #include "library/data_operations.h"

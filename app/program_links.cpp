@@ -1,0 +1,52 @@
+#include "app/program_links.h"
+
+#include "audio/audio_engine.h"
+#include "cue_sheets/cue_sheet_neighbours.h"
+#include "frame/error_report.h"
+#include "frame/trace_log.h"
+#include "library/library_hooks.h"
+#include "library_window/window_links.h"
+#include "player/player_services.h"
+#include "player/player_state.h"
+#include "playlists/frm_play_list.h"
+#include "playlists/playlist_services.h"
+
+namespace brv {
+
+void installProgramLinks() {
+  installWindowLinks();
+  // A song leaves the library: its index is taken by the song behind it, so a player that
+  // kept it would store its tempo, equalizer and loop into that song: it lets go of it
+  // instead.
+  songRemovalHooks().before = [](qint64 idx) {
+    if (idx == playerState().gCurSong) {
+      playerServices().StopTrack(true);
+      playerServices().hide();
+    }
+  };
+  // What the player holds now: the removed song, or (after the stop, in a running playlist)
+  // the entry it queued. The open playlists follow the removal, so the player's index moves
+  // with them, also while a playlist runs, or the player's settings would be stored into the
+  // song behind it.
+  songRemovalHooks().after = [](qint64 idx) {
+    const PlayerState& player = playerState();
+    const qint32 loaded = player.gCurSong;
+    if (loaded == idx) {
+      playerServices().setCurrentTrack(-1, 0);
+      playerServices().setNoTrackLoaded(true);
+    } else if (loaded > idx) {
+      playerServices().setCurrentTrack(loaded - 1, player.gCurTrack);
+    }
+    playlistServices().AdjustPlaylistsForRemoval(static_cast<qint32>(idx), -1);
+  };
+  audio::setTraceSink([](const QString& line) { WriteTrace(line); });
+  setDefaultVolumeSource([] { return playerState().gDefaultVolume; });
+  cueSheetNeighbours().playlistRows = [] { return playlistWindowRows(); };
+  cueSheetNeighbours().playlistCaption = [] { return playlistWindowCaption(); };
+  setMessageBoxPreparer([] {
+    PlaylistServices& playlists = playlistServices();
+    if (playlists.playlistWindowVisible()) playlists.minimizePlaylistWindow();
+  });
+}
+
+}  // namespace brv

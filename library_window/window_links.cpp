@@ -1,0 +1,32 @@
+#include "library_window/window_links.h"
+
+#include "library/library_grid.h"
+#include "library_window/frm_song_grid.h"
+#include "library_window/import_windows.h"
+#include "library_window/song_grid.h"
+#include "library_window/song_grid_services.h"
+
+#include <QPushButton>
+
+namespace brv {
+
+void installWindowLinks() {
+  installSharedImportDialogs();
+  LibraryGridHooks& hooks = libraryGridHooks();
+  hooks.ReListSong = [] { brv::ReListSong(); };
+  hooks.FindGridRow = [](qint32 song) { return brv::FindGridRow(song); };
+  hooks.RedrawGridSong = [](qint32 song) { brv::RedrawGridSong(song); };
+  hooks.setLoadTrackEnabled = [](bool enabled) {
+    if (frmSongGrid* window = songGridWindow()) window->cmdLoadTrack->setEnabled(enabled);
+  };
+  hooks.songIndexes = [] {
+    QStringList indexes;
+    if (frmSongGrid* window = songGridWindow()) {
+      for (int row = 1; row <= window->rowCount(); ++row) indexes << window->indexText(row);
+    }
+    return indexes;
+  };
+  hooks.ClickAddtoPlayList = [] { songGridServices().ClickAddtoPlayList(); };
+}
+
+}  // namespace brv
