@@ -1,6 +1,6 @@
 #include "audio/audio_engine.h"
 
-#include "interfaces/audio/bpm_detect.h"
+#include "audio/bpm_detect.h"
 #include "interfaces/audio/track_decoder.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#include "interfaces/audio/bpm_detect.h"
+#include "audio/bpm_detect.h"
 
-#include <dsp/onsets/DetectionFunction.h>
-#include <dsp/tempotracking/TempoTrackV2.h>
+#include "interfaces/audio/beat_tracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +12,9 @@ namespace {
 // middle bands, and the tracker gets the same 86 onset values a second it is made for.
 constexpr int kReduce = 4;
 constexpr int kRate = kSampleRate / kReduce;
-constexpr int kStep = 128;  // reduced samples per onset value
-constexpr int kFrame = 2 * kStep;
+static_assert(kRate == kOnsetSampleRate);
+constexpr int kStep = kOnsetStep;
+constexpr int kFrame = kOnsetFrame;
 constexpr int kBlockFrames = 16384;
 // The tracker's first values come from a window that is not yet full.
 constexpr size_t kSkip = 2;
@@ -27,32 +27,6 @@ constexpr double kSlowest = 80, kFastest = 150;
 constexpr double kStrongMidpoint = 0.45, kWeakAlternate = 0.6;
 // Beat-to-beat tempos this close belong to one stretch of the song.
 constexpr double kSameTempo = 0.025;
-
-// Turns the store's frames into onset values as the decoder makes them.
-class OnsetCurve {
- public:
-  OnsetCurve() : m_df(DFConfig{kStep, kFrame, DF_COMPLEXSD, 3.0, false, -1, -1}) {
-    m_frame.resize(kFrame);
-  }
-
-  void add(const float* mono, int n) {
-    m_pending.insert(m_pending.end(), mono, mono + n);
-    size_t at = 0;
-    while (m_pending.size() - at >= size_t(kFrame)) {
-      std::copy(m_pending.begin() + qsizetype(at), m_pending.begin() + qsizetype(at + kFrame), m_frame.begin());
-      values.push_back(m_df.processTimeDomain(m_frame.data()));
-      at += kStep;
-    }
-    m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(at));
-  }
-
-  std::vector<double> values;
-
- private:
-  DetectionFunction m_df;
-  std::vector<double> m_frame;
-  std::vector<float> m_pending;
-};
 
 bool feed(OnsetCurve& curve, const PcmStore& store, const std::atomic<bool>& cancel) {
   std::vector<int16_t> block(size_t(kBlockFrames) * kChannels);
@@ -99,10 +73,7 @@ float tempoOfOnsets(std::vector<double> df) {
   mean /= double(df.size());
   if (!(mean > 1e-9)) return 0;  // silence
 
-  TempoTrackV2 tracker{float(kRate), size_t(kStep)};
-  std::vector<double> period(df.size(), 0.0), tempi, beats;
-  tracker.calculateBeatPeriod(df, period, tempi);
-  tracker.calculateBeats(df, period, beats);
+  const std::vector<double> beats = trackBeats(df);
   if (beats.size() < 9) return 0;
 
   double onBeats = 0, midpoints = 0, even = 0, odd = 0;

@@ -1,5 +1,5 @@
 #include "audio/audio_engine.h"
-#include "interfaces/audio/bpm_detect.h"
+#include "audio/bpm_detect.h"
 
 #include "interfaces/audio_fixtures.h"
 #include "support/dance_music.h"
