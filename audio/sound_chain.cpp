@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace brv::audio {
 namespace {
@@ -255,6 +256,7 @@ class ChainStream {
   static constexpr size_t kRingFrames = size_t(1) << 15;
   static constexpr size_t kRingMask = kRingFrames - 1;
   static constexpr size_t kRecvFrames = 4096;
+  static constexpr int kWarmFrames = 6 * kFeedFrames;
 
   struct Stretcher {
     std::unique_ptr<soundtouch::SoundTouch> st;
@@ -269,22 +271,16 @@ class ChainStream {
   }
 
   // Runs silence through the stretcher at the extremes the player allows, so that its own
-  // buffers reach the size any later setting needs, and leaves it empty.
-  void warm(soundtouch::SoundTouch& st, int channels) {
-    std::fill(m_feed.begin(), m_feed.end(), 0.0f);
-    for (const float tempo : {0.5f, 2.0f}) {
-      for (const float pitch : {-12.0f, 12.0f}) {
-        st.setTempo(tempo);
-        st.setPitchSemiTones(pitch);
-        for (int feed = 0; feed < 3; ++feed) {
-          st.putSamples(m_feed.data(), uint(kFeedFrames));
-          while (st.receiveSamples(m_recv.data(), uint(kRecvFrames * 3 / size_t(channels))) > 0) {
-          }
-        }
-        // What a feed leaves behind when the ring is full.
-        for (int feed = 0; feed < 2; ++feed) st.putSamples(m_feed.data(), uint(kFeedFrames));
-        st.clear();
-      }
+  // buffers reach the size any later setting needs, and leaves it empty. Slowest with pitch
+  // up and fastest with pitch down are the extremes of both its stages; one put of several
+  // feeds, received at no point, holds more in each buffer than playing ever leaves there.
+  static void warm(soundtouch::SoundTouch& st, int channels) {
+    const std::vector<float> silence(size_t(kWarmFrames) * size_t(channels), 0.0f);
+    for (const auto& [tempo, pitch] : {std::pair{0.5f, 12.0f}, std::pair{2.0f, -12.0f}}) {
+      st.setTempo(tempo);
+      st.setPitchSemiTones(pitch);
+      st.putSamples(silence.data(), uint(kWarmFrames));
+      st.clear();
     }
   }
 

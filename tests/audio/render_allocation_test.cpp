@@ -71,6 +71,10 @@ TEST(RenderAllocation, AStartedStreamRendersWithoutAllocating) {
       {"loop, slower", 0.8f, 0, true, nothing},
       {"loop, higher", 1.0f, 2, true, nothing},
       {"loop, faster and lower", 1.3f, -1, true, nothing},
+      {"loop, slowest and lowest", 0.5f, -12, true, nothing},
+      {"loop, slowest and highest", 0.5f, 12, true, nothing},
+      {"loop, fastest and lowest", 2.0f, -12, true, nothing},
+      {"loop, fastest and highest", 2.0f, 12, true, nothing},
       {"loop, tempo changes from straight", 1.0f, 0, true,
        [](ChainShared& s, int block) {
          if (block == 100) s.tempoRatio.store(0.9f);
