@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace brv::audio {
 namespace {
@@ -18,6 +19,7 @@ constexpr int kJumpHalfFade = 64;       // a loop jump crossfades over twice thi
 constexpr qint64 kPreroll = 4096;       // a stretcher made ready this far before the loop start
 constexpr double kPrimeAhead = 0.5 * kSampleRate;  // track frames before the loop end
 constexpr int kHistoryFrames = 1 << 15;  // more than any output's latency
+constexpr size_t kBlockFramesReserved = 16384;  // more than any output asks for at a time
 // The stretched streams carry their track position as a third channel, far below hearing and
 // without weight in the stretcher's search, so that every frame it puts out says exactly
 // which track frame it came from.
@@ -115,9 +117,31 @@ void Limiter::process(float* samples, int frames) {
 
 // A source of frames for the output: the decoded track read straight from a position, or
 // through a tempo and pitch stretcher, with the track position of every frame it gives.
+// The audio thread only reuses what prepare() made when the track was loaded: a stretcher for
+// two channels and one for three, their buffers grown by a run at the widest settings, and a
+// ring of the frames made ready. An allocation there could wait on a lock another thread holds.
 class ChainStream {
  public:
   explicit ChainStream(const bool& waitForDecoder) : m_wait(waitForDecoder) {}
+
+  // Never on the audio thread.
+  void prepare(float tempo, float pitch) {
+    if (!m_stretchers[0].st) {
+      m_buf.assign(kRingFrames * kChannels, 0.0f);
+      m_pos.assign(kRingFrames, 0.0);
+      m_stereo.assign(size_t(kFeedFrames) * kChannels, 0.0f);
+      m_feed.assign(size_t(kFeedFrames) * 3, 0.0f);
+      m_recv.assign(kRecvFrames * 3, 0.0f);
+      for (int channels = 2; channels <= 3; ++channels) {
+        Stretcher& s = m_stretchers[size_t(channels - 2)];
+        s.st = std::make_unique<soundtouch::SoundTouch>();
+        s.st->setSampleRate(kSampleRate);
+        s.st->setChannels(uint(channels));
+        warm(*s.st, channels);
+      }
+    }
+    for (Stretcher& s : m_stretchers) apply(s, tempo, pitch);
+  }
 
   void start(const PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
     m_store = store;
@@ -128,36 +152,27 @@ class ChainStream {
     m_stretchOn = stretch;
     m_flushed = false;
     m_lastPos = -1;
-    m_buf.clear();
-    m_pos.clear();
-    m_head = 0;
+    m_head = m_count = 0;
     if (!stretch) return;
-    const int channels = tracked ? 3 : 2;
-    if (!m_st || m_channels != channels) {
-      m_st = std::make_unique<soundtouch::SoundTouch>();
-      m_st->setSampleRate(kSampleRate);
-      m_st->setChannels(uint(channels));
-      m_channels = channels;
-      m_tempo = m_pitch = -1000;
-    } else {
-      m_st->clear();
-    }
+    if (!m_stretchers[0].st) prepare(tempo, pitch);
+    m_channels = tracked ? 3 : 2;
+    m_st = m_stretchers[size_t(m_channels - 2)].st.get();
+    m_st->clear();
     setParameters(tempo, pitch);
   }
 
   void stop() {
     m_store = nullptr;
     m_stretchOn = false;
-    m_buf.clear();
-    m_pos.clear();
-    m_head = 0;
+    m_head = m_count = 0;
     if (m_st) m_st->clear();
   }
 
+  // Both stretchers follow, the idle one too: a change on taking one up would allocate.
   void setParameters(float tempo, float pitch) {
-    if (!m_stretchOn) return;
-    if (tempo != m_tempo) m_st->setTempo(tempo);
-    if (pitch != m_pitch) m_st->setPitchSemiTones(pitch);
+    for (Stretcher& s : m_stretchers) {
+      if (s.st) apply(s, tempo, pitch);
+    }
     m_tempo = tempo;
     m_pitch = pitch;
   }
@@ -165,13 +180,14 @@ class ChainStream {
   bool active() const { return m_store != nullptr; }
   bool stretching() const { return m_stretchOn; }
   bool tracked() const { return m_stretchOn && m_channels == 3; }
-  int ready() const { return int(m_pos.size() - m_head); }
-  double positionAt(int i) const { return m_pos[m_head + size_t(i)]; }
+  int ready() const { return int(m_count); }
+  double positionAt(int i) const { return m_pos[(m_head + size_t(i)) & kRingMask]; }
   // The track position of the next frame it gives.
   double nextPosition() const { return ready() > 0 ? positionAt(0) : m_next; }
 
   // Makes n frames ready where the track allows; at most feeds chunks go to the stretcher.
   int ensure(int n, int feeds = std::numeric_limits<int>::max()) {
+    n = std::min(n, int(kRingFrames));
     while (ready() < n && m_store) {
       if (m_stretchOn) {
         receive();
@@ -192,14 +208,11 @@ class ChainStream {
         receive();
         break;
       }
-      const int count = int(std::min<qint64>(have, m_stretchOn ? kFeedFrames : n - ready()));
-      m_stereo.resize(size_t(count) * kChannels);
+      const int count = int(std::min<qint64>(have, m_stretchOn ? kFeedFrames : std::min(n - ready(), kFeedFrames)));
       m_store->readFloat(m_read, count, m_stereo.data());
       if (!m_stretchOn) {
-        m_buf.insert(m_buf.end(), m_stereo.begin(), m_stereo.end());
-        for (int i = 0; i < count; ++i) m_pos.push_back(double(m_read + i));
+        for (int i = 0; i < count; ++i) push(m_stereo.data() + size_t(i) * kChannels, double(m_read + i));
       } else if (m_channels == 3) {
-        m_feed.resize(size_t(count) * 3);
         for (int i = 0; i < count; ++i) {
           m_feed[size_t(i) * 3] = m_stereo[size_t(i) * 2];
           m_feed[size_t(i) * 3 + 1] = m_stereo[size_t(i) * 2 + 1];
@@ -218,15 +231,17 @@ class ChainStream {
   void take(int n, float* out, double* pos) {
     n = std::min(n, ready());
     if (n <= 0) return;
-    if (out) std::memcpy(out, m_buf.data() + m_head * kChannels, sizeof(float) * size_t(n) * kChannels);
-    if (pos) std::memcpy(pos, m_pos.data() + m_head, sizeof(double) * size_t(n));
     m_next = positionAt(n - 1) + (m_stretchOn ? double(m_tempo) : 1.0);
-    m_head += size_t(n);
-    if (m_head > 8192 && m_head * 2 > m_pos.size()) {
-      m_buf.erase(m_buf.begin(), m_buf.begin() + qsizetype(m_head * kChannels));
-      m_pos.erase(m_pos.begin(), m_pos.begin() + qsizetype(m_head));
-      m_head = 0;
+    // The ring's end may cut the frames in two.
+    const size_t first = std::min(size_t(n), kRingFrames - m_head);
+    const size_t parts[2][3] = {{m_head, 0, first}, {0, first, size_t(n) - first}};
+    for (const auto& [from, to, count] : parts) {
+      if (count == 0) continue;
+      if (out) std::memcpy(out + to * kChannels, m_buf.data() + from * kChannels, sizeof(float) * count * kChannels);
+      if (pos) std::memcpy(pos + to, m_pos.data() + from, sizeof(double) * count);
     }
+    m_head = (m_head + size_t(n)) & kRingMask;
+    m_count -= size_t(n);
   }
 
   // The track is read to its end and everything has been given.
@@ -237,32 +252,73 @@ class ChainStream {
   }
 
  private:
+  // Ready frames: more than a block and a stretcher's output of one feed at the slowest tempo.
+  static constexpr size_t kRingFrames = size_t(1) << 15;
+  static constexpr size_t kRingMask = kRingFrames - 1;
+  static constexpr size_t kRecvFrames = 4096;
+  static constexpr int kWarmFrames = 6 * kFeedFrames;
+
+  struct Stretcher {
+    std::unique_ptr<soundtouch::SoundTouch> st;
+    float tempo = -1000, pitch = -1000;
+  };
+
+  static void apply(Stretcher& s, float tempo, float pitch) {
+    if (tempo != s.tempo) s.st->setTempo(tempo);
+    if (pitch != s.pitch) s.st->setPitchSemiTones(pitch);
+    s.tempo = tempo;
+    s.pitch = pitch;
+  }
+
+  // Runs silence through the stretcher at the extremes the player allows, so that its own
+  // buffers reach the size any later setting needs, and leaves it empty. Slowest with pitch
+  // up and fastest with pitch down are the extremes of both its stages; one put of several
+  // feeds, received at no point, holds more in each buffer than playing ever leaves there.
+  static void warm(soundtouch::SoundTouch& st, int channels) {
+    const std::vector<float> silence(size_t(kWarmFrames) * size_t(channels), 0.0f);
+    for (const auto& [tempo, pitch] : {std::pair{0.5f, 12.0f}, std::pair{2.0f, -12.0f}}) {
+      st.setTempo(tempo);
+      st.setPitchSemiTones(pitch);
+      st.putSamples(silence.data(), uint(kWarmFrames));
+      st.clear();
+    }
+  }
+
+  void push(const float* frame, double pos) {
+    const size_t at = (m_head + m_count) & kRingMask;
+    m_buf[at * kChannels] = frame[0];
+    m_buf[at * kChannels + 1] = frame[1];
+    m_pos[at] = pos;
+    ++m_count;
+  }
+
   void receive() {
-    const uint available = m_st->numSamples();
-    if (available == 0) return;
-    m_recv.resize(size_t(available) * size_t(m_channels));
-    const uint n = m_st->receiveSamples(m_recv.data(), available);
-    for (uint i = 0; i < n; ++i) {
-      const float* f = m_recv.data() + size_t(i) * size_t(m_channels);
-      m_buf.push_back(f[0]);
-      m_buf.push_back(f[1]);
-      double pos;
-      if (m_channels == 3) {
-        pos = double(m_base) + std::ldexp(double(f[2]), 40);
-        // The silence a flush pads with carries no position.
-        if (m_flushed && f[2] == 0.0f && m_lastPos >= 0) pos = m_lastPos + m_tempo;
-      } else {
-        pos = m_nominal;
-        m_nominal += m_tempo;
+    while (m_count < kRingFrames) {
+      const uint want = uint(std::min<size_t>({m_st->numSamples(), kRingFrames - m_count, kRecvFrames}));
+      if (want == 0) return;
+      const uint n = m_st->receiveSamples(m_recv.data(), want);
+      if (n == 0) return;
+      for (uint i = 0; i < n; ++i) {
+        const float* f = m_recv.data() + size_t(i) * size_t(m_channels);
+        double pos;
+        if (m_channels == 3) {
+          pos = double(m_base) + std::ldexp(double(f[2]), 40);
+          // The silence a flush pads with carries no position.
+          if (m_flushed && f[2] == 0.0f && m_lastPos >= 0) pos = m_lastPos + m_tempo;
+        } else {
+          pos = m_nominal;
+          m_nominal += m_tempo;
+        }
+        m_lastPos = pos;
+        push(f, pos);
       }
-      m_lastPos = pos;
-      m_pos.push_back(pos);
     }
   }
 
   const bool& m_wait;
   const PcmStore* m_store = nullptr;
-  std::unique_ptr<soundtouch::SoundTouch> m_st;
+  std::array<Stretcher, 2> m_stretchers;  // for two and for three channels
+  soundtouch::SoundTouch* m_st = nullptr;  // the one in use
   int m_channels = 0;
   float m_tempo = 1.0f, m_pitch = 0.0f;
   bool m_stretchOn = false;
@@ -272,9 +328,11 @@ class ChainStream {
   double m_next = 0;    // position after the last frame given
   double m_nominal = 0; // an untracked stretcher's position by its tempo
   double m_lastPos = -1;
-  std::vector<float> m_stereo, m_feed, m_recv, m_buf;
-  std::vector<double> m_pos;
-  size_t m_head = 0;
+  std::vector<float> m_stereo, m_feed, m_recv;  // one feed's frames
+  std::vector<float> m_buf;                      // the ring: stereo frames made ready
+  std::vector<double> m_pos;                     // and their track positions
+  size_t m_head = 0;                             // the ring's next frame to give
+  size_t m_count = 0;                            // frames ready
 };
 
 SoundChain::SoundChain(ChainShared& shared)
@@ -283,6 +341,10 @@ SoundChain::SoundChain(ChainShared& shared)
       m_spare(std::make_unique<ChainStream>(m_waitForDecoder)) {
   m_gain = m_shared.volumeGain.load();
   m_history.resize(kHistoryFrames);
+  m_blockPos.reserve(kBlockFramesReserved);
+  m_blockJumps.reserve(kBlockFramesReserved);
+  m_mix.reserve(size_t(2 * kJumpHalfFade) * kChannels);
+  m_mixPos.reserve(size_t(2 * kJumpHalfFade));
 }
 
 SoundChain::~SoundChain() = default;
@@ -293,6 +355,13 @@ void SoundChain::setTrack(std::shared_ptr<PcmStore> store) {
   m_shared.seekApplied.store(m_seekSeen, std::memory_order_release);
   m_wasPlaying = false;
   m_primary->stop();
+  if (m_store) {
+    // No output runs: the streams are set up here, at the tempo and pitch asked for now.
+    const float tempo = m_shared.tempoRatio.load(std::memory_order_relaxed);
+    const float pitch = m_shared.pitchSemitones.load(std::memory_order_relaxed);
+    m_primary->prepare(tempo, pitch);
+    m_spare->prepare(tempo, pitch);
+  }
   applySeek(0);
 }
 
@@ -367,9 +436,9 @@ void SoundChain::applyParameters() {
         m_primary->start(m_store.get(), at, true, m_loopOn, tempo, pitch);
       }
     }
-    m_primary->setParameters(tempo, pitch);
-    if (m_spare->active()) m_spare->setParameters(tempo, pitch);
   }
+  m_primary->setParameters(tempo, pitch);
+  m_spare->setParameters(tempo, pitch);
   const quint32 eq = m_shared.eqVersion.load(std::memory_order_acquire);
   if (eq != m_eqSeen) {
     m_eqSeen = eq;

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -42,17 +44,69 @@ long allocationsDuring(const std::function<void()>& work) {
   return gAllocations.load();
 }
 
-// Played straight, or stretched at a steady tempo and pitch. (A loop's jump still sets up
-// the spare stream's stretcher on the audio thread the first time, and SoundTouch sizes its
-// own buffers then: that path is not covered here yet.)
-TEST(RenderAllocation, AStraightOrStretchedStreamRendersWithoutAllocating) {
-  struct Case {
-    float tempo, pitch;
-    bool loop;
+struct Scenario {
+  const char* name;
+  float tempo, pitch;
+  bool loop;
+  // What the user-interface thread changes before the given block (counted from the start).
+  std::function<void(ChainShared&, int block)> during;
+};
+
+void seekTo(ChainShared& shared, qint32 ms) {
+  shared.seekTarget.store(msToFrames(ms), std::memory_order_release);
+  shared.seekRequest.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// Once the stream has started (its first blocks rendered), nothing the audio thread does for
+// a steady stream, a loop's jumps, a tempo change or a seek allocates: the stretchers and every
+// buffer are set up when the track is loaded.
+TEST(RenderAllocation, AStartedStreamRendersWithoutAllocating) {
+  const auto nothing = [](ChainShared&, int) {};
+  const std::vector<Scenario> scenarios = {
+      {"straight", 1.0f, 0, false, nothing},
+      {"slower", 0.8f, 0, false, nothing},
+      {"higher", 1.0f, 2, false, nothing},
+      {"faster and lower", 1.3f, -1, false, nothing},
+      {"loop, straight", 1.0f, 0, true, nothing},
+      {"loop, slower", 0.8f, 0, true, nothing},
+      {"loop, higher", 1.0f, 2, true, nothing},
+      {"loop, faster and lower", 1.3f, -1, true, nothing},
+      {"loop, slowest and lowest", 0.5f, -12, true, nothing},
+      {"loop, slowest and highest", 0.5f, 12, true, nothing},
+      {"loop, fastest and lowest", 2.0f, -12, true, nothing},
+      {"loop, fastest and highest", 2.0f, 12, true, nothing},
+      {"loop, tempo changes from straight", 1.0f, 0, true,
+       [](ChainShared& s, int block) {
+         if (block == 100) s.tempoRatio.store(0.9f);
+         if (block == 500) s.tempoRatio.store(1.25f);
+         if (block == 900) s.tempoRatio.store(0.5f);
+         if (block == 1100) s.tempoRatio.store(2.0f);
+       }},
+      {"loop, tempo changes while stretched", 1.1f, 1, true,
+       [](ChainShared& s, int block) {
+         if (block == 300) s.tempoRatio.store(0.7f);
+         if (block == 700) s.tempoRatio.store(1.0f);
+       }},
+      {"loop switched on while stretched", 0.9f, 0, false,
+       [](ChainShared& s, int block) {
+         if (block == 200) s.loopRegion.store(packLoopRegion(5000, 6500, true));
+       }},
+      {"seeks, straight", 1.0f, 0, false,
+       [](ChainShared& s, int block) {
+         if (block == 200) seekTo(s, 12000);
+         if (block == 400) seekTo(s, 1000);
+         if (block == 600) seekTo(s, 19900);
+       }},
+      {"seeks with a loop, stretched", 1.2f, 0, true,
+       [](ChainShared& s, int block) {
+         if (block == 200) seekTo(s, 3400);
+         if (block == 400) seekTo(s, 500);
+         if (block == 700) seekTo(s, 15000);
+         if (block == 900) seekTo(s, 2500);
+       }},
   };
-  for (const Case& c : {Case{1.0f, 0, false}, Case{0.8f, 0, false}, Case{1.0f, 2, false},
-                        Case{1.3f, -1, false}}) {
-    SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << ", pitch " << c.pitch << ", loop " << c.loop);
+  for (const Scenario& c : scenarios) {
+    SCOPED_TRACE(c.name);
     ChainShared shared;
     SoundChain chain{shared};
     auto store = std::make_shared<PcmStore>();
@@ -65,12 +119,19 @@ TEST(RenderAllocation, AStraightOrStretchedStreamRendersWithoutAllocating) {
     shared.pitchSemitones.store(c.pitch);
     shared.transport.store(int(Transport::Playing));
     std::vector<float> out(512 * kChannels);
-    // The stream starts: the first blocks set the chain up.
-    for (int block = 0; block < 200; ++block) chain.render(out.data(), 512, 1024);
+    // The stream starts.
+    int block = 0;
+    for (; block < 2; ++block) chain.render(out.data(), 512, 1024);
     const long during = allocationsDuring([&] {
-      for (int block = 0; block < 800; ++block) chain.render(out.data(), 512, 1024);
+      for (; block < 1200; ++block) {
+        c.during(shared, block);
+        chain.render(out.data(), 512, 1024);
+      }
     });
     EXPECT_EQ(during, 0);
+    if (c.loop) {
+      EXPECT_GE(heardJumpsOf(shared.heard.load()), 2u) << "the loop was not played";
+    }
   }
 }
 
