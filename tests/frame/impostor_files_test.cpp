@@ -24,14 +24,14 @@ namespace {
 using test::ProgramRun;
 using test::writeAll;
 
-enum class Special { DeviceLink, Pipe, Folder, BrokenLink };
+enum class Impostor { DeviceLink, Pipe, Folder, BrokenLink };
 
-const char* specialName(Special kind) {
+const char* impostorName(Impostor kind) {
   switch (kind) {
-    case Special::DeviceLink: return "a link to a character device";
-    case Special::Pipe: return "a named pipe";
-    case Special::Folder: return "a folder";
-    case Special::BrokenLink: return "a link that leads nowhere";
+    case Impostor::DeviceLink: return "a link to a character device";
+    case Impostor::Pipe: return "a named pipe";
+    case Impostor::Folder: return "a folder";
+    case Impostor::BrokenLink: return "a link that leads nowhere";
   }
   return "";
 }
@@ -63,11 +63,11 @@ Identity identityOf(const QString& path) {
 
 // A character device of the test's own where the test may make one (as root), else the
 // system's null device; the file's place gets a link to it.
-void makeSpecial(Special kind, const QString& path, const QString& spareFolder) {
+void makeImpostor(Impostor kind, const QString& path, const QString& spareFolder) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   const QByteArray name = QFile::encodeName(path);
   switch (kind) {
-    case Special::DeviceLink: {
+    case Impostor::DeviceLink: {
       QString device = QStringLiteral("/dev/null");
       const QString own = spareFolder + QStringLiteral("/device");
       if (::geteuid() == 0 &&
@@ -77,9 +77,9 @@ void makeSpecial(Special kind, const QString& path, const QString& spareFolder) 
       ASSERT_EQ(::symlink(QFile::encodeName(device).constData(), name.constData()), 0);
       break;
     }
-    case Special::Pipe: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
-    case Special::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
-    case Special::BrokenLink:
+    case Impostor::Pipe: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
+    case Impostor::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+    case Impostor::BrokenLink:
       ASSERT_EQ(::symlink(QFile::encodeName(spareFolder + QStringLiteral("/gone/file")).constData(), name.constData()), 0);
       break;
   }
@@ -114,11 +114,11 @@ const FileCase kFiles[] = {
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.file; }
 
-class SpecialFileProgramTest : public ::testing::TestWithParam<FileCase> {};
+class ImpostorFileProgramTest : public ::testing::TestWithParam<FileCase> {};
 
-// One run of the program over a special file: in place from the start, or put there while the
+// One run of the program over a file that is not an ordinary one: in place from the start, or put there while the
 // program runs, so that its close meets it.
-void runOver(const FileCase& c, Special kind, bool fromTheStart) {
+void runOver(const FileCase& c, Impostor kind, bool fromTheStart) {
   ProgramRun run;
   writeAll(run.file(QStringLiteral("library.kel")), datedLibrary());
   writeAll(run.file(QStringLiteral("lastused.kel")), "0,12/18/2026 7:05:00 PM");
@@ -130,7 +130,7 @@ void runOver(const FileCase& c, Special kind, bool fromTheStart) {
   QDir().mkpath(spare);
   if (fromTheStart) {
     QFile::remove(path);
-    makeSpecial(kind, path, spare);
+    makeImpostor(kind, path, spare);
   }
 
   run.start(QStringLiteral(BRV_PROGRAM_BINARY));
@@ -139,7 +139,7 @@ void runOver(const FileCase& c, Special kind, bool fromTheStart) {
   if (!fromTheStart) {
     ASSERT_TRUE(run.trace().contains(QStringLiteral("Library Form Loaded"))) << run.trace().toStdString();
     QFile::remove(path);
-    makeSpecial(kind, path, spare);
+    makeImpostor(kind, path, spare);
   }
   const Identity before = identityOf(path);
   run.signal(SIGTERM);
@@ -153,17 +153,17 @@ void runOver(const FileCase& c, Special kind, bool fromTheStart) {
   }
 }
 
-TEST_P(SpecialFileProgramTest, StartAndCloseEndInTimeLeaveItAsItWasAndNameIt) {
-  for (const Special kind : {Special::DeviceLink, Special::Pipe, Special::Folder, Special::BrokenLink}) {
+TEST_P(ImpostorFileProgramTest, StartAndCloseEndInTimeLeaveItAsItWasAndNameIt) {
+  for (const Impostor kind : {Impostor::DeviceLink, Impostor::Pipe, Impostor::Folder, Impostor::BrokenLink}) {
     for (const bool fromTheStart : {true, false}) {
-      SCOPED_TRACE(std::string(GetParam().file) + " as " + specialName(kind) +
+      SCOPED_TRACE(std::string(GetParam().file) + " as " + impostorName(kind) +
                    (fromTheStart ? ", from the start" : ", put there while the program runs"));
       runOver(GetParam(), kind, fromTheStart);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFile, SpecialFileProgramTest, ::testing::ValuesIn(kFiles),
+INSTANTIATE_TEST_SUITE_P(EveryFile, ImpostorFileProgramTest, ::testing::ValuesIn(kFiles),
                          [](const ::testing::TestParamInfo<FileCase>& param) {
                            std::string name;
                            for (const char* p = param.param.file; *p; ++p)
