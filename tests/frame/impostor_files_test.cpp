@@ -116,8 +116,8 @@ void PrintTo(const FileCase& c, std::ostream* out) { *out << c.file; }
 
 class ImpostorFileProgramTest : public ::testing::TestWithParam<FileCase> {};
 
-// One run of the program over a file that is not an ordinary one: in place from the start, or put there while the
-// program runs, so that its close meets it.
+// One run of the program over a file that is not an ordinary one: in place from the start,
+// or put there while the program runs, so that its close meets it.
 void runOver(const FileCase& c, Impostor kind, bool fromTheStart) {
   ProgramRun run;
   writeAll(run.file(QStringLiteral("library.kel")), datedLibrary());
