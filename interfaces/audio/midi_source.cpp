@@ -7,6 +7,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -103,7 +104,9 @@ QByteArray midiFileBytes(QFile& file) {
     if (!file.seek(end)) break;
     const QByteArray chunk = file.read(8);
     if (chunk.size() < 8) break;
-    if (chunk.startsWith("MTrk")) ++t;  // other chunks are skipped, as readers do
+    // Other chunks are skipped, as readers do; bytes that name no chunk end the file.
+    if (!std::all_of(chunk.begin(), chunk.begin() + 4, [](char c) { return c >= 0x20 && c < 0x7F; })) break;
+    if (chunk.startsWith("MTrk")) ++t;
     end = std::min<qint64>(size, end + 8 + qint64(bigEndian(chunk, 4, 4)));
   }
   end = std::min(end, kMaxMidiBytes);

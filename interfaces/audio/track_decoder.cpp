@@ -363,6 +363,9 @@ SourceOpening FfmpegSource::open(const QString& path, const std::atomic<bool>* c
   if (announced > 0 && (m_format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE || m_lameLength)) {
     m_frameCap = announced + announced / 10 + kPastAnnouncedFrames;
   }
+  // An MP3 file's LAME header gives the exact end: what the decoder would trim there when it
+  // sees the file end, it cannot trim before a junk tail.
+  if (m_lameLength) m_limit = announced;
   result.error = AudioOk;
   return result;
 }
@@ -405,7 +408,7 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
       return 0;
     }
   }
-  if (m_limit > 0 && m_run > 0) {
+  if (m_limit > 0 && m_run >= 0) {
     // The encoder's padding at the end is no part of the sound.
     count = int(std::clamp<qint64>(m_limit - store.runEnd(m_run), 0, count));
     if (count == 0) {
