@@ -1,5 +1,6 @@
 // Files with a short real beginning and a huge tail of junk (a sparse file of 2 GB): how long
-// the engine takes to open each one, to decode it through, and to measure its BPM.
+// the engine takes to load each one the way the player window does (and the longest the
+// window's thread stands still meanwhile), to decode it through, and to measure its BPM.
 // Without arguments it makes its own files (a WAV, MP3, FLAC tone and a MIDI song, each
 // grown to 2 GB); with arguments it measures those files.
 #include "audio/audio_engine.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace brv;
@@ -26,30 +28,53 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 void measure(const QString& path) {
   AudioEngineOptions options;
   options.silentOnly = true;
-  AudioEngine e(AudioUse::BpmOnly, options);
+  AudioEngine e(AudioUse::Player, options);
   e.InitializePlayers(0);
-  QElapsedTimer t;
+  // The load as the player window makes it: begun, then answered as an event, while a timer
+  // of this thread ticks; its longest gap is the longest the window would stand still.
+  QElapsedTimer t, gap;
+  qint32 result = -2;
+  double loadedMs = 0, longestGapMs = 0;
+  QEventLoop loop;
+  QTimer tick;
+  tick.setInterval(1);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longestGapMs = std::max(longestGapMs, msSince(gap));
+    gap.restart();
+  });
+  QObject::connect(&e, &AudioPlayer::SoundLoaded, &loop, [&](qint32 rc) {
+    result = rc;
+    loadedMs = msSince(t);
+    loop.quit();
+  });
   t.start();
-  const qint32 rc = e.LoadSound(path);
-  const double openMs = msSince(t);
+  gap.start();
+  tick.start();
+  e.BeginLoadSound(path);
+  const double beginMs = msSince(t);
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  loop.exec();
+  tick.stop();
+  longestGapMs = std::max(longestGapMs, beginMs);
   double decodedMs = 0, bpmMs = 0;
   float bpm = 0;
-  if (rc == 0) {
+  if (result == 0) {
     e.waitUntilDecoded();
     decodedMs = msSince(t);
-    QEventLoop loop;
-    QObject::connect(&e, &AudioPlayer::BpmDetected, &loop, [&](float b) {
+    QEventLoop measured;
+    QObject::connect(&e, &AudioPlayer::BpmDetected, &measured, [&](float b) {
       bpm = b;
-      loop.quit();
+      measured.quit();
     });
     e.RequestBpmDetection();
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer::singleShot(120000, &measured, &QEventLoop::quit);
+    measured.exec();
     bpmMs = msSince(t);
   }
-  std::printf("%-40s load %4d  length %6d ms  open %8.1f ms  decoded %8.1f ms  bpm %6.1f at %8.1f ms\n",
-              qPrintable(path.section(QLatin1Char('/'), -1)), rc, e.GetSoundDuration(), openMs, decodedMs,
-              double(bpm), bpmMs);
+  std::printf("%-12s load %2d  length %6d ms  loaded %7.1f ms  longest UI gap %6.1f ms  decoded %7.1f ms"
+              "  BPM %5.1f at %7.1f ms\n",
+              qPrintable(path.section(QLatin1Char('/'), -1)), result, e.GetSoundDuration(), loadedMs, longestGapMs,
+              decodedMs, double(bpm), bpmMs);
   std::fflush(stdout);
 }
 
