@@ -59,13 +59,7 @@ QByteArray readFile(const QString& path) {
   return bytes;
 }
 
-class SaveFaults : public test::LibraryTest {
- protected:
-  void useSongs(std::vector<SongRecord> s) {
-    songs() = std::move(s);
-    libraryState().gLibraryEmpty = songs().empty();
-  }
-};
+class SaveFaults : public test::LibraryTest {};
 
 #define SKIP_UNLESS_MOUNTED(disk) \
   if (!(disk).mounted()) GTEST_SKIP() << "a small file system cannot be mounted here: " << (disk).why().toStdString()
