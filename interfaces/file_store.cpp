@@ -359,8 +359,8 @@ QString unfinishedWriteTarget(const QString& path) {
 
 QStringList unfinishedWrites(const QString& folder) {
   QStringList found;
-  const QStringList names = QDir(folder).entryList({QStringLiteral("*") + QLatin1String(kTempMark) + QStringLiteral("*")},
-                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QString pattern = QStringLiteral("*") + QLatin1String(kTempMark) + QStringLiteral("*");
+  const QStringList names = QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : names) {
     const QString path = QDir(folder).filePath(name);
     if (unfinishedWriteTarget(path).isEmpty()) continue;

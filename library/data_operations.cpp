@@ -303,7 +303,8 @@ void pruneKeptCopies() {
   const QDir folder(QFileInfo(libraryTempPath()).absolutePath());
   for (const QString& name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
     const QRegularExpressionMatch m = keptCopyName().match(name);
-    if (m.hasMatch()) copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), folder.filePath(name)});
+    if (!m.hasMatch()) continue;
+    copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), folder.filePath(name)});
   }
   if (copies.size() <= static_cast<size_t>(kKeptCrashedSaves)) return;
   std::sort(copies.begin(), copies.end(),
@@ -345,9 +346,16 @@ void clearUnfinishedLibraryWrites(const QString& file) {
     if (whole && !(readWholeFile(file, &library) && library == bytes)) {
       const QString kept = keepAsCopy(temp);
       if (kept.isEmpty()) continue;
-      tellKept(QStringLiteral("A save of the library did not finish the last time Brevanto ran. The library "
-                              "that save had written is kept as ") +
-               kept + QStringLiteral("; ") + file + QStringLiteral(" is the library as it was before that save."));
+      QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. The "
+                                    "library that save had written is kept as ") + kept + QLatin1Char('.') + kCrLf;
+      if (pathKind(file) == PathKind::Missing) {
+        text += writeWholeFileLike(file, bytes, kept)
+                    ? QStringLiteral("It has been put back as ") + file + QStringLiteral(", which was missing.")
+                    : QStringLiteral("The library file ") + file + QStringLiteral(" is missing.");
+      } else {
+        text += file + QStringLiteral(" is the library as it was before that save.");
+      }
+      tellKept(text);
       continue;
     }
     if (removeFile(temp)) WriteTrace(QStringLiteral("Removed the unfinished save ") + temp);
@@ -362,7 +370,10 @@ void keepCrashedSave(const QString& file) {
   const QString tmp = libraryTempPath();
   if (fileExists(tmp)) {
     if (fileExists(file) && (sameFile(file, tmp) || sameBytes(file, tmp))) {
-      if (removeFile(tmp)) WriteTrace(QStringLiteral("Removed ") + tmp + QStringLiteral(", the library under its save's second name"));
+      if (removeFile(tmp)) {
+        WriteTrace(QStringLiteral("Removed ") + tmp +
+                   QStringLiteral(": the library file under a second name, or a copy of it"));
+      }
     } else if (const QString kept = keepAsCopy(tmp); !kept.isEmpty()) {
       QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
                                     "The library kept aside during that save is now ") +

@@ -114,7 +114,8 @@ TEST(InterruptedWrites, OnlyOurOwnLeftoversAreFound) {
   make("grid.cfg.brvsave-a1B2c3d");  // too long
   make("grid.cfg.brvsave-a1B2c_");   // not a letter or digit
   make(".brvsave-a1B2c3");           // no name before the mark
-  ASSERT_EQ(::symlink("grid.cfg.brvsave-a1B2c3", local(dir.filePath(QStringLiteral("shell.cfg.brvsave-Zz9Zz9"))).constData()), 0);
+  const QByteArray link = local(dir.filePath(QStringLiteral("shell.cfg.brvsave-Zz9Zz9")));
+  ASSERT_EQ(::symlink("grid.cfg.brvsave-a1B2c3", link.constData()), 0);
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pl.cfg.brvsave-q1w2e3")));
 
   EXPECT_EQ(unfinishedWrites(dir.path()), (QStringList{dir.filePath(QStringLiteral("grid.cfg.brvsave-a1B2c3")),

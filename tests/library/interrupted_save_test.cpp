@@ -98,7 +98,8 @@ TEST_F(InterruptedSave, AKilledSaveLeavesAWholeLibraryAndTheNextStartOnlyTheProg
     if (c.kept == Kept::Nothing) {
       EXPECT_EQ(boxes.count(), 0);
     } else {
-      EXPECT_EQ(folder.read(QStringLiteral("lib-20261218-190500.kel")), c.kept == Kept::TheNewLibrary ? next : previous);
+      EXPECT_EQ(folder.read(QStringLiteral("lib-20261218-190500.kel")),
+                c.kept == Kept::TheNewLibrary ? next : previous);
       ASSERT_EQ(boxes.count(), 1);
       EXPECT_TRUE(boxes.texts()[0].contains(folder.file(QStringLiteral("lib-20261218-190500.kel"))));
     }
