@@ -362,18 +362,28 @@ void clearUnfinishedLibraryWrites(const QString& file) {
   }
 }
 
-// A lib.tmp found at start-up is the previous library of a save that did not finish. When it
-// is the library file under a second name, or a copy of it, nothing is lost by removing it;
-// otherwise it is kept as a copy, and put back when the library file is missing.
+// Why a lib.tmp found at start-up may go: it is never newer than the library file, since a
+// save renames only a whole, flushed file over that. Empty when it must stay.
+QString whyLibTmpMayGo(const QString& file, const QString& tmp) {
+  if (!fileExists(file)) return QString();
+  if (sameFile(file, tmp)) return QStringLiteral("the library file under a second name");
+  QByteArray library;
+  QByteArray previous;
+  if (!readWholeFile(file, &library) || !readWholeFile(tmp, &previous)) return QString();
+  if (library == previous) return QStringLiteral("a copy of the library file");
+  if (isWholeLibrary(library)) return QStringLiteral("the library before a save that had put its own in place");
+  return QString();
+}
+
+// A lib.tmp found at start-up is the previous library of a save that did not finish. It goes
+// when the library file holds all it holds or more; otherwise (no library file, or one that
+// does not read whole) it is kept as a copy, and put back when the library file is missing.
 void keepCrashedSave(const QString& file) {
   clearUnfinishedLibraryWrites(file);
   const QString tmp = libraryTempPath();
   if (fileExists(tmp)) {
-    if (fileExists(file) && (sameFile(file, tmp) || sameBytes(file, tmp))) {
-      if (removeFile(tmp)) {
-        WriteTrace(QStringLiteral("Removed ") + tmp +
-                   QStringLiteral(": the library file under a second name, or a copy of it"));
-      }
+    if (const QString why = whyLibTmpMayGo(file, tmp); !why.isEmpty()) {
+      if (removeFile(tmp)) WriteTrace(QStringLiteral("Removed ") + tmp + QStringLiteral(": ") + why);
     } else if (const QString kept = keepAsCopy(tmp); !kept.isEmpty()) {
       QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
                                     "The library kept aside during that save is now ") +

@@ -57,7 +57,7 @@ TEST_F(InterruptedSave, AKilledSaveLeavesAWholeLibraryAndTheNextStartOnlyTheProg
   nextSongs[7].LastUsed = dateTimeToLastUsed(QDateTime(QDate(2026, 12, 18), QTime(19, 5)));
   const QByteArray next = writeLibraryBytes(nextSongs, kLibraryVersion);
   ASSERT_GT(next.size(), 1024 * 1024);
-  enum class Kept { Nothing, TheNewLibrary, TheOldLibrary };
+  enum class Kept { Nothing, TheNewLibrary };
   struct Case {
     const char* what;
     WriteStep step;
@@ -72,8 +72,8 @@ TEST_F(InterruptedSave, AKilledSaveLeavesAWholeLibraryAndTheNextStartOnlyTheProg
       {"inside the library's write", WriteStep::Writing, "/library.kel", 1, false, Kept::Nothing},
       // Whole but never put in place: it goes with no lastused.kel, so the library stays.
       {"the new library written, not renamed", WriteStep::Synced, "/library.kel", 1, false, Kept::TheNewLibrary},
-      {"the new library renamed, lib.tmp still there", WriteStep::Renamed, "/library.kel", 1, true,
-       Kept::TheOldLibrary},
+      // lib.tmp is older than the whole library in place.
+      {"the new library renamed, lib.tmp still there", WriteStep::Renamed, "/library.kel", 1, true, Kept::Nothing},
       {"between the library and lastused.kel", WriteStep::Created, "/lastused.kel", 1, true, Kept::Nothing},
       {"lastused.kel written, not renamed", WriteStep::Synced, "/lastused.kel", 1, true, Kept::Nothing},
   };
@@ -98,12 +98,11 @@ TEST_F(InterruptedSave, AKilledSaveLeavesAWholeLibraryAndTheNextStartOnlyTheProg
     if (c.kept == Kept::Nothing) {
       EXPECT_EQ(boxes.count(), 0);
     } else {
-      EXPECT_EQ(folder.read(QStringLiteral("lib-20261218-190500.kel")),
-                c.kept == Kept::TheNewLibrary ? next : previous);
+      EXPECT_EQ(folder.read(QStringLiteral("lib-20261218-190500.kel")), next);
       ASSERT_EQ(boxes.count(), 1);
       EXPECT_TRUE(boxes.texts()[0].contains(folder.file(QStringLiteral("lib-20261218-190500.kel"))));
     }
-    if (c.step != WriteStep::Linked && c.kept == Kept::Nothing) {
+    if (c.step != WriteStep::Linked && c.step != WriteStep::Renamed && c.kept == Kept::Nothing) {
       EXPECT_TRUE(trace().contains(QStringLiteral("Removed the unfinished save ") + folder.path() + QLatin1Char('/') +
                                    QLatin1String(c.file).mid(1) + QStringLiteral(".brvsave-")))
           << trace().toStdString();
@@ -151,8 +150,9 @@ TEST_F(InterruptedSave, ASavedLibraryKeepsItsModeAndTheCallersOtherNameOfItIsNot
 }
 
 TEST_F(InterruptedSave, OnlyTheNewestThreeCopiesOfCrashedSavesAreKept) {
+  // Beside a library file that does not read whole, every lib.tmp is kept.
   const QByteArray library = writeLibraryBytes(sampleLibrary({1}), kLibraryVersion);
-  folder.write(QStringLiteral("library.kel"), library);
+  folder.write(QStringLiteral("library.kel"), library.left(library.size() - 1));
   folder.write(QStringLiteral("lib-notes.kel"), "the caller's");
   folder.write(QStringLiteral("lib-20200101-000000.kel.txt"), "the caller's too");
   // Two crashes in one second: the later copy is the -2 one.

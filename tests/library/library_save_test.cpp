@@ -141,16 +141,25 @@ TEST_F(LibrarySave, AStartUpAfterACrashedSaveKeepsTheLibraryOfThatSave) {
   EXPECT_TRUE(boxes.texts()[0].contains(kept));
   EXPECT_TRUE(boxes.texts()[0].contains(dataFile()));
 
-  // Killed right after the new library was renamed into place: both are complete.
+  // Killed right after the new library was renamed into place: lib.tmp is older than the
+  // whole library in place and goes. Beside a library that does not read whole it is kept.
   QFile::remove(kept);
   boxes.clear();
   folder.write(QStringLiteral("library.kel"), next);
   folder.write(QStringLiteral("lib.tmp"), previous);
   AutoBackup(dataFile());
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  EXPECT_FALSE(QFileInfo::exists(kept));
+  EXPECT_EQ(library(), next);
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(trace().contains(QStringLiteral("Removed ") + folder.file(QStringLiteral("lib.tmp")) +
+                               QStringLiteral(": the library before a save that had put its own in place")));
+
+  folder.write(QStringLiteral("library.kel"), next.left(next.size() - 1));
+  folder.write(QStringLiteral("lib.tmp"), previous);
+  AutoBackup(dataFile());
   ASSERT_TRUE(readWholeFile(kept, &keptBytes));
   EXPECT_EQ(keptBytes, previous);
-  EXPECT_EQ(library(), next);
-  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), next);
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_FALSE(boxes.texts()[0].contains(QStringLiteral("put back")));
 }
