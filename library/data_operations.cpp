@@ -326,6 +326,15 @@ QString keepAsCopy(const QString& from) {
   return kept;
 }
 
+// A kept copy stands in for a missing library file; the words that tell the caller so, or
+// empty when the library file is there (or cannot be put back).
+QString standInForMissing(const QString& file, const QString& kept) {
+  if (fileExists(file)) return QString();
+  QByteArray bytes;
+  if (!readWholeFile(kept, &bytes) || !writeWholeFileLike(file, bytes, kept)) return QString();
+  return kCrLf + QStringLiteral("It has been put back as ") + file + QStringLiteral(", which was missing.");
+}
+
 void tellKept(const QString& text) {
   WriteTrace(text);
   PrepareMsgBox();
@@ -337,7 +346,8 @@ void tellKept(const QString& text) {
 // save's library: it is kept as a copy and the caller told, and the library file, which goes
 // with the last-used dates in lastused.kel, stays. Any other one goes.
 void clearUnfinishedLibraryWrites(const QString& file) {
-  const QFileInfo real(QFileInfo(file).canonicalFilePath().isEmpty() ? file : QFileInfo(file).canonicalFilePath());
+  const QString canonical = QFileInfo(file).canonicalFilePath();
+  const QFileInfo real(canonical.isEmpty() ? file : canonical);
   for (const QString& temp : unfinishedWrites(real.absolutePath())) {
     if (unfinishedWriteTarget(temp) != real.absoluteFilePath()) continue;
     QByteArray bytes;
@@ -346,16 +356,13 @@ void clearUnfinishedLibraryWrites(const QString& file) {
     if (whole && !(readWholeFile(file, &library) && library == bytes)) {
       const QString kept = keepAsCopy(temp);
       if (kept.isEmpty()) continue;
-      QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. The "
-                                    "library that save had written is kept as ") + kept + QLatin1Char('.') + kCrLf;
-      if (pathKind(file) == PathKind::Missing) {
-        text += writeWholeFileLike(file, bytes, kept)
-                    ? QStringLiteral("It has been put back as ") + file + QStringLiteral(", which was missing.")
-                    : QStringLiteral("The library file ") + file + QStringLiteral(" is missing.");
-      } else {
-        text += file + QStringLiteral(" is the library as it was before that save.");
+      QString standIn = standInForMissing(file, kept);
+      if (standIn.isEmpty() && fileExists(file)) {
+        standIn = kCrLf + file + QStringLiteral(" is the library as it was before that save.");
       }
-      tellKept(text);
+      tellKept(QStringLiteral("A save of the library did not finish the last time Brevanto ran. The library "
+                              "that save had written is kept as ") +
+               kept + QLatin1Char('.') + standIn);
       continue;
     }
     if (removeFile(temp)) WriteTrace(QStringLiteral("Removed the unfinished save ") + temp);
@@ -376,8 +383,9 @@ QString whyLibTmpMayGo(const QString& file, const QString& tmp) {
 }
 
 // A lib.tmp found at start-up is the previous library of a save that did not finish. It goes
-// when the library file holds all it holds or more; otherwise (no library file, or one that
-// does not read whole) it is kept as a copy, and put back when the library file is missing.
+// when the library file is the same file, a copy of it, or a whole library; otherwise (no
+// library file, or one that does not read whole) it is kept as a copy, and put back when the
+// library file is missing.
 void keepCrashedSave(const QString& file) {
   clearUnfinishedLibraryWrites(file);
   const QString tmp = libraryTempPath();
@@ -385,16 +393,9 @@ void keepCrashedSave(const QString& file) {
     if (const QString why = whyLibTmpMayGo(file, tmp); !why.isEmpty()) {
       if (removeFile(tmp)) WriteTrace(QStringLiteral("Removed ") + tmp + QStringLiteral(": ") + why);
     } else if (const QString kept = keepAsCopy(tmp); !kept.isEmpty()) {
-      QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
-                                    "The library kept aside during that save is now ") +
-                     kept + QLatin1Char('.');
-      if (!fileExists(file)) {
-        QByteArray bytes;
-        if (readWholeFile(kept, &bytes) && writeWholeFileLike(file, bytes, kept)) {
-          text += kCrLf + QStringLiteral("It has been put back as ") + file + QStringLiteral(", which was missing.");
-        }
-      }
-      tellKept(text);
+      tellKept(QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
+                              "The library kept aside during that save is now ") +
+               kept + QLatin1Char('.') + standInForMissing(file, kept));
     }
   }
   pruneKeptCopies();

@@ -110,6 +110,22 @@ TEST_F(InterruptedSave, AKilledSaveLeavesAWholeLibraryAndTheNextStartOnlyTheProg
   }
 }
 
+// The first save of a library, killed after its whole file was written: there is no other
+// library, so the next start puts that one in place and keeps the copy too.
+TEST_F(InterruptedSave, AWholeLibraryOfAKilledFirstSaveIsPutInPlace) {
+  useSongs(sampleLibrary({1, 2}));
+  const QByteArray saved = writeLibraryBytes(songs(), kLibraryVersion);
+  ASSERT_TRUE(test::killedAt(WriteStep::Synced, QStringLiteral("/library.kel"), [&] { SaveData(dataFile()); }));
+  EXPECT_FALSE(folder.exists(QStringLiteral("library.kel")));
+
+  nextStart();
+  EXPECT_EQ(folder.read(QStringLiteral("library.kel")), saved);
+  EXPECT_EQ(folder.read(QStringLiteral("lib-20261218-190500.kel")), saved);
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), saved);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("It has been put back as ") + dataFile()));
+}
+
 // The library is saved under the mode the caller gave it, the start-up copy gets the same
 // mode, and a further name the caller gave the file keeps the old library and its mode.
 TEST_F(InterruptedSave, ASavedLibraryKeepsItsModeAndTheCallersOtherNameOfItIsNotReached) {
