@@ -8,6 +8,7 @@
 #include "frame/session_end.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
+#include "frame/unfinished_writes.h"
 #include "frame/windows_services.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/brv_error.h"
@@ -195,6 +196,7 @@ frmShell* StartupRun::run() {
       traceGap(QStringLiteral("initialize and autobackup datafile"));
       frame.gDataFile = frame.path(QStringLiteral("\\library.kel"));
       roomLinks().AutoBackup(frame.gDataFile);
+      removeUnfinishedWrites();
 
       at("Could process EQ hash| frmSplash_load|");
       traceGap(QStringLiteral("EQHashvalues"));

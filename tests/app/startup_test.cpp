@@ -371,6 +371,10 @@ TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
   setMessageBoxes(nullptr);  // the real boxes, closed by the session's end
   QByteArray damaged = oneSongLibrary();
   damaged.chop(3);
+  // The library before a save that did not finish: kept, since the library file does not read
+  // whole.
+  QByteArray before = oneSongLibrary();
+  before[before.size() - 2] = '\x01';
   struct Case {
     const char* what;
     QByteArray library;
@@ -380,7 +384,7 @@ TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
     QStringList shutDown;        // with "SAVE" for the library's save
   } cases[] = {
       {"the set-up failure's box", oneSongLibrary(), {}, "config/pl.cfg", nullptr, {}},
-      {"the unfinished save's notice", oneSongLibrary(), oneSongLibrary(), nullptr, nullptr,
+      {"the unfinished save's notice", damaged, before, nullptr, nullptr,
        {QStringLiteral("WriteSheetData")}},
       {"the damaged library's message", damaged, {}, nullptr, nullptr, {QStringLiteral("WriteSheetData")}},
       {"loading the player", oneSongLibrary(), {}, nullptr, "loadPlayerWindow",
