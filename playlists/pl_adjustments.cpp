@@ -58,6 +58,8 @@ bool mayRewrite(colPlayList& read, const QString& name, Findings& found) {
     return false;
   }
   found.repaired.append(name);
+  // The open list read from the same file needs no question once the file is whole.
+  if (gPlayList().ReadDamage.path == damage.path) gPlayList().ReadDamage = {};
   return true;
 }
 
