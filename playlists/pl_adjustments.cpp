@@ -39,8 +39,9 @@ void report(const Findings& found) {
   }
   if (!found.repaired.isEmpty()) {
     PrepareMsgBox();
-    msgBox(QStringLiteral("These playlists were damaged (their entry count did not match their entries); "
-                          "they were rewritten with every entry they hold: ") +
+    msgBox(QStringLiteral("These playlists were damaged (their entry count did not match the entries they "
+                          "hold, or bytes followed their last entry); they were rewritten with every entry "
+                          "they hold: ") +
                found.repaired.join(QStringLiteral(", ")) + QLatin1Char('.'),
            MsgButtons::Ok, MsgIcon::Exclamation);
   }

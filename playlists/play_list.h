@@ -102,7 +102,7 @@ class colPlayList {
   // The playlist files.
   void LoadPLByID(const QString& name);
   void BDLoadPLByID(const QString& name);
-  // Silent read of any version as "v.1.2"; false when the file could not be read whole
+  // Silent read of any version as "v.1.2"; false when nothing of the file could be read
   // (the list is then unchanged).
   bool BackDoorLoad(const QString& path);
   void SaveIfNeeded();

@@ -266,9 +266,9 @@ void colPlayList::LoadPL(const QString& path) {
     read = PlaylistFiles::readOwnData(path);
   } else if (layout == PlaylistLayout::V1_1) {
     read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_1, false);
-    // An old index file is brought up to date in place; a failed rewrite keeps the list as
-    // read rather than read the old file in the new layout.
-    // A damaged one stays as it is until the caller saves it.
+    // An old index file is brought up to date in place (a damaged one stays as it is until
+    // the caller saves it); a failed rewrite keeps the list as read rather than read the old
+    // file in the new layout.
     if (read && !ReadDamage.any() && WritePL(path))
       read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
   } else {

@@ -34,8 +34,9 @@ PlaylistFileData readPlaylistBytes(const QByteArray& bytes, PlaylistLayout layou
 class PlaylistFiles {
  public:
   // An index file ("v.1.1" or "v.1.2") into the list; silent reads change no name, flag or
-  // window. False (the list unchanged) when the file is damaged; unless silent, the user is
-  // told.
+  // window. False (the list unchanged) when nothing of the file can be read. A file whose
+  // count differs from its entries gives every whole entry and is kept in the list's
+  // ReadDamage. Unless silent, the user is told of either.
   static bool read(colPlayList& list, const QString& path, PlaylistLayout layout, bool silent);
   // An own-data file into a fresh current playlist.
   static bool readOwnData(const QString& path);
