@@ -268,6 +268,19 @@ TEST_F(PlaylistFilesTest, ADamagedFileIsReplacedWithFewerEntriesOnlyWhenTheCalle
       EXPECT_EQ(boxes.count(), 0);
     }
   }
+
+  // At the session's end nobody is there to agree: the changed list is not written over the
+  // damaged file.
+  const QByteArray cut = v12Counted(20, firstTracks(1, 15));
+  writePlaylist(QStringLiteral("Dance"), cut);
+  gPlayList().NeedsSave = false;
+  gPlayList().LoadPLByID(QStringLiteral("Dance"));
+  gPlayList().MarkChanged();
+  const SessionEndForBoxes sessionEnd;
+  gPlayList().SaveIfNeeded();
+  EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), cut);
+  EXPECT_TRUE(QString::fromLatin1(folder.read(QStringLiteral("trace.log")))
+                  .contains(QStringLiteral("Damaged playlist left as it is: ") + folder.file(plFile(QStringLiteral("Dance")))));
 }
 
 // A pipe or a folder under a playlist's name is told with its reason and left as it is; the
