@@ -20,6 +20,7 @@
 #include "interfaces/paths.h"
 #include "library/data_operations.h"
 #include "library/import_state.h"
+#include "library/last_used_file.h"
 #include "library_window/frm_shell.h"
 #include "library_window/room_links.h"
 #include "library_window/shell_state.h"
@@ -206,6 +207,7 @@ frmShell* StartupRun::run() {
       traceGap(QStringLiteral("Read datafile"));
       roomLinks().DataFileRead();
       createEqMarkIfMissing();
+      reportOddLastUsedFile();
       reached(Reached::Library);
 
       at("Could Not initialize timing values| frmSplash_load|");

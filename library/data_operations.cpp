@@ -11,6 +11,7 @@
 #include "interfaces/date_text.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library/last_used_file.h"
 #include "library/library_file.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
@@ -526,7 +527,7 @@ void SaveDate_1_5(const QString& file) {
     writeOrFail(file, bytes);
     previousAside = false;
     removeOrFail(libraryTempPath());
-    writeOrFail(lastUsedPath(), lastUsed);
+    if (lastUsedFileWritable()) writeOrFail(lastUsedPath(), lastUsed);
     libraryView().setSongCountLabels(
         QStringLiteral("Total Songs In Library: ") + QString::number(st.gSongs.size()),
         QStringLiteral("Total Songs Shown (after Filtering): ") + QString::number(libraryView().shownCount()));

@@ -276,6 +276,19 @@ TEST_F(StartupTest, AFailureWhileSettingUpFilesIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(shell->isVisible());
 }
 
+TEST_F(StartupTest, ALastUsedFileThatIsNotAnOrdinaryFileIsToldAndStartUpGoesOn) {
+  shipDefaults();
+  QDir(folder.path()).mkpath(QStringLiteral("lastused.kel"));
+  auto shell = start();
+  ASSERT_TRUE(shell);
+  EXPECT_TRUE(ends.isEmpty());
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("The last-used dates file ") + folder.path() +
+                                          QStringLiteral("/lastused.kel is not an ordinary file but a folder.")))
+      << boxes.texts()[0].toStdString();
+  EXPECT_TRUE(shell->isVisible());
+}
+
 TEST_F(StartupTest, ATraceLogThatCannotBeWrittenNeverEndsTheProgram) {
   shipDefaults();
   QDir(folder.path()).mkdir(QStringLiteral("trace.log"));
