@@ -12,6 +12,7 @@
 #include "frame/frame_state.h"
 #include "frame/main_window.h"
 #include "frame/startup_state.h"
+#include "cue_sheets/viewer_window.h"
 #include "support/pdf_files.h"
 #include "support/real_office.h"
 #include "support/service_doubles.h"
@@ -28,6 +29,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QWheelEvent>
 
 namespace brv::test {
 namespace {
@@ -351,6 +354,77 @@ TEST_F(ViewerContentKeysTest, AfterAClickIntoAnySheetThePlayersKeysActAsInThePla
           },
           back);
       EXPECT_EQ(inSheet.join(u'\n').toStdString(), inPlayer.join(u'\n').toStdString());
+    }
+  }
+}
+
+TEST_F(ViewerContentKeysTest, TheSheetKeepsTheKeysThePlayerLeavesIt) {
+  loadLooped(false);
+  player->frameWindow()->show();
+  QApplication::processEvents();
+  const Kind kinds[] = {Kind::Rtf, Kind::Text, Kind::Html, Kind::Pdf, Kind::Reference};
+  bool onTop = false;
+  for (Kind kind : kinds) {
+    onTop = !onTop && kind != Kind::Reference;
+    SCOPED_TRACE(std::string(kindName(kind)) + (onTop ? ", on top" : ", in the main window"));
+    QAbstractScrollArea* view = show(kind, onTop);
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the sheet is too short to scroll";
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(QApplication::focusWidget(), k, mods); };
+    auto keysScroll = [&](const char* where) {
+      SCOPED_TRACE(where);
+      bar->setValue(0);
+      key(Qt::Key_PageDown);
+      const int page = bar->value();
+      EXPECT_GT(page, 0) << "Page Down";
+      key(Qt::Key_Down);
+      EXPECT_GT(bar->value(), page) << "Down";
+      key(Qt::Key_PageUp);
+      EXPECT_LT(bar->value(), page + 1) << "Page Up";
+      key(Qt::Key_End, Qt::ControlModifier);
+      EXPECT_EQ(bar->value(), bar->maximum()) << "Ctrl+End";
+      key(Qt::Key_Home, Qt::ControlModifier);
+      EXPECT_EQ(bar->value(), 0) << "Ctrl+Home";
+      // Space is the player's: the song starts and stops, and the sheet stays where it is.
+      key(Qt::Key_Space);
+      EXPECT_TRUE(playerState().gPlaying);
+      key(Qt::Key_Space);
+      EXPECT_FALSE(playerState().gPlaying);
+      EXPECT_EQ(bar->value(), 0) << "Space";
+    };
+    QApplication::setActiveWindow(view->window());
+    clickInto(view);
+    keysScroll("after a click into the sheet");
+    if (auto* viewer = qobject_cast<ViewerWindow*>(shownViewer)) {
+      // As the window leaves it when it is activated.
+      viewer->txtFocusGhost->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), viewer->txtFocusGhost);
+      keysScroll("from the focus box");
+      EXPECT_TRUE(viewer->txtFocusGhost->text().isEmpty());
+    }
+
+    // The mouse wheel scrolls the sheet.
+    bar->setValue(0);
+    const QPointF at = view->viewport()->rect().center();
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0) << "wheel";
+
+    // Text is selected with the mouse and copied with Ctrl+C (a PDF page shows no text to select).
+    if (auto* text = qobject_cast<QTextBrowser*>(view)) {
+      bar->setValue(0);
+      QApplication::clipboard()->clear();
+      const QRect first = text->cursorRect(QTextCursor(text->document()));
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(1, first.center().y()));
+      QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 5, first.center().y() + 3 * first.height()));
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                          QPoint(view->viewport()->width() - 5, first.center().y() + 3 * first.height()));
+      ASSERT_TRUE(text->textCursor().hasSelection());
+      key(Qt::Key_C, Qt::ControlModifier);
+      EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Line 1:")))
+          << QApplication::clipboard()->text().toStdString();
     }
   }
 }
