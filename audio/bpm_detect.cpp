@@ -22,9 +22,11 @@ constexpr size_t kSkip = 2;
 constexpr double kSlowest = 80, kFastest = 150;
 // A beat whose midpoints are this strong is half of the beat being danced to.
 constexpr double kStrongMidpoint = 0.45;
-// Above the danced range the beat is halved unless the kick and the bass strike every beat:
-// every other beat below 150 Hz at least this strong against its neighbours.
+// The kick and the bass strike every beat: every other beat below 150 Hz at least this strong
+// against its neighbours. Above the danced range the beat is halved unless they do; a beat
+// up to kHalfFastDance is doubled where they strike its midpoints this strongly.
 constexpr double kEveryBeat = 0.6;
+constexpr double kHalfFastDance = 90;
 // Sound that changes less than this against its own loudness holds still: a steady tone.
 constexpr double kLeastRise = 0.01;
 // Below this the onsets repeat at the beat no more than they do in noise or speech.
@@ -135,6 +137,22 @@ double alternateOf(const std::vector<double>& df, const std::vector<double>& bea
   return std::min(even, odd) / std::max(std::max(even, odd), 1e-12);
 }
 
+// The mean onset value on the beats against the mean of the whole curve.
+double salience(const std::vector<double>& df, const std::vector<double>& beats) {
+  double on = 0;
+  for (double b : beats) on += peakAt(df, b);
+  const double mean = meanOf(df);
+  return beats.empty() || !(mean > 0) ? 0 : on / double(beats.size()) / mean;
+}
+
+// The main body's tempo of beats given as onset positions.
+double tempoOf(const std::vector<double>& beats) {
+  std::vector<double> seconds;
+  seconds.reserve(beats.size());
+  for (double b : beats) seconds.push_back(b * kStep / kRate);
+  return mainBodyTempo(seconds);
+}
+
 float tempoOfOnsets(OnsetCurve& curve) {
   std::vector<double>& complex = curve.values;
   if (complex.size() <= kSkip + 4 * kFrame) return 0;  // a few seconds at least
@@ -161,18 +179,30 @@ float tempoOfOnsets(OnsetCurve& curve) {
   const double repeats = periodicity(*df, steps.median);
   if (repeats < kLeastPeriodicity) return 0;  // no beat repeats: no tempo
 
-  double onBeats = 0, midpoints = 0;
+  BeatAccents accents;
+  double onBeats = 0, midpoints = 0, lowBeats = 0, lowMidpoints = 0;
   for (size_t k = 0; k + 1 < beats.size(); ++k) {
+    const double middle = (beats[k] + beats[k + 1]) / 2;
     onBeats += peakAt(*df, beats[k]);
-    midpoints += peakAt(*df, (beats[k] + beats[k + 1]) / 2);
+    midpoints += peakAt(*df, middle);
+    // A kick's low rise lands up to a few steps from the beat placed on the whole sound.
+    lowBeats += peakAt(curve.lowFlux, beats[k], 3);
+    lowMidpoints += peakAt(curve.lowFlux, middle, 3);
   }
-  std::vector<double> seconds;
-  seconds.reserve(beats.size());
-  for (double b : beats) seconds.push_back(b * kStep / kRate);
-  const double tracked = mainBodyTempo(seconds);
+  accents.offBeat = midpoints / std::max(onBeats, 1e-12);
+  accents.lowAlternate = alternateOf(curve.lowFlux, beats, 3);
+  accents.lowMidpoint = lowMidpoints / std::max(lowBeats, 1e-12);
+  const double tracked = tempoOf(beats);
   if (tracked <= 0) return 0;
-  // A kick's low rise lands up to a few steps from the beat placed on the whole sound.
-  return float(danceTempo(tracked, {midpoints / std::max(onBeats, 1e-12), alternateOf(curve.lowFlux, beats, 3)}));
+  // Outside the danced range, the tracker kept to every second beat, or to two of every three
+  // (the half bar of a waltz): each is followed again and the one whose beats meet the
+  // stronger onsets is the music's.
+  if (tracked < kSlowest - 0.5 || tracked > kFastest + 0.5) {
+    const double octave = tracked < kSlowest ? 2 : 0.5;
+    accents.threeForTwo = salience(*df, trackBeats(*df, tracked * (octave > 1 ? 1.5 : 2.0 / 3))) >
+                          salience(*df, trackBeats(*df, tracked * octave));
+  }
+  return float(danceTempo(tracked, accents));
 }
 
 }  // namespace
@@ -224,8 +254,11 @@ double mainBodyTempo(const std::vector<double>& beatSeconds) {
 }
 
 double danceTempo(double tracked, const BeatAccents& accents) {
-  if (tracked < kSlowest - 0.5 && accents.offBeat >= kStrongMidpoint) return tracked * 2;
-  if (tracked > kFastest + 0.5 && accents.lowAlternate < kEveryBeat) return tracked / 2;
+  const double step = accents.threeForTwo ? 1.5 : 2;
+  if (tracked < kSlowest - 0.5) return accents.offBeat >= kStrongMidpoint ? tracked * step : tracked;
+  if (tracked > kFastest + 0.5) return accents.lowAlternate >= kEveryBeat ? tracked : tracked / step;
+  // Half of a fast dance: the kick strikes midway between the beats as it does on them.
+  if (tracked < kHalfFastDance + 0.5 && accents.lowMidpoint >= kEveryBeat) return tracked * 2;
   return tracked;
 }
 

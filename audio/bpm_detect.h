@@ -21,16 +21,21 @@ float detectBpm(const PcmStore& store, const std::atomic<bool>& cancel);
 double mainBodyTempo(const std::vector<double>& beatSeconds);
 
 // The accents of a tracked beat: the onsets midway between beats against those on them
-// (offBeat), and every other beat against its neighbours below 150 Hz, where the kick and
-// the bass are (lowAlternate, 1 when they strike every beat alike).
+// (offBeat); below 150 Hz, where the kick and the bass are, every other beat against its
+// neighbours (lowAlternate, 1 when they strike every beat alike) and the midpoints against the
+// beats (lowMidpoint); and whether, outside 80-150 BPM, the beats of 3/2 (or 2/3) of the
+// tempo meet stronger onsets than those of its octave (threeForTwo: a waltz's half bar).
 struct BeatAccents {
   double offBeat = 0;
   double lowAlternate = 1;
+  double lowMidpoint = 0;
+  bool threeForTwo = false;
 };
 
-// The beat a dancer steps to, from the tempo the tracker followed and its accents: the octave
-// inside 80-150 BPM, doubled where the midpoints are beats too and halved unless the kick and
-// the bass strike every beat.
+// The beat a dancer steps to, from the tempo the tracker followed and its accents: inside
+// 80-150 BPM, moved by an octave (or by 3/2 where a waltz's half bar was followed) where the
+// midpoints are beats too or the beats are every other one; faster than 150 only where the
+// kick and the bass strike every beat.
 double danceTempo(double tracked, const BeatAccents& accents);
 
 // One measurement on its own thread; the handler is called on that thread with the result.

@@ -72,10 +72,14 @@ void OnsetCurve::add(const float* mono, int n) {
   m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(at));
 }
 
-std::vector<double> trackBeats(const std::vector<double>& onsets) {
+std::vector<double> trackBeats(const std::vector<double>& onsets, double near) {
   TempoTrackV2 tracker{float(kOnsetSampleRate), size_t(kOnsetStep)};
   std::vector<double> period(onsets.size(), 0.0), tempi, beats;
-  tracker.calculateBeatPeriod(onsets, period, tempi);
+  if (near > 0) {
+    tracker.calculateBeatPeriod(onsets, period, tempi, near, true);
+  } else {
+    tracker.calculateBeatPeriod(onsets, period, tempi);
+  }
   tracker.calculateBeats(onsets, period, beats);
   return beats;
 }

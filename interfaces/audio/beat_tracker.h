@@ -43,6 +43,7 @@ class OnsetCurve {
 
 // The beats of a whole song, as positions in onset values from the start: the tracker
 // follows the beat period through the song at once, so a tempo that changes is followed.
-std::vector<double> trackBeats(const std::vector<double>& onsets);
+// With `near` (BPM), the tracker keeps to beat periods close to that tempo.
+std::vector<double> trackBeats(const std::vector<double>& onsets, double near = 0);
 
 }  // namespace brv::audio

@@ -101,18 +101,26 @@ TEST(BpmDetect, TheMainBodyOfASongGivesItsTempo) {
 
 TEST(BpmDetect, TheOctaveIsChosenByTheMusicWithinTheDancedRange) {
   struct Case {
-    double tracked, offBeat, lowAlternate, bpm;
+    const char* what;
+    double tracked;
+    BeatAccents accents;  // offBeat, lowAlternate, lowMidpoint, threeForTwo
+    double bpm;
   } cases[] = {
-      {64, 0.8, 0.9, 128},    // half of a beat whose midpoints are beats too
-      {72, 0.2, 0.9, 72},     // a slow song with nothing between its beats
-      {256, 0.3, 0.4, 128},   // eighth notes: the kick on every other one
-      {175, 0.6, 0.59, 87.5}, // a dense mix followed at double: the kick on every other beat
-      {160, 0.3, 0.95, 160},  // a fast dance whose kick strikes every beat
-      {150.2, 0.3, 0.3, 150.2},  // stored as 150: inside the range
-      {79.8, 0.9, 0.9, 79.8},    // stored as 80: inside the range
-      {124, 0.9, 0.3, 124},   // inside the range the tracker's beat stands
+      {"half of a beat whose midpoints are beats too", 64, {0.8, 0.9, 0.3, false}, 128},
+      {"a waltz's half bar", 69.3, {0.6, 0.9, 0.1, true}, 103.95},
+      {"a slow song with nothing between its beats", 72, {0.2, 0.9, 0.1, false}, 72},
+      {"eighth notes, the kick on every other one", 256, {0.3, 0.4, 0.1, false}, 128},
+      {"a dense mix followed at double", 175, {0.6, 0.59, 0.1, false}, 87.5},
+      {"two beats a waltz bar, followed fast", 168, {0.6, 0.3, 0.1, true}, 112},
+      {"a fast dance whose kick strikes every beat", 160, {0.3, 0.95, 0.1, false}, 160},
+      {"half of a fast dance: the kick midway too", 86, {0.3, 0.9, 0.8, false}, 172},
+      {"a slow song with its bass between the kicks", 86, {0.5, 0.9, 0.4, false}, 86},
+      {"above the fast dances a kick midway doubles nothing", 96, {0.3, 0.9, 0.9, false}, 96},
+      {"stored as 150: inside the range", 150.2, {0.3, 0.3, 0.1, false}, 150.2},
+      {"stored as 80: inside the range", 79.8, {0.9, 0.9, 0.1, false}, 79.8},
+      {"inside the range the tracker's beat stands", 124, {0.9, 0.3, 0.3, false}, 124},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(danceTempo(c.tracked, {c.offBeat, c.lowAlternate}), c.bpm) << c.tracked;
+  for (const Case& c : cases) EXPECT_NEAR(danceTempo(c.tracked, c.accents), c.bpm, 1e-9) << c.what;
 }
 
 }  // namespace
