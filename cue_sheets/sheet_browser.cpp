@@ -185,10 +185,7 @@ bool SheetBrowser::isLibraryPageShown() const { return m_kind == Kind::Html && c
 
 bool SheetBrowser::print(QPrinter* printer) const {
   if (isLibraryPageShown()) return m_libraryPage->print(printer);
-  if (m_kind == Kind::Html) {
-    m_html->document()->print(printer);
-    return true;
-  }
+  if (m_kind == Kind::Html) return printSheetDocument(*m_html->document(), printer);
   if (m_kind != Kind::Pdf) return false;
   return printPdfPages(m_pdf, printer);
 }
@@ -199,7 +196,7 @@ void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForEr
     msgBox(QStringLiteral("The Print command is currently disabled."));
     return;
   }
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);  // text placed as finely as the printer can
   QString error;
   const SheetPrinting::Choice choice = sheetPrinting().choosePrinter(parent, &printer, &error);
   if (choice == SheetPrinting::Choice::Cancelled) return;
