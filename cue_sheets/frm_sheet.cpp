@@ -74,7 +74,7 @@ void frmSheet::layoutControls() {
 }
 
 void frmSheet::PrintSheet() {
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);  // text placed as finely as the printer can
   QString error;
   if (sheetPrinting().choosePrinter(this, &printer, &error) != SheetPrinting::Choice::Print) {
     PrepareMsgBox();
@@ -86,7 +86,11 @@ void frmSheet::PrintSheet() {
   printer.setCopyCount(1);
   for (int copy = 1; copy <= copies; ++copy) {
     rtbSheet->setTextCursor(QTextCursor(rtbSheet->document()));
-    rtbSheet->document()->print(&printer);
+    if (!printSheetDocument(*rtbSheet->document(), &printer)) {
+      PrepareMsgBox();
+      msgBox(QStringLiteral("Printing error. Please contact Kellford's."), MsgButtons::Ok, MsgIcon::Exclamation);
+      return;
+    }
     sheetPrinting().jobDone(&printer);
   }
 }
