@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/first_start.h"
 #include "app/program_links.h"
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_report.h"
@@ -266,6 +267,7 @@ frmShell* StartupRun::run() {
       m_shell->show();
       frame.gStarting = false;
       songGridServices().show();
+      fitShippedPlaces(m_shell);
     });
     return m_shell;
   } catch (const SessionEnded&) {

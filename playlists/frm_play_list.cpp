@@ -308,6 +308,13 @@ void frmPlayList::load() {
   layoutPanel();
 }
 
+int frmPlayList::frameHeightFor(int entries) {
+  const int gridHeight = entries * Grid->verticalHeader()->defaultSectionSize() + 2 * Grid->frameWidth();
+  const int inside = std::max(down(kMinClientHeight),
+                              Grid->y() + gridHeight + down(kGridGap) + down(kPanelHeight + kPanelGap));
+  return inside + std::max(0, frameWindow()->height() - height());
+}
+
 void frmPlayList::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   layoutPanel();

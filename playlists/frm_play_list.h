@@ -40,6 +40,8 @@ class frmPlayList : public QWidget, public PlaylistView {
   // forgets the playlist's name; hides unless the program is closing.
   void closeRequest();
   QWidget* frameWindow();
+  // The height of the window with its frame that shows this many entries in its grid.
+  int frameHeightFor(int entries);
 
   // PlaylistView.
   void setCaption(const QString& caption) override;
