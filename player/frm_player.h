@@ -153,6 +153,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   // Window members.
   int EQShownHeight = 0;
   int EQHiddenHeight = 0;
+  int ClientWidth = 0;  // as drawn, grown to the font in use
   std::array<QRect, 2> ThumbRect{};  // strip twips
   std::array<bool, 2> Dragging{};
   bool TipFlashOn() const { return m_flash.on; }

@@ -73,8 +73,8 @@ TEST_F(PlayerLoad_, GivesATrackWithoutLoopPointsTheSecondToSixthSeventh) {
   loadTrack(0, 0, 180000);
   EXPECT_EQ(libraryTrack(0, 0).LoopStart, 25714);
   EXPECT_EQ(libraryTrack(0, 0).LoopEnd, 154285);
-  // The thumbs sit over the bar's positions of the points.
-  EXPECT_EQ(player->ThumbRect[0].left(), qRound(4095.0 * 25714 / 180000));
+  // The thumbs sit over the bar's positions of the points, in twips of the bar.
+  EXPECT_EQ(player->ThumbRect[0].left(), qRound(player->pbarTime->width() * 15.0 * 25714 / 180000));
   // Half-second lengths round to the even second.
   loadTrack(1, 0, 2500);
   EXPECT_EQ(playerState().gSongSecs, 2);
