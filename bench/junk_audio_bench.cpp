@@ -1,6 +1,7 @@
 // Files with a short real beginning and a huge tail of junk (a sparse file of 2 GB): how long
 // the engine takes to load each one the way the player window does (and the longest the
-// window's thread stands still meanwhile), to decode it through, and to measure its BPM.
+// window's thread stands still meanwhile), to decode it through, to measure its BPM, and to
+// load it the way that waits for the file.
 // Without arguments it makes its own files (a WAV, MP3, FLAC tone and a MIDI song, each
 // grown to 2 GB); with arguments it measures those files.
 #include "audio/audio_engine.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace brv;
 using namespace brv::audio;
@@ -25,11 +27,28 @@ namespace {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-void measure(const QString& path) {
+std::unique_ptr<AudioEngine> silentEngine(AudioUse use) {
   AudioEngineOptions options;
   options.silentOnly = true;
-  AudioEngine e(AudioUse::Player, options);
-  e.InitializePlayers(0);
+  auto e = std::make_unique<AudioEngine>(use, options);
+  e->InitializePlayers(0);
+  return e;
+}
+
+// The load that waits for the file, as a playlist entry, the library's BPM scan and the song
+// editor's measurement make it: all of it is a stall of the window's thread.
+double waitedLoadMs(const QString& path) {
+  const auto e = silentEngine(AudioUse::BpmOnly);
+  QElapsedTimer t;
+  t.start();
+  e->LoadSound(path);
+  return msSince(t);
+}
+
+void measure(const QString& path) {
+  const double waitedMs = waitedLoadMs(path);
+  const auto engine = silentEngine(AudioUse::Player);
+  AudioEngine& e = *engine;
   // The load as the player window makes it: begun, then answered as an event, while a timer
   // of this thread ticks; its longest gap is the longest the window would stand still.
   QElapsedTimer t, gap;
@@ -72,9 +91,9 @@ void measure(const QString& path) {
     bpmMs = msSince(t);
   }
   std::printf("%-12s load %2d  length %6d ms  loaded %7.1f ms  longest UI gap %6.1f ms  decoded %7.1f ms"
-              "  BPM %5.1f at %7.1f ms\n",
+              "  BPM %5.1f at %7.1f ms  waited load %7.1f ms\n",
               qPrintable(path.section(QLatin1Char('/'), -1)), result, e.GetSoundDuration(), loadedMs, longestGapMs,
-              decodedMs, double(bpm), bpmMs);
+              decodedMs, double(bpm), bpmMs, waitedMs);
   std::fflush(stdout);
 }
 
