@@ -104,6 +104,7 @@ Steps stepsOf(const std::vector<double>& beats) {
 double periodicity(const std::vector<double>& df, double period) {
   constexpr size_t kAround = 21;
   const size_t n = df.size();
+  if (!(period >= 2)) return 0;
   std::vector<double> sums(n + 1, 0.0), peaks(n);
   for (size_t i = 0; i < n; ++i) sums[i + 1] = sums[i] + df[i];
   for (size_t i = 0; i < n; ++i) {

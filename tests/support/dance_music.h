@@ -2,7 +2,8 @@
 
 // Dance music of a known tempo for the audio tests and benchmarks: General-MIDI songs
 // written note by note (drums on channel 10, bass, chords, a melody), rendered through the
-// program's own MIDI path with the shipped SoundFont and encoded as WAV and MP3.
+// program's own MIDI path with the shipped SoundFont, or through FluidSynth with Debian's
+// FluidR3, mastered with sox where asked, and encoded as WAV and MP3.
 
 #include <QByteArray>
 #include <QString>
