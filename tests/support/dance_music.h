@@ -69,10 +69,11 @@ bool prepareDanceFiles(const std::vector<DanceSong>& songs, const QString& folde
 // A folder that lives as long as the test program, so that each song is rendered once.
 QString danceCacheFolder();
 
-// Sound that has no beat, as WAV files: eight seconds of a steady tone, white noise and
-// silence, and a caller's patter spoken alone (about twenty seconds).
+// Sound that has no beat, as WAV files: twenty seconds of a steady tone, white noise (each
+// seed its own, the same on every run) and silence, and a caller's patter spoken alone (about
+// twenty seconds).
 QString steadyToneWav(const QString& folder);
-QString noiseWav(const QString& folder);
+QString noiseWav(const QString& folder, quint32 seed = 1);
 QString silenceWav(const QString& folder);
 QString speechWav(const QString& folder);
 
