@@ -9,7 +9,7 @@
 namespace brv {
 
 // An outside library that the program opens only when a feature first needs it (decoding,
-// MIDI, a sound device, FTP, BPM detection), so that start-up does not pay for linking it and everything it
+// MIDI, a sound device, FTP, BPM detection, a PDF), so that start-up does not pay for linking it and everything it
 // pulls in. Its functions are reached through forwarders with the library's own signatures,
 // declared by its headers (see BRV_FORWARD), so the code that uses it reads as if it were
 // linked. Once open it stays open for the run.
@@ -43,6 +43,7 @@ OutsideLibrary& fluidSynthLibrary();
 OutsideLibrary& portAudioLibrary();
 OutsideLibrary& curlLibrary();
 OutsideLibrary& beatTrackerLibrary();
+OutsideLibrary& pdfViewerLibrary();
 
 }  // namespace brv
 

@@ -1,5 +1,5 @@
 // What a start of the real program maps into its memory: none of the libraries that only
-// playing, MIDI, a sound device, a download or a BPM measurement needs. A library linked again, or a start-up
+// playing, MIDI, a sound device, a download, a BPM measurement or a PDF cue sheet needs. A library linked again, or a start-up
 // step that begins to use one, shows here.
 #include "library/library_file.h"
 #include "support/program_run.h"
@@ -28,7 +28,8 @@ TEST(StartupLibrariesTest, AStartMapsNoneOfTheLibrariesOpenedOnFirstUse) {
   const QByteArray maps = run.memoryMap();
   ASSERT_TRUE(maps.contains("libQt6Widgets")) << "the map is read";
   for (const char* library : {"libavformat", "libavcodec", "libavutil", "libswresample", "libfluidsynth",
-                              "libportaudio", "libcurl", "libqm-dsp", "brevanto-beat-tracker"}) {
+                              "libportaudio", "libcurl", "libqm-dsp", "brevanto-beat-tracker", "libQt6Pdf",
+                              "brevanto-pdf-viewer"}) {
     EXPECT_FALSE(maps.contains(library)) << library;
   }
   run.signal(SIGTERM);
