@@ -1,5 +1,7 @@
 #include "interfaces/outside_library.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <dlfcn.h>
@@ -15,15 +17,19 @@ bool OutsideLibrary::open(QString* why) {
   std::call_once(m_once, [this] {
     for (const char* file : m_files) {
       void* handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
-      // The build's own path may be gone after an upgrade that kept the run-time name.
-      if (!handle) {
-        const char* slash = std::strrchr(file, '/');
-        if (slash) handle = ::dlopen(slash + 1, RTLD_NOW | RTLD_LOCAL);
+      // The build's own path may be gone: a library upgraded under its run-time name, or our
+      // modules moved with the program to another folder.
+      const char* slash = std::strrchr(file, '/');
+      if (!handle && slash) {
+        const QByteArray beside = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) + slash;
+        handle = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) handle = ::dlopen(slash + 1, RTLD_NOW | RTLD_LOCAL);
       }
       if (!handle) {
         const char* error = ::dlerror();
-        m_why = QStringLiteral("%1 could not be opened (%2)")
-                    .arg(QLatin1String(m_name), QString::fromLocal8Bit(error ? error : file));
+        m_why = QStringLiteral("%1 could not be opened from %2 (%3)")
+                    .arg(QLatin1String(m_name), QString::fromLocal8Bit(file),
+                         error ? QString::fromLocal8Bit(error) : QStringLiteral("not found"));
         return;
       }
       m_handles.push_back(handle);

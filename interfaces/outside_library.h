@@ -16,7 +16,7 @@ namespace brv {
 class OutsideLibrary {
  public:
   // name: for messages ("FFmpeg"); files: the run-time names of its shared objects, each
-  // tried as given (the build's own path) and then by its bare name.
+  // tried as given (the build's own path), then beside the executable, then by its bare name.
   OutsideLibrary(const char* name, std::initializer_list<const char*> files);
 
   // Opens every file, once, on the first call from any thread; later calls give the same

@@ -1,6 +1,11 @@
 #include "interfaces/outside_library.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cmath>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +17,26 @@ TEST(OutsideLibraryTest, AMissingLibraryIsToldByNameAndEveryLaterAskGetsTheSameA
   QString why;
   EXPECT_FALSE(missing.open(&why));
   EXPECT_TRUE(why.contains(QStringLiteral("Nothing"))) << why.toStdString();
-  EXPECT_TRUE(why.contains(QStringLiteral("libbrv-nothing.so.7"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("/nowhere/libbrv-nothing.so.7"))) << why.toStdString();
   QString again;
   EXPECT_FALSE(missing.open(&again));
   EXPECT_EQ(again, why);
+}
+
+TEST(OutsideLibraryTest, OurModuleMovedWithTheProgramIsFoundBesideIt) {
+  // The test program's own folder stands in for the program's: a module copied there is
+  // found though the path it was built for is gone.
+  const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
+                         QStringLiteral("/brv-moved-module-test.so");
+  QFile::remove(beside);
+  Dl_info maths{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::sqrt)), &maths), 0);
+  ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(maths.dli_fname), beside));
+  OutsideLibrary moved("a moved module", {"/nowhere/brv-moved-module-test.so"});
+  QString why;
+  EXPECT_TRUE(moved.open(&why)) << why.toStdString();
+  EXPECT_NE(moved.function("sqrt"), nullptr);
+  QFile::remove(beside);
 }
 
 TEST(OutsideLibraryTest, ALibraryOpensOnItsFirstUseAndGivesItsFunctions) {
