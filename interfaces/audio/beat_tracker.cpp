@@ -56,11 +56,16 @@ struct OnsetCurve::Detector {
   }
 };
 
-OnsetCurve::OnsetCurve() : m_detector(std::make_unique<Detector>()) { m_frame.resize(kOnsetFrame); }
+// Without the beat tracker's module the curve stays empty, and no tempo is found.
+OnsetCurve::OnsetCurve() {
+  if (beatTrackerLibrary().open()) m_detector = std::make_unique<Detector>();
+  m_frame.resize(kOnsetFrame);
+}
 
 OnsetCurve::~OnsetCurve() = default;
 
 void OnsetCurve::add(const float* mono, int n) {
+  if (!m_detector) return;
   m_pending.insert(m_pending.end(), mono, mono + n);
   size_t at = 0;
   while (m_pending.size() - at >= size_t(kFluxFrame)) {
@@ -73,6 +78,7 @@ void OnsetCurve::add(const float* mono, int n) {
 }
 
 std::vector<double> trackBeats(const std::vector<double>& onsets, double near) {
+  if (onsets.empty() || !beatTrackerLibrary().open()) return {};
   std::vector<double> beats(onsets.size());
   beats.resize(brv_track_beats(onsets.data(), onsets.size(), float(kOnsetSampleRate), size_t(kOnsetStep), near,
                                beats.data()));
