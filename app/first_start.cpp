@@ -43,7 +43,7 @@ bool samePlace(const WindowGeometry& a, const WindowGeometry& b) { return a.left
 
 class ShippedPlaces final : public QObject {
  public:
-  explicit ShippedPlaces(QMdiArea* area) : QObject(area), m_area(area) {}
+  explicit ShippedPlaces(QMdiArea* area) : QObject(area), m_area(area), m_viewport(area->viewport()) {}
 
   void take(QWidget* frame, bool sized) { m_windows.push_back({frame, sized, QRect()}); }
   void takeViewers(const WindowGeometry& sheet, const WindowGeometry& word) {
@@ -106,7 +106,10 @@ class ShippedPlaces final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
+    // Only sizes and moves matter. The type is asked first: the area's teardown sends its
+    // children other events while the area is half destroyed.
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Move) return QObject::eventFilter(watched, event);
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
       arrange();
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
       // A window moved or sized by anyone but this arrangement is the caller's from now on.
@@ -131,6 +134,7 @@ class ShippedPlaces final : public QObject {
   static QWidget* playlistFrame() { return playlistWindow() ? playlistWindow()->frameWindow() : nullptr; }
 
   QMdiArea* m_area;
+  const QObject* m_viewport;  // compared only, never called
   std::vector<Placed> m_windows;
   bool m_viewers = false;
   bool m_arranging = false;
