@@ -108,11 +108,11 @@ class ShippedPlaces final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
       arrange();
-    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-      // A window moved or sized by anyone but this arrangement is the caller's from now on.
+    } else if (event->type() == QEvent::Move) {
+      // A window moved by anyone but this arrangement is the caller's from now on.
       auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const Placed& w) { return w.frame == watched; });
-      if (it != m_windows.end() && it->frame && QRect(it->frame->pos(), it->frame->size()) != it->placed &&
-          !m_arranging) {
+      // The window's own sizing (the player's equalizer) leaves it where it is.
+      if (it != m_windows.end() && it->frame && it->frame->pos() != it->placed.topLeft() && !m_arranging) {
         it->frame->removeEventFilter(this);
         m_windows.erase(it);
       }
