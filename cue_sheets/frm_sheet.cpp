@@ -61,6 +61,8 @@ void frmSheet::resizeEvent(QResizeEvent* event) {
 
 void frmSheet::activated() { rtbSheet->viewport()->update(); }
 
+QAbstractScrollArea* frmSheet::sheetView() const { return rtbSheet; }
+
 void frmSheet::layoutControls() {
   if (m_layout) return;
   // A window too small for the text keeps the text box's last size.
@@ -72,7 +74,7 @@ void frmSheet::layoutControls() {
 }
 
 void frmSheet::PrintSheet() {
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);  // text placed as finely as the printer can
   QString error;
   if (sheetPrinting().choosePrinter(this, &printer, &error) != SheetPrinting::Choice::Print) {
     PrepareMsgBox();
@@ -84,7 +86,11 @@ void frmSheet::PrintSheet() {
   printer.setCopyCount(1);
   for (int copy = 1; copy <= copies; ++copy) {
     rtbSheet->setTextCursor(QTextCursor(rtbSheet->document()));
-    rtbSheet->document()->print(&printer);
+    if (!printSheetDocument(*rtbSheet->document(), &printer)) {
+      PrepareMsgBox();
+      msgBox(QStringLiteral("Printing error. Please contact Kellford's."), MsgButtons::Ok, MsgIcon::Exclamation);
+      return;
+    }
     sheetPrinting().jobDone(&printer);
   }
 }

@@ -26,17 +26,34 @@ bool isPdfFile(const QString& file, const QByteArray& bytes) {
   return bytes.startsWith("%PDF") || file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
-// A page says its code page in a meta tag; without one it is read as a text sheet is. A
-// page that says Latin-1 or Windows-1252 (or names a code page not known here) is read as
-// Windows-1252, which is what such pages hold in practice.
+// The code page a page declares in a <meta charset> or <meta http-equiv> tag of its first
+// 2 KB; comments and scripts, where the word may stand for anything, do not count.
+QByteArray declaredCharset(const QByteArray& bytes) {
+  QString head = QString::fromLatin1(bytes.left(2048));
+  static const QRegularExpression hidden(QStringLiteral("<!--.*?(-->|$)|<script\\b.*?(</script\\s*>|$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+  head.remove(hidden);
+  static const QRegularExpression meta(QStringLiteral("<meta\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  for (auto tags = meta.globalMatch(head); tags.hasNext();) {
+    const QRegularExpressionMatch found = charset.match(tags.next().captured(0));
+    if (found.hasMatch()) return found.captured(1).toLatin1().toLower();
+  }
+  return QByteArray();
+}
+
+// A page is read in the code page its byte-order mark or meta tag names; without one it is
+// read as a text sheet is. A page that says Latin-1 or Windows-1252 (or names a code page
+// not known here) is read as Windows-1252, which is what such pages hold in practice.
 QString decodePage(const QByteArray& bytes) {
-  const QByteArray head = bytes.left(2048).toLower();
-  if (!head.contains("charset")) return fromSheetText(bytes);
-  if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\"") || bytes.startsWith("\xEF\xBB\xBF"))
+  if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
     return fromSheetText(bytes);
-  QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
-  const QByteArray name = declared.isValid() ? QByteArray(declared.name()).toLower() : QByteArray();
-  if (name.isEmpty() || name.contains("1252") || name.contains("8859-1") || name.contains("latin1") ||
+  const QByteArray name = declaredCharset(bytes);
+  if (name.isEmpty() || name == "utf-8" || name == "utf8") return fromSheetText(bytes);
+  QStringDecoder declared(name.constData());
+  if (!declared.isValid() || name.contains("1252") || name.endsWith("8859-1") || name.contains("latin1") ||
       name.contains("ascii"))
     return fromAnsi(bytes);
   return declared.decode(bytes);
@@ -168,10 +185,7 @@ bool SheetBrowser::isLibraryPageShown() const { return m_kind == Kind::Html && c
 
 bool SheetBrowser::print(QPrinter* printer) const {
   if (isLibraryPageShown()) return m_libraryPage->print(printer);
-  if (m_kind == Kind::Html) {
-    m_html->document()->print(printer);
-    return true;
-  }
+  if (m_kind == Kind::Html) return printSheetDocument(*m_html->document(), printer);
   if (m_kind != Kind::Pdf) return false;
   return printPdfPages(m_pdf, printer);
 }
@@ -182,7 +196,7 @@ void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForEr
     msgBox(QStringLiteral("The Print command is currently disabled."));
     return;
   }
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);  // text placed as finely as the printer can
   QString error;
   const SheetPrinting::Choice choice = sheetPrinting().choosePrinter(parent, &printer, &error);
   if (choice == SheetPrinting::Choice::Cancelled) return;

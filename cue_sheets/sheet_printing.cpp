@@ -1,11 +1,90 @@
 #include "cue_sheets/sheet_printing.h"
 
+#include "interfaces/rtf_reader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace brv {
 namespace {
+
+// Takes the text of the sheet's header or footer out of the document into one of its own.
+std::unique_ptr<QTextDocument> takePart(QTextDocument* document, SheetPart part) {
+  for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+    if (frame->frameFormat().intProperty(kSheetPartProperty) != static_cast<int>(part)) continue;
+    QTextCursor range(document);
+    range.setPosition(frame->firstPosition());
+    range.setPosition(frame->lastPosition(), QTextCursor::KeepAnchor);
+    auto text = std::make_unique<QTextDocument>();
+    text->setDefaultFont(document->defaultFont());
+    text->setDefaultTextOption(document->defaultTextOption());
+    QTextCursor(text.get()).insertFragment(range.selection());
+    range.setPosition(frame->firstPosition() - 1);
+    range.setPosition(frame->lastPosition() + 1, QTextCursor::KeepAnchor);
+    range.removeSelectedText();
+    return text;
+  }
+  return nullptr;
+}
+
+// The page's number and the number of pages where the part shows them.
+void fillPageFields(QTextDocument* part, int page, int pages) {
+  struct Field {
+    int position, length, kind;
+    QTextCharFormat format;
+  };
+  std::vector<Field> fields;
+  for (QTextBlock block = part->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const int kind = fragment.charFormat().intProperty(kPageFieldProperty);
+      if (kind == 0) continue;
+      // A field's runs side by side are one number.
+      if (!fields.empty() && fields.back().kind == kind &&
+          fields.back().position + fields.back().length == fragment.position())
+        fields.back().length += fragment.length();
+      else
+        fields.push_back({fragment.position(), fragment.length(), kind, fragment.charFormat()});
+    }
+  }
+  QTextCursor edit(part);
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    edit.setPosition(it->position);
+    edit.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    edit.insertText(QString::number(it->kind == 1 ? page : pages), it->format);
+  }
+}
+
+void layOut(QTextDocument* document, QPrinter* printer, qreal width, qreal height) {
+  document->documentLayout()->setPaintDevice(printer);
+  document->setDocumentMargin(0);
+  document->setPageSize(QSizeF(width, height));
+}
+
+void drawPart(QPainter& painter, QTextDocument* part, QPointF at, QRectF clip) {
+  painter.save();
+  // On whole device pixels: text placed between them comes out of PDF files letter by letter.
+  painter.translate(QPointF(qRound(at.x()), qRound(at.y())));
+  painter.setClipRect(clip);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = clip;
+  context.palette.setColor(QPalette::Text, Qt::black);
+  part->documentLayout()->draw(&painter, context);
+  painter.restore();
+}
 
 class DialogPrinting final : public SheetPrinting {
  public:
@@ -33,5 +112,59 @@ SheetPrinting& sheetPrinting() {
 }
 
 void setSheetPrinting(SheetPrinting* printing) { gInstalled = printing; }
+
+bool printSheetDocument(const QTextDocument& document, QPrinter* printer) {
+  std::unique_ptr<QTextDocument> body(document.clone());
+  body->setDefaultTextOption(document.defaultTextOption());
+  const std::unique_ptr<QTextDocument> header = takePart(body.get(), SheetPart::Header);
+  const std::unique_ptr<QTextDocument> footer = takePart(body.get(), SheetPart::Footer);
+  QPainter painter;
+  if (!painter.begin(printer)) return false;
+
+  // The sheet's margins from the paper's edges (2 cm where it gives none), inside what the
+  // printer can reach.
+  const qreal dpiX = printer->logicalDpiX(), dpiY = printer->logicalDpiY();
+  const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+  const QRectF printable = printer->pageRect(QPrinter::DevicePixel);
+  const QList<int> given = document.rootFrame()->frameFormat().property(kPageMarginProperty).value<QList<int>>();
+  const auto margin = [&](int side, qreal dpi) {
+    const int twips = side < given.size() && given[side] >= 0 ? given[side] : 1134;
+    return twips / 1440.0 * dpi;
+  };
+  const qreal left = std::max<qreal>(0, margin(0, dpiX) - (printable.left() - paper.left()));
+  const qreal top = std::max<qreal>(0, margin(1, dpiY) - (printable.top() - paper.top()));
+  const qreal right = std::max<qreal>(0, margin(2, dpiX) - (paper.right() - printable.right()));
+  const qreal bottom = std::max<qreal>(0, margin(3, dpiY) - (paper.bottom() - printable.bottom()));
+  const qreal width = std::floor(std::max<qreal>(printable.width() / 4, printable.width() - left - right));
+  const qreal height = printable.height() - top - bottom;
+  const qreal gap = dpiY / 6;  // between the header or footer and the page's text
+
+  const auto partHeight = [&](QTextDocument* part) {
+    if (!part) return qreal(0);
+    layOut(part, printer, width, -1);
+    return part->size().height() + gap;
+  };
+  const qreal headerHeight = partHeight(header.get());
+  const qreal footerHeight = partHeight(footer.get());
+  const qreal bodyHeight = std::max(height / 4, height - headerHeight - footerHeight);
+  layOut(body.get(), printer, width, bodyHeight);
+
+  const int pages = body->pageCount();
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) printer->newPage();
+    for (QTextDocument* part : {header.get(), footer.get()}) {
+      if (!part) continue;
+      std::unique_ptr<QTextDocument> numbered(part->clone());
+      fillPageFields(numbered.get(), page + 1, pages);
+      layOut(numbered.get(), printer, width, -1);
+      const qreal y = part == header.get() ? top : top + height - numbered->size().height();
+      drawPart(painter, numbered.get(), QPointF(left, y), QRectF(QPointF(0, 0), numbered->size()));
+    }
+    drawPart(painter, body.get(), QPointF(left, top + headerHeight - page * bodyHeight),
+             QRectF(0, page * bodyHeight, width, bodyHeight));
+  }
+  painter.end();
+  return true;
+}
 
 }  // namespace brv

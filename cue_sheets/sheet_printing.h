@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace brv {
@@ -24,5 +25,11 @@ SheetPrinting& sheetPrinting();
 void setSheetPrinting(SheetPrinting* printing);  // nullptr puts the print dialog back
 
 inline const QString kNoPrinter = QStringLiteral("No printer is installed.");
+
+// Prints a sheet on the printer's pages as the sheet holds it and nothing more (no page
+// numbers of the printing's own), within the sheet's page margins; its header and footer (the
+// frames the RTF reader makes) on every page, with that page's number where they show one.
+// False when the printer cannot be drawn on.
+bool printSheetDocument(const QTextDocument& document, QPrinter* printer);
 
 }  // namespace brv

@@ -1,6 +1,8 @@
 #include "interfaces/rtf_reader.h"
 
+#include "interfaces/ansi_codec.h"
 #include "interfaces/rtf_reader_code_pages.h"
+#include "interfaces/rtf_reader_fields.h"
 #include "interfaces/rtf_reader_lists.h"
 #include "interfaces/rtf_reader_tables.h"
 
@@ -9,16 +11,20 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 namespace brv {
@@ -26,10 +32,22 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-// What the text of a group is: shown, a table of the header, a picture's data, or left out.
+// What the text of a group is: shown, a table of the header, a picture's data, a field's
+// instruction, a shape's property, or left out.
 enum class Destination : unsigned char {
-  Text, FontTable, ColourTable, Picture, Skip, NestedRowEnd, ListTable, ListOverrides
+  Text, FontTable, ColourTable, Picture, Skip, NestedRowEnd, ListTable, ListOverrides, FieldInstruction,
+  ShapeProperty
 };
+
+struct TabStop {
+  int position;  // twips from the text's left edge
+  QTextOption::TabType type;
+};
+// Shared between the groups of a paragraph, which copy their state at every brace.
+using TabStops = std::shared_ptr<const std::vector<TabStop>>;
+
+// Where a part of the sheet that is not its body goes.
+enum class Story : unsigned char { Body, Header, Footer, Note, TextBox };
 
 struct GroupState {
   Destination destination = Destination::Text;
@@ -41,6 +59,11 @@ struct GroupState {
   bool listText = false;  // a list number or bullet, which keeps its paragraph's place
   bool uprInText = false;  // inside an \upr of the text, whose \ud part is shown
   bool levelText = false;  // the list table's text of a level's number
+  bool caps = false, smallCaps = false;
+  bool inShape = false;      // inside a shape (\shp), whose text box (\shptxt) is shown
+  bool startsStory = false;  // the group's text is a header, footer, note or text box
+  bool startsField = false;
+  bool shapeValue = false;   // a shape property's value (\sv), not its name
   signed char script = 0;  // 1 superscript, -1 subscript
   int halfPoints = 24;     // the format's default of 12 points
   int colour = 0;          // index into the colour table; 0 is the automatic colour
@@ -57,6 +80,16 @@ struct GroupState {
   bool pageBreakBefore = false;
   int listNumber = 0;  // \ls: the paragraph's list, 0 none
   int listLevel = 0;   // \ilvl
+  TabStops tabs;
+  QTextOption::TabType nextTab = QTextOption::LeftTab;  // \tqr, \tqc, \tqdec before a \tx
+};
+
+// A field being read: its instruction, and whether its result (\fldrslt) has begun.
+struct Field {
+  QByteArray instruction;
+  RtfFieldKind kind = RtfFieldKind::Other;
+  bool inResult = false;
+  qint64 resultStart = 0;  // the characters inserted when the result began
 };
 
 struct FontInfo {
@@ -78,12 +111,14 @@ int clampedInt(qint64 value) {
 
 int twipsToPixels(int twips) { return std::clamp(twips, -20000, 200000) / kTwipsPerPixel; }
 
+// Tab stops go to the end of the widest paper.
+constexpr int kLastTabStop = 31680;
+
 const QSet<QByteArray>& hiddenDestinations() {
   static const QSet<QByteArray> words = {
-      "stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-      "footerf", "fldinst", "themedata", "colorschememapping", "latentstyles", 
+      "stylesheet", "info", "themedata", "colorschememapping", "latentstyles",
       "rsidtbl", "xmlnstbl", "generator", "datastore", "filetbl", "revtbl",
-      "bkmkstart", "bkmkend", "footnote", "annotation", "atnid", "atnauthor", "pn", "pnseclvl",
+      "bkmkstart", "bkmkend", "annotation", "atnid", "atnauthor", "pn", "pnseclvl",
       "nonshppict", "nonesttables", "upr", "xe", "tc", "tcn", "txe", "private", "template",
       "objdata", "objclass", "objname", "shpinst", "sp", "sn", "sv", "pgdsctbl", "mmathPr",
       "docvar", "userprops", "wgrffmtfilter", "fchars", "lchars", "passwordhash", "pxe",
@@ -94,7 +129,7 @@ const QSet<QByteArray>& hiddenDestinations() {
 class RtfReader {
  public:
   RtfReader(const QByteArray& rtf, QTextDocument* document)
-      : m_in(rtf), m_document(document), m_cursor(document) {
+      : m_in(rtf), m_document(document), m_cursor(document), m_tables(std::make_unique<RtfTables>(&m_colours)) {
     m_stack.push_back(GroupState{});
   }
 
@@ -106,6 +141,7 @@ class RtfReader {
       if (c == '{') {
         ++m_pos;
         m_stack.push_back(state());
+        state().startsStory = state().startsField = false;  // those end with their own group
         m_pendingSkip = 0;
       } else if (c == '}') {
         ++m_pos;
@@ -122,10 +158,25 @@ class RtfReader {
           continue;
         }
         byte(c);
+        // A double-byte character's second byte is text even when it is a brace or a backslash.
+        if (m_pos < size && static_cast<unsigned char>(c) >= 0x81 && state().destination == Destination::Text &&
+            isLeadByte(currentCodePage(), static_cast<unsigned char>(c)))
+          byte(data[m_pos++]);
       }
     }
     flush();
-    m_tables.finish();
+    while (!m_stories.empty()) endStory();
+    m_tables->finish();
+    placeParts();
+    QTextOption option = m_document->defaultTextOption();
+    option.setTabStopDistance(m_defaultTab / double(kTwipsPerPixel));
+    m_document->setDefaultTextOption(option);
+    QTextFrameFormat root = m_document->rootFrame()->frameFormat();
+    if (std::any_of(m_margins.begin(), m_margins.end(), [](int m) { return m >= 0; }))
+      root.setProperty(kPageMarginProperty, QVariant::fromValue(QList<int>(m_margins.begin(), m_margins.end())));
+    else
+      root.clearProperty(kPageMarginProperty);
+    m_document->rootFrame()->setFrameFormat(root);
   }
 
  private:
@@ -135,11 +186,18 @@ class RtfReader {
     flush();
     m_pendingSkip = 0;
     if (m_stack.size() <= 1) return;
+    if (state().startsField) endField();
+    if (state().destination == Destination::ShapeProperty && state().shapeValue &&
+        m_stack[m_stack.size() - 2].destination != Destination::ShapeProperty &&
+        m_shapeProperty.trimmed() == "fLine")
+      m_shapeLine = m_shapeText.trimmed() != "0";
+    const bool endsStory = state().startsStory;
     const bool endsPicture = state().destination == Destination::Picture &&
                              m_stack[m_stack.size() - 2].destination != Destination::Picture;
     const bool endsFontTable = state().destination == Destination::FontTable &&
                                m_stack[m_stack.size() - 2].destination != Destination::FontTable;
     m_stack.pop_back();
+    if (endsStory) endStory();
     if (endsPicture) insertPicture();
     if (endsFontTable) endFont();
   }
@@ -162,6 +220,12 @@ class RtfReader {
         return;
       case Destination::ListTable:
         if (state().levelText && c != ';') m_lists.appendLevelText(symbolBullet(QChar(static_cast<unsigned char>(c))));
+        return;
+      case Destination::FieldInstruction:
+        if (!m_fields.empty() && m_fields.back().instruction.size() < 4096) m_fields.back().instruction.append(c);
+        return;
+      case Destination::ShapeProperty:
+        if (m_shapeText.size() < 256) m_shapeText.append(c);
         return;
       case Destination::ListOverrides:
       case Destination::Skip:
@@ -215,6 +279,11 @@ class RtfReader {
     f.setFontItalic(s.italic);
     f.setFontUnderline(s.underline);
     if (s.strike) f.setFontStrikeOut(true);
+    if (s.caps) f.setFontCapitalization(QFont::AllUppercase);
+    else if (s.smallCaps) f.setFontCapitalization(QFont::SmallCaps);
+    if (!m_fields.empty() && m_fields.back().inResult && (m_fields.back().kind == RtfFieldKind::Page ||
+                                                          m_fields.back().kind == RtfFieldKind::NumPages))
+      f.setProperty(kPageFieldProperty, m_fields.back().kind == RtfFieldKind::Page ? 1 : 2);
     if (s.halfPoints > 0) f.setFontPointSize(std::min(s.halfPoints, 3276) / 2.0);
     if (s.script != 0)
       f.setVerticalAlignment(s.script > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
@@ -239,19 +308,49 @@ class RtfReader {
     if (s.firstIndent != 0) f.setTextIndent(twipsToPixels(s.firstIndent));
     if (s.spaceBefore > 0) f.setTopMargin(twipsToPixels(s.spaceBefore));
     if (s.spaceAfter > 0) f.setBottomMargin(twipsToPixels(s.spaceAfter));
+    setTabStops(f, s);
     return f;
+  }
+
+  // The tab stops as the sheet measures them, from the text's left edge; the layout measures
+  // them from where the paragraph's first line starts. A hanging indent is a stop of its own
+  // and the default stops go on after the last one set, so columns line up as written.
+  void setTabStops(QTextBlockFormat& f, const GroupState& s) const {
+    const int left = std::clamp(s.leftIndent, 0, kLastTabStop);
+    const int start = left + std::clamp(s.firstIndent, -kLastTabStop, kLastTabStop);
+    if ((!s.tabs || s.tabs->empty()) && start == 0) return;
+    std::vector<TabStop> stops = s.tabs ? *s.tabs : std::vector<TabStop>{};
+    std::sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+    if (start < left && std::none_of(stops.begin(), stops.end(), [&](const TabStop& t) {
+          return t.position > start && t.position < left;
+        }))
+      stops.push_back({left, QTextOption::LeftTab});
+    int last = std::max(start, stops.empty() ? 0 : std::max_element(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) {
+                                                    return a.position < b.position;
+                                                  })->position);
+    for (int stop = (last / m_defaultTab + 1) * m_defaultTab; stop <= kLastTabStop; stop += m_defaultTab)
+      stops.push_back({stop, QTextOption::LeftTab});
+    QList<QTextOption::Tab> tabs;
+    for (const TabStop& t : stops) {
+      const int from = t.position - start;
+      if (from <= 0) continue;
+      tabs.append(QTextOption::Tab(from / double(kTwipsPerPixel), t.type,
+                                   t.type == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar()));
+    }
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+    f.setTabPositions(tabs);
   }
 
   // Puts the cursor where the paragraph's text goes: into its table cell, or after a table
   // the text no longer belongs to; a paragraph takes its format with its first text.
   void place(bool content) {
     if (state().inTable) enterCell();
-    else if (m_tables.active()) leaveTable();
+    else if (m_tables->active()) leaveTable();
     if (!m_blockFormatted) {
       QTextBlockFormat f = blockFormat();
       if (m_cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-      if (content && (m_pageBreak || state().pageBreakBefore) && !m_tables.active()) {
+      if (content && (m_pageBreak || state().pageBreakBefore) && !m_tables->active()) {
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreak = false;
       }
@@ -274,6 +373,7 @@ class RtfReader {
       if (!number.isEmpty()) m_cursor.insertText(number + QLatin1Char('\t'), charFormat());
     }
     m_cursor.insertText(text, charFormat());
+    m_inserted += text.size();
   }
 
   void newParagraph() {
@@ -311,33 +411,186 @@ class RtfReader {
 
   // --- tables -------------------------------------------------------------------------
 
-  void enterCell() {
-    const bool starts = !m_tables.active();
-    if (m_tables.enterCell(m_cursor)) m_blockFormatted = false;
+  // The table a paragraph's text goes to: 1 the outermost, 2 one inside its cell...
+  int tableDepth(bool nested = false) const { return std::max(nested ? 2 : 1, state().nesting); }
+  const GroupState& state() const { return m_stack.back(); }
+
+  void enterCell(int depth = 0) {
+    const bool starts = !m_tables->active();
+    if (m_tables->enterCell(m_cursor, depth > 0 ? depth : tableDepth())) m_blockFormatted = false;
     // A page that begins with a table: the break goes before the table, not after it.
     if (starts && (m_pageBreak || state().pageBreakBefore)) {
-      m_tables.breakPageBefore();
+      m_tables->breakPageBefore();
       m_pageBreak = false;
     }
     m_sectionStart = false;
   }
 
   void leaveTable() {
-    m_tables.leave(m_cursor);
+    m_tables->leave(m_cursor);
     m_blockFormatted = false;
   }
 
-  void endCell() {
+  void endCell(int depth) {
     flush();
     if (state().destination != Destination::Text) return;
     state().inTable = true;
-    enterCell();
-    m_tables.nextCell();
+    enterCell(depth);
+    m_tables->nextCell(m_cursor, depth);
+    m_blockFormatted = false;
   }
 
-  void endRow() {
+  void endRow(int depth) {
     flush();
-    if (state().destination == Destination::Text) m_tables.endRow();
+    m_tables->endRow(m_cursor, depth);
+    m_blockFormatted = false;
+  }
+
+  // --- headers, footers, notes and text boxes -------------------------------------------
+
+  // The interrupted story's place, while another is read into a document of its own.
+  struct SavedStory {
+    Story story;
+    int rank;
+    std::unique_ptr<QTextDocument> document;
+    QTextCursor cursor;
+    std::unique_ptr<RtfTables> tables;
+    bool blockFormatted, pageBreak, numbered, sectionStart;
+  };
+
+  void startStory(Story story, int rank) {
+    flush();
+    m_stories.push_back({m_story, m_storyRank, std::move(m_storyDocument), m_cursor, std::move(m_tables),
+                         m_blockFormatted, m_pageBreak, m_numbered, m_sectionStart});
+    m_story = story;
+    m_storyRank = rank;
+    m_storyDocument = std::make_unique<QTextDocument>();
+    m_cursor = QTextCursor(m_storyDocument.get());
+    m_tables = std::make_unique<RtfTables>(&m_colours);
+    m_blockFormatted = m_pageBreak = m_numbered = m_sectionStart = false;
+    GroupState& s = state();
+    s.startsStory = true;
+    s.destination = Destination::Text;
+    s.hidden = s.inTable = false;
+    s.nesting = s.listNumber = 0;
+  }
+
+  void endStory() {
+    flush();
+    m_tables->finish();
+    std::unique_ptr<QTextDocument> text = std::move(m_storyDocument);
+    const Story story = m_story;
+    const int rank = m_storyRank;
+    SavedStory& saved = m_stories.back();
+    m_story = saved.story;
+    m_storyRank = saved.rank;
+    m_storyDocument = std::move(saved.document);
+    m_cursor = saved.cursor;
+    m_tables = std::move(saved.tables);
+    m_blockFormatted = saved.blockFormatted;
+    m_pageBreak = saved.pageBreak;
+    m_numbered = saved.numbered;
+    m_sectionStart = saved.sectionStart;
+    m_stories.pop_back();
+    if (text->toPlainText().trimmed().isEmpty()) return;
+    // The part's last \par ends its text: no empty line after it.
+    QTextCursor tail(text.get());
+    tail.movePosition(QTextCursor::End);
+    const QTextBlock before = tail.block().previous();
+    if (tail.block().text().isEmpty() && before.isValid() && QTextCursor(before).currentFrame() == text->rootFrame())
+      tail.deletePreviousChar();
+    switch (story) {
+      case Story::Header:
+      case Story::Footer: {
+        // One header and one footer: the main one over the first page's over the left pages'.
+        std::unique_ptr<QTextDocument>& kept = story == Story::Header ? m_header : m_footer;
+        int& keptRank = story == Story::Header ? m_headerRank : m_footerRank;
+        if (!kept || rank > keptRank) {
+          kept = std::move(text);
+          keptRank = rank;
+        }
+        return;
+      }
+      case Story::Note: {
+        if (!m_notes) m_notes = std::make_unique<QTextDocument>();
+        QTextCursor end(m_notes.get());
+        end.movePosition(QTextCursor::End);
+        if (!m_notes->isEmpty()) end.insertBlock();
+        end.insertFragment(QTextDocumentFragment(text.get()));
+        return;
+      }
+      case Story::TextBox: {
+        // The box stands where its shape is anchored, in the reading order.
+        m_shapeShown = true;
+        if (state().destination != Destination::Text && !state().inShape) return;
+        place(false);
+        QTextFrameFormat f;
+        f.setProperty(kSheetPartProperty, static_cast<int>(SheetPart::TextBox));
+        f.setBorder(m_shapeLine ? 1 : 0);
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setPadding(6);
+        f.setMargin(4);
+        QTextFrame* frame = m_cursor.insertFrame(f);
+        QTextCursor inside = frame->firstCursorPosition();
+        inside.insertFragment(QTextDocumentFragment(text.get()));
+        m_cursor = frame->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextBlock);
+        m_blockFormatted = false;
+        return;
+      }
+      case Story::Body: return;
+    }
+  }
+
+  // The header at the sheet's start, the notes and the footer at its end, each in a frame
+  // that printing finds by its part.
+  void placeParts() {
+    const auto put = [&](QTextDocument* text, SheetPart part, bool atStart) {
+      if (!text) return;
+      QTextCursor at(m_document);
+      at.movePosition(atStart ? QTextCursor::Start : QTextCursor::End);
+      QTextFrameFormat f;
+      f.setProperty(kSheetPartProperty, static_cast<int>(part));
+      if (atStart) f.setBottomMargin(8);
+      else f.setTopMargin(12);
+      QTextFrame* frame = at.insertFrame(f);
+      frame->firstCursorPosition().insertFragment(QTextDocumentFragment(text));
+    };
+    put(m_header.get(), SheetPart::Header, true);
+    put(m_notes.get(), SheetPart::Notes, false);
+    put(m_footer.get(), SheetPart::Footer, false);
+  }
+
+  // --- fields -------------------------------------------------------------------------
+
+  void endField() {
+    if (m_fields.empty()) return;
+    Field& field = m_fields.back();
+    if (field.kind == RtfFieldKind::Other) field.kind = rtfFieldKind(fromAnsi(field.instruction));
+    // A result the writer left out: the equation's text, the first page's number.
+    if (m_inserted == field.resultStart && state().destination == Destination::Text && !state().hidden) {
+      QString text;
+      if (field.kind == RtfFieldKind::Equation) text = rtfEquationText(fromAnsi(field.instruction));
+      else if (field.kind == RtfFieldKind::Page || field.kind == RtfFieldKind::NumPages) text = QStringLiteral("1");
+      field.inResult = true;
+      if (!text.isEmpty()) insert(text);
+    }
+    m_fields.pop_back();
+  }
+
+  // \chpgn: the page's number where it stands, as a page field shows it.
+  void pageNumber() {
+    flush();
+    m_fields.push_back({"PAGE", RtfFieldKind::Page, true, m_inserted});
+    character(QLatin1Char('1'));
+    flush();
+    m_fields.pop_back();
+  }
+
+  // \chftn: the note's number, at the reference and again in the note.
+  void noteNumber() {
+    if (m_story != Story::Note) ++m_noteNumber;
+    for (const QChar ch : QString::number(m_noteNumber)) character(ch);
   }
 
   // --- pictures -----------------------------------------------------------------------
@@ -439,8 +692,71 @@ class RtfReader {
     m_pos += length;
   }
 
+  // A header, footer, note or text box starts: true when the word starts one.
+  bool storyWord(const QByteArray& w) {
+    Story story;
+    int rank = 0;
+    if (w == "header" || w == "headerr" || w == "footer" || w == "footerr") rank = 3;
+    else if (w == "headerf" || w == "footerf") rank = 2;
+    else if (w == "headerl" || w == "footerl") rank = 1;
+    if (rank > 0) story = w.startsWith("header") ? Story::Header : Story::Footer;
+    else if (w == "footnote") story = Story::Note;
+    else if (w == "shptxt" && state().inShape) story = Story::TextBox;
+    else return false;
+    const bool shown = state().destination == Destination::Text || story == Story::TextBox;
+    if (!shown || m_stories.size() >= 8) {
+      flush();
+      state().destination = Destination::Skip;
+      return true;
+    }
+    startStory(story, rank);
+    return true;
+  }
+
   // Starts a destination: true when the word is one.
   bool destination(const QByteArray& w, bool star) {
+    if (storyWord(w)) return true;
+    if (w == "shp") {
+      // A shape's text box is shown when the shape is in the sheet's text.
+      state().inShape = state().inShape || state().destination == Destination::Text;
+      m_shapeLine = true;
+      m_shapeShown = false;
+      return true;
+    }
+    if (state().inShape && (w == "sn" || w == "sv") && state().destination != Destination::ShapeProperty) {
+      // A shape property's name, then its value: whether the box has a line round it.
+      flush();
+      if (w == "sn") m_shapeProperty.clear();
+      else m_shapeProperty = m_shapeText;
+      m_shapeText.clear();
+      state().destination = Destination::ShapeProperty;
+      state().shapeValue = w == "sv";
+      return true;
+    }
+    if (w == "field" && state().destination == Destination::Text) {
+      flush();
+      m_fields.push_back({});
+      state().startsField = true;
+      return true;
+    }
+    if (w == "fldinst" && state().destination == Destination::Text && !m_fields.empty()) {
+      flush();
+      state().destination = Destination::FieldInstruction;
+      return true;
+    }
+    if (w == "fldrslt" && !m_fields.empty() && state().destination == Destination::Text) {
+      Field& field = m_fields.back();
+      field.kind = rtfFieldKind(fromAnsi(field.instruction));
+      field.inResult = true;
+      field.resultStart = m_inserted;
+    }
+    if (w == "shprslt" && m_shapeShown) {
+      // The same text box again, for readers that know no shapes.
+      flush();
+      m_shapeShown = false;
+      state().destination = Destination::Skip;
+      return true;
+    }
     Destination d;
     if (w == "fonttbl") d = Destination::FontTable;
     else if (w == "colortbl") d = Destination::ColourTable;
@@ -457,7 +773,10 @@ class RtfReader {
     // Whatever is inside a left-out part stays left out; \ud is the Unicode text that stands
     // in for the left-out \upr text, when that was text of the sheet.
     if (w == "upr") state().uprInText = state().destination == Destination::Text;
-    if (state().destination == Destination::Skip && !(w == "ud" && state().uprInText)) return true;
+    if ((state().destination == Destination::Skip || state().destination == Destination::FieldInstruction ||
+         state().destination == Destination::ShapeProperty) &&
+        !(w == "ud" && state().uprInText))
+      return true;
     state().destination = d;
     if (d == Destination::Picture) m_picture = PictureData{};
     if (d == Destination::FontTable) m_fontNumber = -1;
@@ -477,11 +796,8 @@ class RtfReader {
         return;
       case Destination::Picture: return pictureWord(w, param);
       case Destination::NestedRowEnd:
-        if (w == "nestrow") {
-          m_stack.back().destination = Destination::Text;
-          newParagraph();
-          m_stack.back().destination = Destination::NestedRowEnd;
-        }
+        if (w == "nestrow") endRow(tableDepth(true));
+        else m_tables->rowWord(w, hasParam, param, tableDepth(true));
         return;
       case Destination::ListTable: return listWord(w, hasParam, param);
       case Destination::ListOverrides:
@@ -489,6 +805,10 @@ class RtfReader {
         else if (w == "listid" && hasParam) m_lists.setOverrideListId(param);
         else if (w == "ls" && hasParam) m_lists.setOverrideNumber(param);
         return;
+      case Destination::FieldInstruction:
+        if (w == "u" && hasParam) m_pendingSkip = state().unicodeSkip;
+        return;
+      case Destination::ShapeProperty:
       case Destination::Skip: return;
     }
     if (documentWord(w, hasParam, param)) return;
@@ -517,11 +837,13 @@ class RtfReader {
       m_sectionStart = true;
       return;
     }
-    if (w == "cell") return endCell();
-    if (w == "row") return endRow();
-    if (w == "nestcell") return character(QLatin1Char('\t'));
-    if (w == "nestrow") return newParagraph();
-    if (tableWord(w, param)) return;
+    if (w == "cell") return endCell(1);
+    if (w == "row") return endRow(1);
+    if (w == "nestcell") return endCell(tableDepth(true));
+    if (w == "nestrow") return endRow(tableDepth(true));
+    if (w == "chpgn") return pageNumber();
+    if (w == "chftn") return noteNumber();
+    if (tableWord(w, hasParam, param)) return;
     flush();
     if (paragraphWord(w, hasParam, param)) return;
     characterWord(w, hasParam, param);
@@ -540,6 +862,11 @@ class RtfReader {
       m_codePage = 1252;
     } else if (w == "deff" && hasParam) {
       m_defaultFont = param;
+    } else if (w == "deftab" && hasParam) {
+      if (param > 0) m_defaultTab = std::clamp(param, 15, kLastTabStop);
+    } else if ((w == "margl" || w == "margt" || w == "margr" || w == "margb") && hasParam) {
+      const char side = w.back();
+      m_margins[side == 'l' ? 0 : side == 't' ? 1 : side == 'r' ? 2 : 3] = std::clamp(param, 0, 14400);
     } else if (w == "sbknone" || w == "sbkcol" || w == "sbkpage" || w == "sbkeven" || w == "sbkodd") {
       if (m_sectionStart) m_pageBreak = w != "sbknone" && w != "sbkcol";
     } else {
@@ -561,14 +888,14 @@ class RtfReader {
     return true;
   }
 
-  bool tableWord(const QByteArray& w, int param) {
-    if (m_tables.rowWord(w, param)) {
+  bool tableWord(const QByteArray& w, bool hasParam, int param) {
+    if (m_tables->rowWord(w, hasParam, param, 1)) {
       return true;
     } else if (w == "intbl") {
       state().inTable = true;
       if (state().nesting == 0) state().nesting = 1;
     } else if (w == "itap") {
-      state().nesting = std::max(0, param);
+      state().nesting = std::clamp(param, 0, RtfTables::kMaxDepth);
       state().inTable = param > 0;
     } else {
       return false;
@@ -587,6 +914,21 @@ class RtfReader {
       s.leftIndent = s.rightIndent = s.firstIndent = s.spaceBefore = s.spaceAfter = 0;
       s.pageBreakBefore = false;
       s.listNumber = s.listLevel = 0;
+      s.tabs.reset();
+      s.nextTab = QTextOption::LeftTab;
+    } else if (w == "tx" && hasParam) {
+      auto tabs = std::make_shared<std::vector<TabStop>>(s.tabs ? *s.tabs : std::vector<TabStop>{});
+      if (tabs->size() < 64) tabs->push_back({std::clamp(param, 0, kLastTabStop), s.nextTab});
+      s.tabs = std::move(tabs);
+      s.nextTab = QTextOption::LeftTab;
+    } else if (w == "tb") {
+      s.nextTab = QTextOption::LeftTab;  // a bar, drawn by some editors; no stop
+    } else if (w == "tqr") {
+      s.nextTab = QTextOption::RightTab;
+    } else if (w == "tqc") {
+      s.nextTab = QTextOption::CenterTab;
+    } else if (w == "tqdec") {
+      s.nextTab = QTextOption::DelimiterTab;
     } else if (w == "ls" && hasParam) {
       s.listNumber = std::max(0, param);
     } else if (w == "ilvl" && hasParam) {
@@ -627,6 +969,8 @@ class RtfReader {
     else if (w == "ulnone") s.underline = false;
     else if (w == "strike" || w == "striked") s.strike = on;
     else if (w == "v") s.hidden = on;
+    else if (w == "caps") s.caps = on;
+    else if (w == "scaps") s.smallCaps = on;
     else if (w == "super") s.script = 1;
     else if (w == "sub") s.script = -1;
     else if (w == "nosupersub") s.script = 0;
@@ -638,7 +982,7 @@ class RtfReader {
     else if (w == "rtlch") s.rtl = true;
     else if (w == "ltrch") s.rtl = false;
     else if (w == "plain") {
-      s.bold = s.italic = s.underline = s.strike = s.hidden = false;
+      s.bold = s.italic = s.underline = s.strike = s.hidden = s.caps = s.smallCaps = false;
       s.script = 0;
       s.halfPoints = 24;
       s.colour = s.highlight = 0;
@@ -698,6 +1042,22 @@ class RtfReader {
   bool m_numbered = false;  // the paragraph shows its list number already
   RtfLists m_lists;
   bool m_sectionStart = false;  // between a \sect and the next section's first text
+  qint64 m_inserted = 0;        // characters put into the document and its parts so far
+
+  Story m_story = Story::Body;  // the part being read, into m_storyDocument unless the body
+  int m_storyRank = 0;
+  std::unique_ptr<QTextDocument> m_storyDocument;
+  std::vector<SavedStory> m_stories;
+  std::unique_ptr<QTextDocument> m_header, m_footer, m_notes;
+  int m_headerRank = 0, m_footerRank = 0;
+  int m_noteNumber = 0;
+  bool m_shapeLine = true;   // the text box has a line round it
+  bool m_shapeShown = false;  // the shape's text box is shown: its stand-in for other readers is not
+  QByteArray m_shapeProperty, m_shapeText;
+  std::vector<Field> m_fields;
+
+  int m_defaultTab = 720;  // \deftab, twips
+  std::array<int, 4> m_margins = {-1, -1, -1, -1};
 
   int m_codePage = 1252;
   int m_defaultFont = 0;
@@ -713,7 +1073,7 @@ class RtfReader {
   PictureData m_picture;
   int m_pictures = 0;
 
-  RtfTables m_tables;
+  std::unique_ptr<RtfTables> m_tables;
 };
 
 }  // namespace

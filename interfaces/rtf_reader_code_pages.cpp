@@ -11,8 +11,8 @@ namespace brv {
 
 int codePageOfCharset(int charset, int documentCodePage) {
   switch (charset) {
-    case 0:
-    case 1: return documentCodePage;  // ANSI and default: the document's own code page
+    case 0: return documentCodePage >= 10000 && documentCodePage < 10100 ? documentCodePage : 1252;
+    case 1: return documentCodePage;  // default: the document's own code page
     case 2: return kSymbolCodePage;
     case 77: return 10000;
     case 78: return 10001;
@@ -43,6 +43,21 @@ int codePageOfCharset(int charset, int documentCodePage) {
     case 254:
     case 255: return 437;
     default: return documentCodePage;
+  }
+}
+
+bool isLeadByte(int codePage, unsigned char byte) {
+  switch (codePage) {
+    case 932:
+    case 10001: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+    case 10002:
+    case 10003:
+    case 10008: return byte >= 0x81 && byte <= 0xFE;
+    case 1361: return byte >= 0x84 && byte <= 0xF9;
+    default: return false;
   }
 }
 
@@ -84,6 +99,8 @@ class Decoders {
     auto found = m_decoders.find(codePage);
     if (found == m_decoders.end()) {
       auto decoder = std::make_unique<QStringDecoder>(codecName(codePage).constData());
+      // Mac Japanese is Shift-JIS but for a few symbols, where converters lack it.
+      if (!decoder->isValid() && codePage == 10001) decoder = std::make_unique<QStringDecoder>("Shift_JIS");
       if (!decoder->isValid()) decoder.reset();
       found = m_decoders.emplace(codePage, std::move(decoder)).first;
     }

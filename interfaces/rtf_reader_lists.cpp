@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace brv {
+namespace {
+
+constexpr int kMaxNumber = 1000000;
+
+}  // namespace
 
 void RtfLists::startList() { m_lists.push_back(List{}); }
 
@@ -20,7 +25,9 @@ void RtfLists::setLevelFormat(int format) {
 }
 
 void RtfLists::setLevelStart(int start) {
-  if (!m_lists.empty() && !m_lists.back().levels.empty()) m_lists.back().levels.back().start = start;
+  // Word allows 0 to 32767; a larger number still counts up without overflowing.
+  if (!m_lists.empty() && !m_lists.back().levels.empty())
+    m_lists.back().levels.back().start = std::clamp(start, 0, kMaxNumber);
 }
 
 void RtfLists::appendLevelText(QChar ch) {
@@ -86,7 +93,7 @@ QString RtfLists::nextNumber(int ls, int level) {
   list->counters.resize(list->levels.size(), 0);
   for (size_t i = 0; i < list->levels.size(); ++i) {
     if (static_cast<int>(i) == at) {
-      list->counters[i] = list->counters[i] == 0 ? list->levels[i].start : list->counters[i] + 1;
+      list->counters[i] = list->counters[i] == 0 ? list->levels[i].start : std::min(list->counters[i] + 1, kMaxNumber);
     } else if (static_cast<int>(i) > at) {
       list->counters[i] = 0;  // a deeper level starts again after this paragraph
     }

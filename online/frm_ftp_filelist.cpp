@@ -233,6 +233,7 @@ void frmFTPfilelist::downloadSelections() {
   const qint64 n = lstRD->selectedItems().size() + lstSD->selectedItems().size() +
                    lstLabel->selectedItems().size();
   qint64 k = 0;
+  qint64 failed = 0;
   const QList<std::pair<QListWidget*, const CueList*>> order = {
       {lstRD, &kRD}, {lstSD, &kSD}, {lstLabel, &kLabel}};
   for (const auto& [list, cue] : order) {
@@ -251,8 +252,10 @@ void frmFTPfilelist::downloadSelections() {
       if (unloading()) return;
       if (!fileExists(findCaseBlind(folder, name))) {
         oftp->SetCurrDirectory(str(cue->downloadFolder));
-        if (!getFile(joinPath(folder, name), name))
+        if (!getFile(joinPath(folder, name), name)) {
           appendStatus(QStringLiteral("Error Downloading file - ") + name + kCrLf);
+          ++failed;
+        }
         if (unloading()) return;
       } else {
         setStatus(QStringLiteral("SKIPPING ") + name + str(cue->skipEnding) + kCrLf);
@@ -260,7 +263,11 @@ void frmFTPfilelist::downloadSelections() {
       if (list->item(i) == entry) entry->setSelected(false);
     }
   }
-  appendStatus(QStringLiteral("Download Complete") + kCrLf);
+  // A failed file is told at the end too: a skip line may have dropped its error line.
+  if (failed == 0)
+    appendStatus(QStringLiteral("Download Complete") + kCrLf);
+  else
+    appendStatus(QStringLiteral("Download Incomplete: %1 of %2 files could not be downloaded").arg(failed).arg(n) + kCrLf);
   if (cueSheetLibraryVisible()) loadQfolder();
 }
 

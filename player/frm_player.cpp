@@ -84,6 +84,7 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   buildControls();
   wireControls();
   connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
+  connect(mp3play1.get(), &AudioPlayer::SoundLoaded, this, &frmPlayer::soundLoaded);
   connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
   connect(mp3play1.get(), &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
 }
@@ -491,6 +492,8 @@ void frmPlayer::hide() { frameWindow()->hide(); }
 // ---- Closing ----
 
 void frmPlayer::closeEvent(QCloseEvent* e) {
+  // A song still loading would show the window again when it is in.
+  dropPendingLoad();
   playerState().gPlayerInUse = false;
   StopTrack(true);
   savePlayerSettings();

@@ -280,10 +280,6 @@ void frmPlayList::buildControls() {
     gPlayList().MarkChanged();
     focusText1();
   });
-  connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) {
-    gPlayList().gridClicked(row + 1);
-    focusText1();
-  });
 }
 
 void frmPlayList::load() {
@@ -489,8 +485,10 @@ void frmPlayList::removeTrack() {
 // ---- The grid's mouse: hold to drag an entry to another place ----
 
 void frmPlayList::gridPress(Qt::MouseButton button, const QPoint& pos) {
-  if (playlistState().gPLStarted) return;
   const int row = Grid->rowAt(pos.y());
+  // The click the release makes is this row's, even when the view scrolls it whole meanwhile.
+  m_clickRow = button == Qt::LeftButton ? row : -1;
+  if (playlistState().gPLStarted) return;
   colPlayList& list = gPlayList();
   if (button == Qt::RightButton && row >= 0 && row < list.count()) {
     const clsPlayList& e = *list.item(row + 1);
@@ -538,9 +536,18 @@ void frmPlayList::gridMove(const QPoint& pos) {
     mDragY = y;
     list.Swap(list.MoveIndex, target);
     list.MoveIndex = target;
+    m_clickRow = -1;  // an entry moved is no click
   }
   list.Arranging = true;
   list.FillPlayListForm();
+}
+
+void frmPlayList::gridClick(const QPoint& pos) {
+  const int row = m_clickRow;
+  m_clickRow = -1;
+  if (row < 0 || !Grid->viewport()->rect().contains(pos)) return;
+  gPlayList().gridClicked(row + 1);
+  focusText1();
 }
 
 void frmPlayList::gridRelease() {
@@ -568,9 +575,16 @@ bool frmPlayList::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       gridMove(static_cast<QMouseEvent*>(event)->position().toPoint());
       break;
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(event);
       gridRelease();
+      if (m->button() == Qt::LeftButton) gridClick(m->position().toPoint());
       break;
+    }
+    case QEvent::MouseButtonDblClick:
+      // A double-click adds nothing to its first click; the view would take it as a press on
+      // whatever row has scrolled under the pointer since.
+      return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(event);

@@ -188,8 +188,9 @@ TEST(RtfAuthors, ListsFieldsBinaryDataAndPictures) {
        "ab c"},
       {"binary data in the text", "{\\rtf1 a\\bin4 x{}\\b c}", "ab c"},
       {"a metafile picture is left out", "{\\rtf1 a{\\pict\\wmetafile8\\picw10 0102ff}b}", "ab"},
-      {"hidden text and notes", "{\\rtf1 a{\\v secret}b{\\footnote note}c}", "abc"},
-      {"headers and info", "{\\rtf1{\\info{\\title T}}{\\header Head\\par}{\\*\\generator W;}Body}", "Body"},
+      {"hidden text, notes at the end", "{\\rtf1 a{\\v secret}b{\\footnote note}c}", "abc\nnote\n"},
+      {"header first, info left out", "{\\rtf1{\\info{\\title T}}{\\header Head\\par}{\\*\\generator W;}Body}",
+       "\nHead\nBody"},
   };
   for (const Case& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.what;
 

@@ -224,6 +224,13 @@ TEST_F(ShowSheetTest, SheetsFromOtherComputersShowAndPrintInTheirOwnEncoding) {
       {"\\cuesheets\\latin.htm",
        "<html><head><meta charset=\"iso-8859-1\"></head><body>Caf\xe9 \x96 II</body></html>",
        "Caf\u00e9 \u2013 II"},
+      // The word in a comment or a script declares nothing: the page is read as a text sheet.
+      {"\\cuesheets\\script.htm",
+       "<html><head><!-- <meta charset=\"koi8-r\"> once --><script>var charset = 'koi8-r';</script>"
+       "<title>Caf\xe9</title></head><body>Caf\xe9 \x96 II</body></html>",
+       "Caf\u00e9 \u2013 II"},
+      {"\\cuesheets\\bom.htm", "\xEF\xBB\xBF<html><head><meta charset=\"windows-1252\"></head><body>Caf\xc3\xa9</body></html>",
+       "Caf\u00e9"},
   };
   for (const auto& d : declared) {
     SCOPED_TRACE(d.name);

@@ -166,7 +166,7 @@ TEST_F(FtpFileListTest, DownloadGoesRoundThenSquareThenLabelSkippingWhatIsThere)
                            "Downloading file - ESP-101.rtf (4 of 5)\r\n"
                            "Downloading file - ESP-102.rtf (5 of 5)\r\n"
                            "Error Downloading file - ESP-102.rtf\r\n"
-                           "Download Complete\r\n"));
+                           "Download Incomplete: 1 of 5 files could not be downloaded\r\n"));
   EXPECT_EQ(program.read(QStringLiteral("\\cuesheets\\Waltz.doc")), QByteArray("round"));
   EXPECT_EQ(program.read(QStringLiteral("\\cuesheets\\Patter.doc")), QByteArray("patter"));
   EXPECT_EQ(program.read(QStringLiteral("\\cuesheets\\ESP-101.rtf")), QByteArray("label one"));
@@ -183,6 +183,20 @@ TEST_F(FtpFileListTest, DownloadGoesRoundThenSquareThenLabelSkippingWhatIsThere)
             at(QStringLiteral("GetFileProgress ESP-101.rtf")));
   EXPECT_EQ(calls.filter(QStringLiteral("Hash.pdf")).size(), 0);
   EXPECT_TRUE(trace().contains(QStringLiteral("56|The connection to the server was lost")));
+}
+
+TEST_F(FtpFileListTest, AFailedFileIsToldAtTheEndEvenWhenASkipLineDroppedItsError) {
+  program.write(QStringLiteral("\\cuesheets\\Hash.pdf"), "mine");
+  script = [old = script](FakeFtpClient& c) {
+    old(c);
+    c.failDownload(QStringLiteral("Waltz.doc"));
+  };
+  frmFTPfilelist* w = open();
+  select(w->lstRD, QStringLiteral("Waltz.doc"));  // round dances first: fails, then the skip
+  select(w->lstSD, QStringLiteral("Hash.pdf"));
+  QTest::mouseClick(w->cmdDownload, Qt::LeftButton);
+  EXPECT_EQ(w->statusText(), QStringLiteral("SKIPPING Hash.pdf- File already exists in destination.\r\n"
+                                            "Download Incomplete: 1 of 2 files could not be downloaded\r\n"));
 }
 
 TEST_F(FtpFileListTest, NothingSelectedDownloadsNothing) {

@@ -93,7 +93,8 @@ TEST_F(PlayerLoad_, ABadFileSaysSoAndKeepsTheControls) {
   audio->failLoad(QStringLiteral("/music/c.mp3"), AudioUndecodable);
   loadTrack(1, 0, 300);
   ASSERT_EQ(boxes.count(), 1);
-  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+  // The file is named under the message.
+  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.\n\n/music/c.mp3");
   EXPECT_EQ(boxes.shown()[0].title, "Player Error");
   EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(player->isVisible());
