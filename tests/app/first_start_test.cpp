@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -126,6 +127,11 @@ TEST_F(FirstStartTest, EveryWindowLiesWholeInTheMainWindowBesideTheOthers) {
   start();
   ASSERT_TRUE(shell->isMaximized());
   const Shown shown = showAll();
+  // On a real display the window manager maximises the main window after it shows, and the
+  // windows follow; the offscreen screen has it at once.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->frameGeometry().size() == screen->availableGeometry().size(); }, 10000));
+  QCoreApplication::processEvents();
   QMdiArea* area = shell->mdiArea();
   const QRect room = area->viewport()->rect();
   EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
@@ -159,6 +165,9 @@ TEST_F(FirstStartTest, TheShippedPlacesFollowTheMainWindowUntilTheCallerMovesAWi
   EXPECT_EQ(shown.player->geometry().right(), room.right());
   EXPECT_EQ(shown.playlist->geometry().top(), shown.player->geometry().bottom() + 1);
   EXPECT_EQ(shown.playlist->geometry().bottom(), room.bottom());
+  // The open sheet follows too, beside the playlist window and down to the bottom.
+  EXPECT_EQ(shown.viewer->geometry().right() + 1, shown.playlist->geometry().left());
+  EXPECT_EQ(shown.viewer->geometry().bottom(), room.bottom());
 
   shown.player->move(40, 30);  // the caller's own place
   shell->resize(1400, 850);
