@@ -108,6 +108,10 @@ class ShippedPlaces final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
       arrange();
+    } else if (event->type() == QEvent::Resize && watched == playerFrame() && !m_arranging && holds(watched)) {
+      // The player grown by its equalizer or its no-sound line pushes the playlist window down.
+      m_arrangedFor = QSize();
+      arrange();
     } else if (event->type() == QEvent::Move) {
       // A window moved by anyone but this arrangement is the caller's from now on.
       auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const Placed& w) { return w.frame == watched; });
@@ -126,6 +130,9 @@ class ShippedPlaces final : public QObject {
     bool sized;
     QRect placed;
   };
+  bool holds(const QObject* frame) const {
+    return std::any_of(m_windows.begin(), m_windows.end(), [&](const Placed& w) { return w.frame == frame; });
+  }
   static QWidget* gridFrame() { return songGridWindow() ? gridFrameOf(songGridWindow()) : nullptr; }
   static QWidget* playerFrame() { return playerWindow() ? playerWindow()->frameWindow() : nullptr; }
   static QWidget* playlistFrame() { return playlistWindow() ? playlistWindow()->frameWindow() : nullptr; }

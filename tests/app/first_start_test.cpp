@@ -176,6 +176,21 @@ TEST_F(FirstStartTest, TheShippedPlacesFollowTheMainWindowUntilTheCallerMovesAWi
   EXPECT_EQ(shown.playlist->geometry().right(), shell->mdiArea()->viewport()->rect().right());
 }
 
+TEST_F(FirstStartTest, ThePlayersNoSoundLineMovesThePlaylistWindowDown) {
+  if (callersScreen().isEmpty()) GTEST_SKIP() << "run by CTest on the four screens";
+  start();
+  const Shown shown = showAll();
+  const int before = shown.player->height();
+  test::FakeAudioPlayer* sound = players.last(AudioUse::Player);
+  ASSERT_NE(sound, nullptr);
+  sound->setOutputInUse(-1, true);
+  QCoreApplication::processEvents();
+  auto* notice = playerWindow()->findChild<QWidget*>(QStringLiteral("lblOutputNotice"));
+  ASSERT_TRUE(notice && notice->isVisible());
+  EXPECT_GT(shown.player->height(), before);
+  EXPECT_EQ(shown.playlist->geometry().top(), shown.player->geometry().bottom() + 1);
+}
+
 TEST_F(FirstStartTest, ACallersOwnPlaceWins) {
   PlaylistWindowSettings own = shippedPlaylistWindowSettings();
   own.geometry.left = 3000;
