@@ -33,6 +33,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -124,6 +125,11 @@ TEST_F(FirstStartTest, EveryWindowLiesWholeInTheMainWindowBesideTheOthers) {
                 .arg(QGuiApplication::primaryScreen()->size().width())
                 .arg(QGuiApplication::primaryScreen()->size().height()),
             screenName);
+  // A run made for one font family must really lay out in it.
+  const QString family = qEnvironmentVariable("BRV_EXPECT_FONT");
+  if (!family.isEmpty()) {
+    ASSERT_EQ(QFontInfo(QApplication::font()).family(), family);
+  }
   start();
   ASSERT_TRUE(shell->isMaximized());
   const Shown shown = showAll();
