@@ -111,11 +111,15 @@ class ShippedPlaces final : public QObject {
     if (event->type() != QEvent::Resize && event->type() != QEvent::Move) return QObject::eventFilter(watched, event);
     if (watched == m_viewport && event->type() == QEvent::Resize) {
       arrange();
-    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-      // A window moved or sized by anyone but this arrangement is the caller's from now on.
+    } else if (event->type() == QEvent::Resize && watched == playerFrame() && !m_arranging && holds(watched)) {
+      // The player grown by its equalizer or its no-sound line pushes the playlist window down.
+      m_arrangedFor = QSize();
+      arrange();
+    } else if (event->type() == QEvent::Move) {
+      // A window moved by anyone but this arrangement is the caller's from now on.
       auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const Placed& w) { return w.frame == watched; });
-      if (it != m_windows.end() && it->frame && QRect(it->frame->pos(), it->frame->size()) != it->placed &&
-          !m_arranging) {
+      // The window's own sizing (the player's equalizer) leaves it where it is.
+      if (it != m_windows.end() && it->frame && it->frame->pos() != it->placed.topLeft() && !m_arranging) {
         it->frame->removeEventFilter(this);
         m_windows.erase(it);
       }
@@ -129,6 +133,9 @@ class ShippedPlaces final : public QObject {
     bool sized;
     QRect placed;
   };
+  bool holds(const QObject* frame) const {
+    return std::any_of(m_windows.begin(), m_windows.end(), [&](const Placed& w) { return w.frame == frame; });
+  }
   static QWidget* gridFrame() { return songGridWindow() ? gridFrameOf(songGridWindow()) : nullptr; }
   static QWidget* playerFrame() { return playerWindow() ? playerWindow()->frameWindow() : nullptr; }
   static QWidget* playlistFrame() { return playlistWindow() ? playlistWindow()->frameWindow() : nullptr; }

@@ -295,6 +295,9 @@ bool CueSheets::raiseShownViewer() {
 
 void CueSheets::placeViewers(const SheetSettings& settings) {
   applySheetGeometry(gWebSheetForm()->frameWindow(), settings);
+  // A text sheet already open follows as well (the first start's places follow the main
+  // window while it takes its size).
+  if (m_sheet) applySheetGeometry(m_sheet->frameWindow(), settings);
   if (m_word) applyWordGeometry(m_word->frameWindow(), settings);
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brv {
 namespace {
@@ -123,7 +124,10 @@ void growCaptionsDown(QWidget* window) {
     const QSize need = captionNeed(widget, captionOf(widget));
     if (need.isEmpty() || need.height() <= widget->height()) continue;
     const QRect g = widget->geometry();
-    int bottom = widget->parentWidget()->height();
+    // A control drawn below its panel's present edge (a panel the window shows by growing)
+    // is not held to that edge.
+    const int edge = widget->parentWidget()->height();
+    int bottom = g.top() < edge ? edge : std::numeric_limits<int>::max();
     for (QObject* object : widget->parentWidget()->children()) {
       auto* other = qobject_cast<QWidget*>(object);
       if (!other || other == widget || other->isWindow() || hiddenOnPurpose(other)) continue;

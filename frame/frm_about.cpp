@@ -97,6 +97,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   connect(Command1, &QPushButton::clicked, this, &frmAbout::printWindow);
 }
 
+void frmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The wrapped notice needs the height for the width the dialog was given, which a small
+  // screen or a large font makes other than the width its first size was worked out for.
+  const int need = heightForWidth(width());
+  if (need > height()) resize(width(), need);
+}
+
 void frmAbout::StartSysInfo() {
   const QString program = systemInfoProgram();
   if (!program.isEmpty() && programLauncher().startDetached(program, {})) return;

@@ -27,6 +27,9 @@ class frmAbout : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdSysInfo = nullptr;
   QPushButton* Command1 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 // The program to start for system information: the registry's two places first (empty on

@@ -87,14 +87,17 @@ PlaylistWindowSettings shippedPlaylistWindowSettings() {
 FirstStartPlaces firstStartPlaces(QSize area, const FirstStartSizes& sizes) {
   FirstStartPlaces at;
   const int right = std::max(sizes.player.width(), sizes.playlistWidth);
-  const int left = std::max(sizes.gridLeast.width(), area.width() - right);
+  const int left = std::max(sizes.gridLeast.width() * 95 / 100, area.width() - right);
   const int rightEdge = std::max(area.width(), left + right);
   at.player = QRect(QPoint(rightEdge - sizes.player.width(), 0), sizes.player);
   at.playlist = QRect(rightEdge - sizes.playlistWidth, sizes.player.height(), sizes.playlistWidth,
                       std::max(sizes.playlistHeight, area.height() - sizes.player.height()));
   const int gridHeight = std::clamp(int(std::lround(area.height() * 0.6)), sizes.gridLeast.height(),
                                     std::max(sizes.gridLeast.height(), area.height() - sizes.viewerLeast));
-  at.grid = QRect(0, 0, sizes.gridLeast.width(), gridHeight);
+  // The grid gives up a little of its width to a right column made wider by the font, and its
+  // columns share what is left; further it does not shrink.
+  const int least = sizes.gridLeast.width();
+  at.grid = QRect(0, 0, std::clamp(area.width() - right, least * 95 / 100, least), gridHeight);
   at.viewers = QRect(0, gridHeight, left, std::max(sizes.viewerLeast, area.height() - gridHeight));
   return at;
 }

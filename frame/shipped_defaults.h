@@ -30,7 +30,8 @@ QByteArray patiencePage();
 
 // What the first start's windows need, in pixels with their frames: the player as it is, the
 // playlist window's width and the height that shows four entries, the library grid's least
-// size (as wide as it shows every column whole) and a cue-sheet viewer's least height.
+// size (as wide as it shows every column whole; it gives up to a twentieth of that width to a
+// right column the font made wider) and a cue-sheet viewer's least height.
 struct FirstStartSizes {
   QSize player;
   int playlistWidth = 0;

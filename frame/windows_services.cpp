@@ -179,6 +179,18 @@ QString findSystemInfoProgram() {
 // --- Desktop shortcut ------------------------------------------------------------------
 
 QString desktopFolder() {
+  // The desktop's own tool names the folder in the user's language and as the user moved it;
+  // without the tool, Qt reads the same settings file.
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));
+  if (!tool.isEmpty()) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(tool, {QStringLiteral("DESKTOP")});
+    if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+      const QString folder = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+      if (!folder.isEmpty()) return folder;
+    }
+  }
   return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
@@ -210,7 +222,8 @@ QByteArray desktopEntry(const QString& executable) {
 }
 
 bool createDesktopShortcut(const QString& folder, const QString& executable) {
-  if (folder.isEmpty() || !folderExists(folder)) return false;
+  // A fresh home has no desktop folder until something puts a file there.
+  if (folder.isEmpty() || (!folderExists(folder) && !QDir().mkpath(folder))) return false;
   const QString path = desktopShortcutPath(folder);
   if (!writeWholeFile(path, desktopEntry(executable))) return false;
   return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |

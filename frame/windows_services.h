@@ -73,13 +73,14 @@ QStringList systemInfoCandidates();
 QString findSystemInfoProgram();
 
 // --- Desktop shortcut ------------------------------------------------------------------
-// The user's desktop folder and the shortcut in it.
+// The user's desktop folder (as xdg-user-dir names it) and the shortcut in it.
 QString desktopFolder();
 QString desktopShortcutPath(const QString& folder);
 // The text of a .desktop file that starts the executable.
 QByteArray desktopEntry(const QString& executable);
 // Writes the shortcut (replacing one of the same name) and makes it executable, as
-// desktops ask of a launcher. False when the folder is missing or cannot be written.
+// desktops ask of a launcher; the folder is made when missing. False when it cannot be made
+// or written.
 bool createDesktopShortcut(const QString& folder, const QString& executable);
 
 }  // namespace brv

@@ -231,8 +231,9 @@ void frmPlayer::buildControls() {
   sldEQ[10]->setValue(32);
   sldEQ[10]->setGeometry(-3000 / kTwips, 406, 20, 118);  // never seen
   cmdReset = new QPushButton(QStringLiteral("reset"), this);
-  // Beside the last slider, above the frequencies, so it covers none of them.
-  cmdReset->setGeometry(256, 500, 34, 20);
+  // Beside the last slider, above the frequencies, so it covers none of them; as wide as the
+  // panel leaves, so that its caption fits without growing the whole window.
+  cmdReset->setGeometry(252, 500, 40, 20);
 
   // Without a usable sound device the song plays on silently and only the running clock
   // would show it; the line sits in the margin at the window's foot, EQ panel shown or not,

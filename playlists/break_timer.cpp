@@ -134,8 +134,8 @@ void BreakTimer::tick() {
   if (remaining < 0) {
     st.gBreakRunning = false;
     m_button->setText(kStart);
-    // The same form as before the break and after ending it by hand.
-    m_display->setText(breakTimeText(0));
+    // A break that ran out reads differently from one ended by hand ("0:00").
+    m_display->setText(QStringLiteral("00:00"));
     st.gBreakStart = QDateTime();
     m_timer->stop();
     return;

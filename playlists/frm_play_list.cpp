@@ -221,9 +221,8 @@ void frmPlayList::buildControls() {
   cmdSave->setEnabled(false);
   // The whole layout grows by the room its widest caption asks for.
   resize(twipsToPixels(kClientWidth), twipsToPixels(kMinClientHeight));
-  m_scale = captionScale(this, {{cmdBreak, QStringLiteral("Start Break Timer")},
-                                {cmdBreak, QStringLiteral("End Break Timer")}});
-  scaleLayout(this, m_scale);
+  m_scale = fitLayoutToCaptions(this, {{cmdBreak, QStringLiteral("Start Break Timer")},
+                                       {cmdBreak, QStringLiteral("End Break Timer")}});
   setFixedWidth(across(kClientWidth));
   setMinimumHeight(down(kMinClientHeight));
   resize(across(kClientWidth), down(kMinClientHeight));
@@ -295,6 +294,8 @@ void frmPlayList::load() {
     applyPlaylistWindowSettings(frameWindow(), Grid, s);
     playlistState().gBreakMinutes = s.breakMinutes;
   }
+  // An entry is a line of the grid's font high, as the list grids of the desktop draw it.
+  Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
   // The columns share what lies inside the grid's border, so that no sideways scroll bar shows.
   const int w = Grid->width() - 2 * Grid->frameWidth();
   const int col3 = w / 4;

@@ -27,10 +27,14 @@ PACKAGES=(
   libcurl4-openssl-dev python3-pyftpdlib
   # running under a virtual X server; opening documents in their own application
   xvfb xauth xdg-utils
+  # the user's desktop folder for the desktop shortcut
+  xdg-user-dirs
   # Word and Excel cue sheets: LibreOffice with its windows (not the -nogui builds, which
   # cannot open a document for editing), and the fonts Word documents are laid out in;
   # Writer also makes the shipped guide ReadMeFirst.doc at build time
   libreoffice-writer libreoffice-calc fonts-liberation2
+  # the desktops' usual default fonts: the windows' captions are tested under each of them
+  fonts-dejavu-core fonts-noto-core fonts-liberation fonts-cantarell
 )
 
 missing=()

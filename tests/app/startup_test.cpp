@@ -17,6 +17,7 @@
 #include "player/player_state.h"
 
 #include "support/fixed_clock.h"
+#include "support/first_start_folder.h"
 #include "support/scripted_message_box.h"
 #include "support/service_doubles.h"
 #include "support/temp_program_folder.h"
@@ -49,10 +50,7 @@ QByteArray shellCfg(qint32 height, qint32 left, qint32 top, qint32 width, qint32
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetStartupState();
-    resetShellState();
-    resetPlayerState();
-    resetLibraryState();
+    test::resetProgramState();
     setProgramEnder([this](int code) { ends.append(code); });
   }
   void TearDown() override { setProgramEnder({}); }

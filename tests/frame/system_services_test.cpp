@@ -6,6 +6,7 @@
 #include "support/temp_program_folder.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -104,7 +105,44 @@ TEST(SystemServices, TheDesktopShortcutStartsThisProgram) {
   file.close();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("\nExec=\"/a\\\\$b/100%%/c\"\n"));
-  EXPECT_FALSE(createDesktopShortcut(desktop.filePath(QStringLiteral("missing")), exe));
+  // A desktop folder not there yet is made; one that cannot be made fails.
+  ASSERT_TRUE(createDesktopShortcut(desktop.filePath(QStringLiteral("missing/Desktop")), exe));
+  EXPECT_TRUE(QFile::exists(desktop.filePath(QStringLiteral("missing/Desktop/Brevanto.desktop"))));
+  EXPECT_FALSE(createDesktopShortcut(path + QStringLiteral("/Desktop"), exe));
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value)
+      : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+ private:
+  const char* m_name;
+  bool m_had;
+  QByteArray m_old;
+};
+
+TEST(SystemServices, TheDesktopFolderIsTheOneTheUsersSettingsName) {
+  QTemporaryDir home;
+  const ScopedEnv homeEnv("HOME", home.path().toLocal8Bit());
+  const ScopedEnv configEnv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+  // No settings: the desktop folder is Desktop in the home, there or not.
+  EXPECT_EQ(desktopFolder(), home.filePath(QStringLiteral("Desktop")));
+
+  // A desktop in the user's language, not yet made.
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+  QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  dirs.close();
+  const QString folder = desktopFolder();
+  EXPECT_EQ(folder, home.filePath(QStringLiteral("Schreibtisch")));
+  ASSERT_TRUE(createDesktopShortcut(folder, QStringLiteral("/usr/bin/brevanto")));
+  EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Schreibtisch/Brevanto.desktop"))));
 }
 
 class OfficeVersion : public ::testing::Test {

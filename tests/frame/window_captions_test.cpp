@@ -47,6 +47,7 @@
 
 #include "support/drawn_caption.h"
 #include "support/fake_audio_player.h"
+#include "support/first_start_folder.h"
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
@@ -306,25 +307,9 @@ class WindowCaptionsTest : public ::testing::TestWithParam<int> {
     if (!expected.isEmpty()) {
       ASSERT_EQ(QFontInfo(font).family(), expected);
     }
-    resetStartupState();
-    resetShellState();
-    resetPlayerState();
-    resetLibraryState();
-    resetPlaylistState();
-    resetSongGridState();
-    resetOnlineState();
+    test::resetProgramState();
     setProgramEnder([](int) {});
-    QStringList failures;
-    ASSERT_TRUE(writeShippedDefaults(folder.file(QStringLiteral("\\default")), &failures));
-    SongRecord song;
-    song.Title = QStringLiteral("Rhythm of the Rain");
-    song.PartNo = QStringLiteral("RR 101");
-    TrackRecord track;
-    track.Description = QStringLiteral("Instrumental");
-    track.FileName = folder.file(QStringLiteral("\\rain.mp3"));
-    song.Tracks = {track};
-    folder.write(QStringLiteral("\\library.kel"), writeLibraryBytes({song}, kLibraryVersion));
-    folder.write(QStringLiteral("\\sheet.txt"), "Heads square thru four\r\n");
+    test::writeFirstStartFolder(folder);
     folder.write(QStringLiteral("\\sheet.htm"), "<html><body>Sides face, grand square</body></html>");
     installPlaylistServices();
     shell.reset(runStartup());
@@ -332,14 +317,7 @@ class WindowCaptionsTest : public ::testing::TestWithParam<int> {
   }
 
   void TearDown() override {
-    cueSheets().unloadAll();
-    unloadPlaylistWindow();
-    unloadPlayerWindow();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != shell.get()) w->deleteLater();
-    shell.reset();
-    QCoreApplication::processEvents();
-    setProgramEnder({});
+    test::closeProgram(shell);
     QApplication::setFont(m_font);
   }
 

@@ -85,7 +85,7 @@ TEST_F(BreakTimerTest, ABreakCountsDownAndRunsOut) {
   auto look = [&] { seen << button.text() + QLatin1Char('|') + display.text(); };
   runBreak(QStringLiteral("0.05"), {look, look, look, look, look});  // three seconds
   EXPECT_EQ(seen, (QStringList{"Start Break Timer|0:00", "End Break Timer|0:02", "End Break Timer|0:01",
-                               "End Break Timer|0:00", "Start Break Timer|0:00"}));
+                               "End Break Timer|0:00", "Start Break Timer|00:00"}));
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(playlistState().gBreakRunning);
   EXPECT_FALSE(timer.timer()->isActive());
@@ -104,7 +104,7 @@ TEST_F(BreakTimerTest, AHalfMinuteTextGivesHalfAMinuteAndEndStopsIt) {
 TEST_F(BreakTimerTest, AnEmptyBreakEndsAtTheSecondTick) {
   int ticks = 0;
   runBreak(QStringLiteral("0"), {[&] { ++ticks; }, [&] { ++ticks; }});
-  EXPECT_EQ(display.text(), QStringLiteral("0:00"));  // as before the break
+  EXPECT_EQ(display.text(), QStringLiteral("00:00"));  // ran out, not ended by hand
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(breakTimeText(75 * 60), QStringLiteral("75:00"));
   EXPECT_EQ(breakTimeText(245), QStringLiteral("4:05"));
