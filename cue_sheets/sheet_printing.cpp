@@ -68,6 +68,22 @@ void fillPageFields(QTextDocument* part, int page, int pages) {
   }
 }
 
+// The layout takes a paragraph's side margins and first-line indent in the printer's dots,
+// unlike every other length of the sheet (tab stops, spacing, tables, frames), which it scales
+// from the screen's 96 dots an inch.
+void scaleIndents(QTextDocument* document, qreal scale) {
+  QTextCursor edit(document);
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat f = block.blockFormat();
+    if (f.leftMargin() == 0 && f.rightMargin() == 0 && f.textIndent() == 0) continue;
+    f.setLeftMargin(f.leftMargin() * scale);
+    f.setRightMargin(f.rightMargin() * scale);
+    f.setTextIndent(f.textIndent() * scale);
+    edit.setPosition(block.position());
+    edit.setBlockFormat(f);
+  }
+}
+
 void layOut(QTextDocument* document, QPrinter* printer, qreal width, qreal height) {
   document->documentLayout()->setPaintDevice(printer);
   document->setDocumentMargin(0);
@@ -138,6 +154,9 @@ bool printSheetDocument(const QTextDocument& document, QPrinter* printer) {
   const qreal width = std::floor(std::max<qreal>(printable.width() / 4, printable.width() - left - right));
   const qreal height = printable.height() - top - bottom;
   const qreal gap = dpiY / 6;  // between the header or footer and the page's text
+  for (QTextDocument* part : {body.get(), header.get(), footer.get()}) {
+    if (part) scaleIndents(part, dpiX / 96);
+  }
 
   const auto partHeight = [&](QTextDocument* part) {
     if (!part) return qreal(0);
@@ -152,16 +171,20 @@ bool printSheetDocument(const QTextDocument& document, QPrinter* printer) {
   const int pages = body->pageCount();
   for (int page = 0; page < pages; ++page) {
     if (page > 0) printer->newPage();
-    for (QTextDocument* part : {header.get(), footer.get()}) {
-      if (!part) continue;
+    const auto drawEdge = [&](QTextDocument* part) {
+      if (!part) return;
       std::unique_ptr<QTextDocument> numbered(part->clone());
       fillPageFields(numbered.get(), page + 1, pages);
       layOut(numbered.get(), printer, width, -1);
       const qreal y = part == header.get() ? top : top + height - numbered->size().height();
       drawPart(painter, numbered.get(), QPointF(left, y), QRectF(QPointF(0, 0), numbered->size()));
-    }
+    };
+    // In reading order, so that a reader of the printed file meets the footer last.
+    drawEdge(header.get());
+    // The page's lines only: a line that touches the page's edge belongs to the page beside.
     drawPart(painter, body.get(), QPointF(left, top + headerHeight - page * bodyHeight),
-             QRectF(0, page * bodyHeight, width, bodyHeight));
+             QRectF(0, page * bodyHeight + 0.5, width, bodyHeight - 1));
+    drawEdge(footer.get());
   }
   painter.end();
   return true;

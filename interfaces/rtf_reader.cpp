@@ -553,8 +553,16 @@ class RtfReader {
       f.setProperty(kSheetPartProperty, static_cast<int>(part));
       if (atStart) f.setBottomMargin(8);
       else f.setTopMargin(12);
+      // The frame takes the place of the block it goes before; that block keeps its format.
+      const QTextBlockFormat kept = at.blockFormat();
       QTextFrame* frame = at.insertFrame(f);
       frame->firstCursorPosition().insertFragment(QTextDocumentFragment(text));
+      if (atStart) {
+        QTextCursor after = frame->lastCursorPosition();
+        after.movePosition(QTextCursor::NextBlock);
+        after.setBlockFormat(kept);
+        QTextCursor(m_document).setBlockFormat(QTextBlockFormat());
+      }
     };
     put(m_header.get(), SheetPart::Header, true);
     put(m_notes.get(), SheetPart::Notes, false);
