@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/first_start.h"
 #include "app/program_links.h"
 #include "cue_sheets/cue_sheet_services.h"
 #include "frame/error_report.h"
@@ -8,6 +9,7 @@
 #include "frame/session_end.h"
 #include "frame/startup_state.h"
 #include "frame/trace_log.h"
+#include "frame/unfinished_writes.h"
 #include "frame/windows_services.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/brv_error.h"
@@ -19,6 +21,7 @@
 #include "interfaces/paths.h"
 #include "library/data_operations.h"
 #include "library/import_state.h"
+#include "library/last_used_file.h"
 #include "library_window/frm_shell.h"
 #include "library_window/room_links.h"
 #include "library_window/shell_state.h"
@@ -195,6 +198,7 @@ frmShell* StartupRun::run() {
       traceGap(QStringLiteral("initialize and autobackup datafile"));
       frame.gDataFile = frame.path(QStringLiteral("\\library.kel"));
       roomLinks().AutoBackup(frame.gDataFile);
+      removeUnfinishedWrites();
 
       at("Could process EQ hash| frmSplash_load|");
       traceGap(QStringLiteral("EQHashvalues"));
@@ -204,6 +208,7 @@ frmShell* StartupRun::run() {
       traceGap(QStringLiteral("Read datafile"));
       roomLinks().DataFileRead();
       createEqMarkIfMissing();
+      reportOddLastUsedFile();
       reached(Reached::Library);
 
       at("Could Not initialize timing values| frmSplash_load|");
@@ -262,6 +267,7 @@ frmShell* StartupRun::run() {
       m_shell->show();
       frame.gStarting = false;
       songGridServices().show();
+      fitShippedPlaces(m_shell);
     });
     return m_shell;
   } catch (const SessionEnded&) {

@@ -62,6 +62,8 @@ AudioEngine::AudioEngine(AudioUse use, AudioEngineOptions options, QObject* pare
 }
 
 AudioEngine::~AudioEngine() {
+  if (m_pendingLoad) m_pendingLoad->store(true);
+  joinFinishedOpeners(true);
   m_watchdog.stop();
   m_output.reset();
   m_decoder.reset();
@@ -81,6 +83,8 @@ void AudioEngine::releaseSong() {
   m_shared.transport.store(int(Transport::Stopped));
   m_shared.epoch.fetch_add(1);
   ++m_loadGeneration;
+  if (m_pendingLoad) m_pendingLoad->store(true);
+  m_pendingLoad.reset();
   m_decoder.reset();
   m_bpm.reset();
   m_chain->setTrack(nullptr);
@@ -92,18 +96,57 @@ void AudioEngine::releaseSong() {
 qint32 AudioEngine::LoadSound(const QString& path) {
   releaseSong();
   TrackDecoder::Opening opening = TrackDecoder::open(path);
-  if (!opening.decoder) {
-    m_lastError = opening.error;
-    trace(QStringLiteral("Audio file could not be loaded (%1): %2 | ampErr:%3")
-                   .arg(path, opening.detail)
-                   .arg(opening.error));
+  return takeOpening(path, std::move(opening.decoder), opening.error, opening.detail);
+}
+
+qint32 AudioEngine::takeOpening(const QString& path, std::unique_ptr<TrackDecoder> decoder, AudioError error,
+                                const QString& detail) {
+  if (!decoder) {
+    m_lastError = error;
+    trace(QStringLiteral("Audio file could not be loaded (%1): %2 | ampErr:%3").arg(path, detail).arg(error));
     return -1;
   }
-  m_decoder = std::move(opening.decoder);
+  m_decoder = std::move(decoder);
   m_chain->setTrack(m_decoder->store());
   m_path = path;
   m_lastError = AudioOk;
   return 0;
+}
+
+void AudioEngine::BeginLoadSound(const QString& path) {
+  releaseSong();
+  joinFinishedOpeners(false);
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  m_pendingLoad = cancel;
+  const quint32 generation = m_loadGeneration;
+  // The file is opened and its beginning decoded on a thread of its own, so that a slow or
+  // huge file holds up nothing here; the answer comes back as an event, and one that a later
+  // load or a close made stale is dropped (its decoder stops, as it was given up).
+  std::thread opener([this, path, cancel, done, generation] {
+    auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel));
+    QMetaObject::invokeMethod(
+        this,
+        [this, path, generation, opening] {
+          if (generation != m_loadGeneration || !m_pendingLoad) return;
+          m_pendingLoad.reset();
+          emit SoundLoaded(takeOpening(path, std::move(opening->decoder), opening->error, opening->detail));
+        },
+        Qt::QueuedConnection);
+    done->store(true);
+  });
+  m_openers.push_back({std::move(opener), std::move(done)});
+}
+
+void AudioEngine::joinFinishedOpeners(bool all) {
+  for (auto it = m_openers.begin(); it != m_openers.end();) {
+    if (all || it->done->load()) {
+      it->thread.join();
+      it = m_openers.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void AudioEngine::CloseSound() { releaseSong(); }

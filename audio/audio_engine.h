@@ -6,8 +6,12 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace brv::audio {
 
@@ -39,6 +43,8 @@ class AudioEngine final : public AudioPlayer {
 
   qint32 InitializePlayers(qint16 soundCard) override;
   qint32 LoadSound(const QString& path) override;
+  void BeginLoadSound(const QString& path) override;
+  bool loadPending() const override { return m_pendingLoad != nullptr; }
   void PlaySound() override;
   void PauseSound() override;
   void StopSound() override;
@@ -74,12 +80,20 @@ class AudioEngine final : public AudioPlayer {
     return m_shared.seekApplied.load() != m_shared.seekRequest.load();
   }
   QString decodeProblem() const;
+  // Loads begun whose opening has not yet answered, given up ones too.
+  int openingsUnderWay() const {
+    return int(std::count_if(m_openers.begin(), m_openers.end(), [](const Opener& o) { return !o.done->load(); }));
+  }
   // Blocks the output has asked for: once two more have begun, the first has been rendered
   // whole, with every change made before it was asked for.
   quint32 blocksBegun() const { return m_shared.renders.load(std::memory_order_acquire); }
 
  private:
   void releaseSong();
+  // Puts an opened file in place, or traces why it did not open: LoadSound's result.
+  qint32 takeOpening(const QString& path, std::unique_ptr<TrackDecoder> decoder, AudioError error,
+                     const QString& detail);
+  void joinFinishedOpeners(bool all);
   void requestSeek(qint64 frame);
   bool ensureOutput();
   void openOutput();
@@ -96,6 +110,13 @@ class AudioEngine final : public AudioPlayer {
   std::unique_ptr<AudioOutput> m_output;
   bool m_outputRunning = false;
   std::unique_ptr<TrackDecoder> m_decoder;
+  // A load begun and not yet in place: set to give it up.
+  std::shared_ptr<std::atomic<bool>> m_pendingLoad;
+  struct Opener {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Opener> m_openers;
   std::unique_ptr<BpmJob> m_bpm;
   QString m_path;
   QTimer m_watchdog;

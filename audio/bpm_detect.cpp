@@ -18,13 +18,22 @@ constexpr int kFrame = kOnsetFrame;
 constexpr int kBlockFrames = 16384;
 // The tracker's first values come from a window that is not yet full.
 constexpr size_t kSkip = 2;
-// Below this the beat positions stand out no more than they do in noise.
-constexpr double kLeastSalience = 2.0;
 // What callers and cuers dance to.
 constexpr double kSlowest = 80, kFastest = 150;
-// A beat whose midpoints are this strong is half of the beat being danced to; a beat whose
-// every other one is this weak is twice it.
-constexpr double kStrongMidpoint = 0.45, kWeakAlternate = 0.6;
+// A beat whose midpoints are this strong is half of the beat being danced to.
+constexpr double kStrongMidpoint = 0.45;
+// The kick and the bass strike every beat: every other beat below 150 Hz at least this strong
+// against its neighbours. Above the danced range the beat is halved unless they do; a beat
+// up to kHalfFastDance is doubled where they strike its midpoints this strongly.
+constexpr double kEveryBeat = 0.6;
+constexpr double kHalfFastDance = 90;
+// Sound that changes less than this against its own loudness holds still: a steady tone.
+constexpr double kLeastRise = 0.01;
+// Below this the onsets repeat at the beat no more than they do in noise or speech.
+constexpr double kLeastPeriodicity = 0.05;
+// The tracker follows the rise and the complex difference together unless it follows the
+// complex difference alone this much more regularly (strings that swell into each beat).
+constexpr double kMoreRegular = 0.2;
 // Beat-to-beat tempos this close belong to one stretch of the song.
 constexpr double kSameTempo = 0.025;
 
@@ -55,44 +64,145 @@ bool feed(OnsetCurve& curve, const PcmStore& store, const std::atomic<bool>& can
   }
 }
 
-// The strongest onset value within one step of a position.
-double peakAt(const std::vector<double>& df, double position) {
+// The strongest onset value within `reach` steps of a position.
+double peakAt(const std::vector<double>& df, double position, int reach = 1) {
   const auto centre = qint64(std::lround(position));
   double best = 0;
-  for (qint64 i = centre - 1; i <= centre + 1; ++i) {
+  for (qint64 i = centre - reach; i <= centre + reach; ++i) {
     if (i >= 0 && i < qint64(df.size())) best = std::max(best, df[size_t(i)]);
   }
   return best;
 }
 
-float tempoOfOnsets(std::vector<double> df) {
-  if (df.size() <= kSkip + 4 * kFrame) return 0;  // a few seconds at least
-  df.erase(df.begin(), df.begin() + kSkip);
-  double mean = 0;
-  for (double v : df) mean += v;
-  mean /= double(df.size());
-  if (!(mean > 1e-9)) return 0;  // silence
+double meanOf(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / double(v.size());
+}
 
-  const std::vector<double> beats = trackBeats(df);
-  if (beats.size() < 9) return 0;
+// The median beat-to-beat step, and the share of steps within 5 % of it.
+struct Steps {
+  double median = 0;
+  double regular = 0;
+};
 
-  double onBeats = 0, midpoints = 0, even = 0, odd = 0;
-  for (size_t k = 0; k + 1 < beats.size(); ++k) {
-    const double at = peakAt(df, beats[k]);
-    onBeats += at;
-    (k % 2 ? odd : even) += at;
-    midpoints += peakAt(df, (beats[k] + beats[k + 1]) / 2);
+Steps stepsOf(const std::vector<double>& beats) {
+  std::vector<double> step;
+  for (size_t k = 0; k + 1 < beats.size(); ++k) step.push_back(beats[k + 1] - beats[k]);
+  if (step.empty()) return {};
+  std::vector<double> sorted = step;
+  std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 2), sorted.end());
+  Steps out{sorted[sorted.size() / 2], 0};
+  for (double d : step) out.regular += std::fabs(d / out.median - 1) < 0.05;
+  out.regular /= double(step.size());
+  return out;
+}
+
+// How strongly the onsets repeat at the beat period and its first multiples: the normalised
+// autocorrelation of the curve's peaks above their own quarter-second surroundings. A pad that
+// swells or a voice that rises and falls is taken away with the surroundings.
+double periodicity(const std::vector<double>& df, double period) {
+  constexpr size_t kAround = 21;
+  const size_t n = df.size();
+  std::vector<double> sums(n + 1, 0.0), peaks(n);
+  for (size_t i = 0; i < n; ++i) sums[i + 1] = sums[i] + df[i];
+  for (size_t i = 0; i < n; ++i) {
+    const size_t from = i >= kAround ? i - kAround : 0, to = std::min(n, i + kAround + 1);
+    peaks[i] = std::max(0.0, df[i] - (sums[to] - sums[from]) / double(to - from));
   }
-  const double count = double(beats.size() - 1);
-  if (onBeats / count / mean < kLeastSalience) return 0;  // no beat stands out: no tempo
+  const double mean = meanOf(peaks);
+  double energy = 0;
+  for (double& p : peaks) {
+    p -= mean;
+    energy += p * p;
+  }
+  if (!(energy > 0)) return 0;
+  auto at = [&](size_t lag) {
+    double sum = 0;
+    for (size_t i = 0; i + lag < n; ++i) sum += peaks[i] * peaks[i + lag];
+    return sum / energy;
+  };
+  double sum = 0;
+  for (int k = 1; k <= 4; ++k) {
+    const auto lag = size_t(std::lround(k * period));
+    sum += std::max({at(lag - 1), at(lag), at(lag + 1)});
+  }
+  return sum / 4;
+}
 
+// Every other beat against its neighbours in an onset curve: 1 when all beats are alike.
+double alternateOf(const std::vector<double>& df, const std::vector<double>& beats, int reach = 1) {
+  double even = 0, odd = 0;
+  for (size_t k = 0; k + 1 < beats.size(); ++k) (k % 2 ? odd : even) += peakAt(df, beats[k], reach);
+  return std::min(even, odd) / std::max(std::max(even, odd), 1e-12);
+}
+
+// The mean onset value on the beats against the mean of the whole curve.
+double salience(const std::vector<double>& df, const std::vector<double>& beats) {
+  double on = 0;
+  for (double b : beats) on += peakAt(df, b);
+  const double mean = meanOf(df);
+  return beats.empty() || !(mean > 0) ? 0 : on / double(beats.size()) / mean;
+}
+
+// The main body's tempo of beats given as onset positions.
+double tempoOf(const std::vector<double>& beats) {
   std::vector<double> seconds;
   seconds.reserve(beats.size());
   for (double b : beats) seconds.push_back(b * kStep / kRate);
-  const double tracked = mainBodyTempo(seconds);
+  return mainBodyTempo(seconds);
+}
+
+float tempoOfOnsets(OnsetCurve& curve) {
+  std::vector<double>& complex = curve.values;
+  if (complex.size() <= kSkip + 4 * kFrame) return 0;  // a few seconds at least
+  for (std::vector<double>* v : {&complex, &curve.flux, &curve.lowFlux}) v->erase(v->begin(), v->begin() + kSkip);
+  const double complexMean = meanOf(complex), fluxMean = meanOf(curve.flux);
+  if (!(complexMean > 1e-9) || !(fluxMean > 0)) return 0;                 // silence
+  if (!(curve.fluxTotal > kLeastRise * curve.levelTotal)) return 0;        // a held tone
+  std::vector<double> both(std::min(complex.size(), curve.flux.size()));
+  for (size_t i = 0; i < both.size(); ++i) both[i] = complex[i] / complexMean + curve.flux[i] / fluxMean;
+
+  std::vector<double> beats = trackBeats(both);
+  Steps steps = stepsOf(beats);
+  const std::vector<double>* df = &both;
+  {
+    std::vector<double> alone = trackBeats(complex);
+    const Steps aloneSteps = stepsOf(alone);
+    if (aloneSteps.regular > steps.regular + kMoreRegular) {
+      beats = std::move(alone);
+      steps = aloneSteps;
+      df = &complex;
+    }
+  }
+  if (beats.size() < 9) return 0;
+  const double repeats = periodicity(*df, steps.median);
+  if (repeats < kLeastPeriodicity) return 0;  // no beat repeats: no tempo
+
+  BeatAccents accents;
+  double onBeats = 0, midpoints = 0, lowBeats = 0, lowMidpoints = 0;
+  for (size_t k = 0; k + 1 < beats.size(); ++k) {
+    const double middle = (beats[k] + beats[k + 1]) / 2;
+    onBeats += peakAt(*df, beats[k]);
+    midpoints += peakAt(*df, middle);
+    // A kick's low rise lands up to a few steps from the beat placed on the whole sound.
+    lowBeats += peakAt(curve.lowFlux, beats[k], 3);
+    lowMidpoints += peakAt(curve.lowFlux, middle, 3);
+  }
+  accents.offBeat = midpoints / std::max(onBeats, 1e-12);
+  accents.lowAlternate = alternateOf(curve.lowFlux, beats, 3);
+  accents.lowMidpoint = lowMidpoints / std::max(lowBeats, 1e-12);
+  const double tracked = tempoOf(beats);
   if (tracked <= 0) return 0;
-  const double alternate = std::min(even, odd) / std::max(std::max(even, odd), 1e-12);
-  return float(danceTempo(tracked, midpoints / onBeats, alternate));
+  // Outside the danced range, the tracker kept to every second beat, or to two of every three
+  // (the half bar of a waltz): each is followed again and the one whose beats meet the
+  // stronger onsets is the music's.
+  if (tracked < kSlowest - 0.5 || tracked > kFastest + 0.5) {
+    const double octave = tracked < kSlowest ? 2 : 0.5;
+    accents.threeForTwo = salience(*df, trackBeats(*df, tracked * (octave > 1 ? 1.5 : 2.0 / 3))) >
+                          salience(*df, trackBeats(*df, tracked * octave));
+  }
+  return float(danceTempo(tracked, accents));
 }
 
 }  // namespace
@@ -125,24 +235,37 @@ double mainBodyTempo(const std::vector<double>& beatSeconds) {
       from = i;
     }
   }
-  // Over the whole stretch, the beats' own placement errors divide away; a step that spans
-  // a missed beat counts as the beats it spans.
-  double beats = 0;
-  for (size_t i = bestFrom; i < bestFrom + bestLength; ++i) beats += std::max(1.0, std::round(step[i] / local[i]));
-  const double span = beatSeconds[bestFrom + bestLength] - beatSeconds[bestFrom];
-  return span > 0 ? 60.0 * beats / span : 0;
+  // Over the whole stretch the beats' own placement errors even out: the tempo is the slope
+  // of a straight line through the beat times against their count, a step that spans a
+  // missed beat counting as the beats it spans, so that no single beat at either end decides.
+  double index = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+  for (size_t i = bestFrom; i <= bestFrom + bestLength; ++i) {
+    if (i > bestFrom) index += std::max(1.0, std::round(step[i - 1] / local[i - 1]));
+    const double t = beatSeconds[i] - beatSeconds[bestFrom];
+    sumX += index;
+    sumY += t;
+    sumXX += index * index;
+    sumXY += index * t;
+  }
+  const double count = double(bestLength + 1);
+  const double spread = sumXX - sumX * sumX / count;
+  const double slope = spread > 0 ? (sumXY - sumX * sumY / count) / spread : 0;
+  return slope > 0 ? 60.0 / slope : 0;
 }
 
-double danceTempo(double tracked, double offBeat, double alternate) {
-  if (tracked < kSlowest && offBeat >= kStrongMidpoint) return tracked * 2;
-  if (tracked > kFastest && alternate <= kWeakAlternate) return tracked / 2;
+double danceTempo(double tracked, const BeatAccents& accents) {
+  const double step = accents.threeForTwo ? 1.5 : 2;
+  if (tracked < kSlowest - 0.5) return accents.offBeat >= kStrongMidpoint ? tracked * step : tracked;
+  if (tracked > kFastest + 0.5) return accents.lowAlternate >= kEveryBeat ? tracked : tracked / step;
+  // Half of a fast dance: the kick strikes midway between the beats as it does on them.
+  if (tracked < kHalfFastDance + 0.5 && accents.lowMidpoint >= kEveryBeat) return tracked * 2;
   return tracked;
 }
 
 float detectBpm(const PcmStore& store, const std::atomic<bool>& cancel) {
   OnsetCurve curve;
   if (!feed(curve, store, cancel)) return 0;
-  return tempoOfOnsets(std::move(curve.values));
+  return tempoOfOnsets(curve);
 }
 
 BpmJob::BpmJob(std::shared_ptr<PcmStore> store, std::function<void(float)> done) {

@@ -1,7 +1,9 @@
 // BPM detection. Without arguments: dance music of known tempo (General-MIDI songs rendered
-// with the program's own MIDI path, as WAV and MP3, two minutes each, and a tone and noise
-// that have no beat), measured by the engine and by `aubio tempo FILE`, with the wall and
-// processor times of each and the count of exact results.
+// with the program's own MIDI path, as WAV and MP3, two minutes each; the produced corpus of
+// pad waltzes, mastered dense mixes, fast dances and a patter intro in both SoundFonts, as
+// MP3; and a tone, noise, silence and speech that have no beat), measured by the engine, by
+// `aubio tempo FILE` and by bpm-tools' `bpm` (fed by sox, as its own tagger feeds it), with
+// the wall and processor times of each and the count of exact results.
 // With arguments: one line per audio file, FILE<TAB>DURATION_MS<TAB>BPM<TAB>STORED, STORED being
 // the whole BPM the library stores for it (0: no tempo found, nothing is stored).
 #include "frame/frame_state.h"
@@ -72,27 +74,42 @@ Measure measure(const QString& path) {
   return m;
 }
 
-// aubio's own measurement and the times it takes.
+// Another tool's measurement and the times it takes.
 struct Theirs {
   double bpm = 0;
   double ms = 0;
   double cpuMs = 0;
 };
 
-Theirs aubioBpm(const QString& file) {
+// The first number of what a program prints that the pattern finds.
+Theirs run(const QString& program, const QStringList& args, const QString& pattern) {
   QProcess p;
   QElapsedTimer t;
   t.start();
   const double cpuFrom = cpuMs(RUSAGE_CHILDREN);
-  p.start(QStringLiteral("aubio"), {QStringLiteral("tempo"), file});
+  p.start(program, args);
   p.waitForFinished(120000);
   Theirs theirs;
   theirs.ms = double(t.nsecsElapsed()) / 1e6;
   theirs.cpuMs = cpuMs(RUSAGE_CHILDREN) - cpuFrom;
   const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-  const auto match = QRegularExpression(QStringLiteral("([0-9.]+) bpm")).match(out);
+  const auto match = QRegularExpression(pattern).match(out);
   if (match.hasMatch()) theirs.bpm = match.captured(1).toDouble();
   return theirs;
+}
+
+Theirs aubioBpm(const QString& file) {
+  return run(QStringLiteral("aubio"), {QStringLiteral("tempo"), file}, QStringLiteral("([0-9.]+) bpm"));
+}
+
+// bpm reads raw 32-bit float mono at 44.1 kHz; times include the decoding sox does for it.
+Theirs bpmToolsBpm(const QString& file) {
+  const QString quoted = QStringLiteral("'") + QString(file).replace(QStringLiteral("'"), QStringLiteral("'\\''")) +
+                         QStringLiteral("'");
+  return run(QStringLiteral("sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("sox -V1 %1 -t raw -r 44100 -e float -b 32 -c 1 - | bpm").arg(quoted)},
+             QStringLiteral("^\\s*([0-9.]+)"));
 }
 
 // The song editor's measurement of a four-minute MP3, as the editor asks for it: from the
@@ -149,38 +166,51 @@ int main(int argc, char** argv) {
   std::vector<Track> tracks;
   std::printf("making the dance music...\n");
   std::fflush(stdout);
-  for (const test::DanceSong& song : test::danceCorpus(120)) {
+  const std::vector<test::DanceSong> plain = test::danceCorpus(120), produced = test::producedCorpus(120);
+  if (!test::prepareDanceFiles(plain, dir.path()) || !test::prepareDanceFiles(produced, dir.path())) return 1;
+  for (const test::DanceSong& song : plain) {
     const QStringList made = test::danceFiles(song, dir.path());
-    if (made.size() != 2) return 1;
     tracks.push_back({song.name + QStringLiteral(".wav"), made[0], song.storedBpm});
     tracks.push_back({song.name + QStringLiteral(".mp3"), made[1], song.storedBpm});
   }
+  for (const test::DanceSong& song : produced) {
+    tracks.push_back({song.name + QStringLiteral(".mp3"), test::danceFiles(song, dir.path())[1], song.storedBpm});
+  }
   tracks.push_back({QStringLiteral("tone.wav"), test::steadyToneWav(dir.path()), 0});
   tracks.push_back({QStringLiteral("noise.wav"), test::noiseWav(dir.path()), 0});
-  int oursExact = 0, theirsExact = 0;
-  double oursMs = 0, oursCpu = 0, theirsMs = 0, theirsCpu = 0;
-  std::printf("%-18s %5s | %7s %6s %8s %8s | %7s %6s %8s %8s\n", "track", "true", "ours", "stored", "wall ms",
-              "CPU ms", "aubio", "whole", "wall ms", "CPU ms");
+  tracks.push_back({QStringLiteral("silence.wav"), test::silenceWav(dir.path()), 0});
+  tracks.push_back({QStringLiteral("speech.wav"), test::speechWav(dir.path()), 0});
+  // A tool that finds a tempo in sound without a beat counts as wrong there.
+  struct Totals {
+    int exact = 0;
+    double ms = 0, cpuMs = 0;
+    void add(int whole, int truth, double wall, double cpu) {
+      exact += whole == truth;
+      ms += wall;
+      cpuMs += cpu;
+    }
+  } ours, aubio, bpmTools;
+  std::printf("%-26s %5s | %7s %6s %7s %7s | %7s %6s %7s %7s | %7s %6s %7s %7s\n", "track", "true", "ours", "stored",
+              "wall ms", "CPU ms", "aubio", "whole", "wall ms", "CPU ms", "bpm", "whole", "wall ms", "CPU ms");
   for (const Track& t : tracks) {
-    const Measure ours = measure(t.file);
-    const Theirs theirs = aubioBpm(t.file);
-    const int stored = storedOf(ours);
-    const int theirsWhole = int(std::lround(theirs.bpm));
-    oursExact += stored == t.bpm;
-    theirsExact += theirsWhole == t.bpm;
-    oursMs += ours.ms;
-    oursCpu += ours.cpuMs;
-    theirsMs += theirs.ms;
-    theirsCpu += theirs.cpuMs;
-    std::printf("%-18s %5d | %7.2f %6d %8.0f %8.0f | %7.2f %6d %8.0f %8.0f%s\n", qPrintable(t.name), t.bpm,
-                double(ours.bpm), stored, ours.ms, ours.cpuMs, theirs.bpm, theirsWhole, theirs.ms, theirs.cpuMs,
-                stored == t.bpm ? "" : "  MISS");
+    const Measure m = measure(t.file);
+    const Theirs a = aubioBpm(t.file), b = bpmToolsBpm(t.file);
+    const int stored = storedOf(m), aWhole = int(std::lround(a.bpm)), bWhole = int(std::lround(b.bpm));
+    ours.add(stored, t.bpm, m.ms, m.cpuMs);
+    aubio.add(aWhole, t.bpm, a.ms, a.cpuMs);
+    bpmTools.add(bWhole, t.bpm, b.ms, b.cpuMs);
+    std::printf("%-26s %5d | %7.2f %6d %7.0f %7.0f | %7.2f %6d %7.0f %7.0f | %7.2f %6d %7.0f %7.0f%s\n",
+                qPrintable(t.name), t.bpm, double(m.bpm), stored, m.ms, m.cpuMs, a.bpm, aWhole, a.ms, a.cpuMs, b.bpm,
+                bWhole, b.ms, b.cpuMs, stored == t.bpm ? "" : "  MISS");
   }
-  std::printf("exact: ours %d of %zu, aubio tempo %d of %zu\n", oursExact, tracks.size(), theirsExact, tracks.size());
-  std::printf("time: ours %.0f ms wall, %.0f ms CPU; aubio tempo %.0f ms wall, %.0f ms CPU\n", oursMs, oursCpu,
-              theirsMs, theirsCpu);
+  const size_t n = tracks.size();
+  std::printf("exact: ours %d of %zu, aubio tempo %d of %zu, bpm %d of %zu\n", ours.exact, n, aubio.exact, n,
+              bpmTools.exact, n);
+  std::printf("time: ours %.0f ms wall, %.0f ms CPU; aubio tempo %.0f ms wall, %.0f ms CPU; bpm (with sox) %.0f ms "
+              "wall, %.0f ms CPU\n",
+              ours.ms, ours.cpuMs, aubio.ms, aubio.cpuMs, bpmTools.ms, bpmTools.cpuMs);
   editorMeasurement(dir.path());
   std::printf("[targets: every track exact, ours no slower than aubio tempo] %s\n",
-              oursExact == int(tracks.size()) && oursMs <= theirsMs ? "met" : "missed");
+              ours.exact == int(n) && ours.ms <= aubio.ms ? "met" : "missed");
   return 0;
 }

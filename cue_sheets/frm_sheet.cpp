@@ -61,6 +61,8 @@ void frmSheet::resizeEvent(QResizeEvent* event) {
 
 void frmSheet::activated() { rtbSheet->viewport()->update(); }
 
+QAbstractScrollArea* frmSheet::sheetView() const { return rtbSheet; }
+
 void frmSheet::layoutControls() {
   if (m_layout) return;
   // A window too small for the text keeps the text box's last size.

@@ -29,6 +29,7 @@ class frmSheet : public ViewerWindow {
   void resizeEvent(QResizeEvent* event) override;
   void onPrint() override { PrintSheet(); }
   void activated() override;
+  QAbstractScrollArea* sheetView() const override;
 
  private:
   void layoutControls();

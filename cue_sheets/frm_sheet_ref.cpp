@@ -2,9 +2,11 @@
 
 #include "cue_sheets/cue_sheet_state.h"
 #include "cue_sheets/sheet_browser.h"
+#include "cue_sheets/sheet_key_relay.h"
 #include "cue_sheets/viewer_window.h"
 #include "frame/frame_state.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +29,14 @@ frmSheetRef::frmSheetRef(QWidget* parent)
   cmdPrint->resize(ViewerWindow::kPrintWidth, ViewerWindow::kPrintHeight);
   connect(cmdPrint, &QPushButton::clicked, this, &frmSheetRef::PrintSheet);
   resize(kBuiltInSize);
+  // No focus box: the sheet keeps the keyboard, and the relay takes the player's keys first.
+  m_keys = new SheetKeyRelay(this, nullptr);
+  m_keys->sheet = [this] { return qobject_cast<QAbstractScrollArea*>(brwSheet->currentWidget()); };
+  m_keys->bringToFront = [this] {
+    frameWindow()->raise();
+    frameWindow()->activateWindow();
+    brwSheet->currentWidget()->setFocus();
+  };
 }
 
 frmSheetRef::~frmSheetRef() = default;

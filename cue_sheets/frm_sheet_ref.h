@@ -8,6 +8,7 @@ class QPushButton;
 namespace brv {
 
 class SheetBrowser;
+class SheetKeyRelay;
 
 // The reference viewer for the call lists and definitions: one window in the main window's
 // area, apart from the cue-sheet viewers. Closing it only hides it while the program runs.
@@ -23,6 +24,8 @@ class frmSheetRef : public QWidget {
   void load();
   void showViewer();
   void PrintSheet();
+  // The player's hot keys, from the sheet after a click into it, as in the cue-sheet viewers.
+  SheetKeyRelay* keys() const { return m_keys; }
 
   // 1 or 2 as the caller gives it; 0 until the first reference file is shown.
   qint32 placementMode = 0;
@@ -37,6 +40,7 @@ class frmSheetRef : public QWidget {
   void layoutControls();
   void placeAtBuiltIn();
   QWidget* m_frame = nullptr;
+  SheetKeyRelay* m_keys;
   bool m_placed = false;
   bool m_layout = false;
 };

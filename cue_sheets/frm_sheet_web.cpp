@@ -15,6 +15,7 @@
 #include "library/library_grid.h"
 #include "library/library_state.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,5 +124,9 @@ void frmSheetWeb::downloadComplete() {
 }
 
 void frmSheetWeb::PrintSheet() { printBrowserSheet(brwSheet, this, false); }
+
+QAbstractScrollArea* frmSheetWeb::sheetView() const {
+  return qobject_cast<QAbstractScrollArea*>(brwSheet->currentWidget());
+}
 
 }  // namespace brv

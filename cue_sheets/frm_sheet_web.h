@@ -25,6 +25,7 @@ class frmSheetWeb : public ViewerWindow {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void onPrint() override { PrintSheet(); }
+  QAbstractScrollArea* sheetView() const override;
 
  private:
   void layoutControls();

@@ -14,6 +14,7 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -221,6 +222,10 @@ void FMainApplication::editDocument() {
 }
 
 void FMainApplication::activated() { refreshIfSaved(); }
+
+QAbstractScrollArea* FMainApplication::sheetView() const {
+  return qobject_cast<QAbstractScrollArea*>(oFramer->currentWidget());
+}
 
 void FMainApplication::onPrint() {
   if (m_file.isEmpty()) {

@@ -66,6 +66,7 @@ class FMainApplication : public ViewerWindow {
   void closeEvent(QCloseEvent* event) override;
   void onPrint() override;
   void activated() override;
+  QAbstractScrollArea* sheetView() const override;
 
  private:
   enum class Shown { Yes, Failed, Replaced };

@@ -1,17 +1,14 @@
 #include "cue_sheets/viewer_window.h"
 
 #include "cue_sheets/cue_sheet_services.h"
-#include "frame/key_codes.h"
+#include "cue_sheets/sheet_key_relay.h"
 #include "frame/windows_services.h"
-#include "player/player_services.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSlider>
 
 namespace brv {
 
@@ -30,7 +27,13 @@ ViewerWindow::ViewerWindow(bool onTop, const QString& name, QWidget* parent)
   txtFocusGhost = new QLineEdit(this);
   txtFocusGhost->setObjectName(QStringLiteral("txtFocusGhost"));
   txtFocusGhost->setGeometry(-2000, -2000, 20, 20);
-  txtFocusGhost->installEventFilter(this);
+  m_keys = new SheetKeyRelay(this, txtFocusGhost);
+  m_keys->sheet = [this] { return sheetView(); };
+  m_keys->bringToFront = [this] {
+    frameWindow()->raise();
+    frameWindow()->activateWindow();
+    txtFocusGhost->setFocus();
+  };
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -85,49 +88,8 @@ void ViewerWindow::mousePressEvent(QMouseEvent* event) {
   txtFocusGhost->setFocus();
 }
 
-bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtFocusGhost) {
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      const int code = windowsKeyCode(key);
-      if (code != 0) relayKeyDown(code, modifierMask(key->modifiers()));
-      return true;  // the focus box never collects text
-    }
-    if (event->type() == QEvent::KeyRelease) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat()) RelayReleaseKey(windowsKeyCode(key));
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-bool ViewerWindow::relayKeyDown(int keyCode, int shift) {
-  if (shift == 0) return PlayerKey(keyCode, shift);
-  switch (keyCode) {
-    case vk::Shift: return false;
-    case 'T':
-    case 'P':
-    case 'V':
-    case 'F':
-    case 'R': return playerServices().focusShownControl(keyCode);
-    case 'B': return false;
-    case 'Q':
-      frameWindow()->raise();
-      frameWindow()->activateWindow();
-      txtFocusGhost->setFocus();
-      return true;
-    default: return PlayerKey(keyCode, shift);
-  }
-}
-
-bool ViewerWindow::PlayerKey(int keyCode, int shift) {
-  if (keyCode == vk::F12) return false;  // the break timer is the playlist's, not the viewers'
-  return playerServices().PlayerKey(keyCode, shift);
-}
-
-bool ViewerWindow::RelayReleaseKey(int keyCode) {
-  return playerServices().endHeldWind(keyCode);
-}
+bool ViewerWindow::relayKeyDown(int keyCode, int shift) { return m_keys->relayKeyDown(keyCode, shift); }
+bool ViewerWindow::PlayerKey(int keyCode, int shift) { return m_keys->PlayerKey(keyCode, shift); }
+bool ViewerWindow::RelayReleaseKey(int keyCode) { return m_keys->RelayReleaseKey(keyCode); }
 
 }  // namespace brv

@@ -2,15 +2,19 @@
 
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QLineEdit;
 class QMdiArea;
 class QPushButton;
 
 namespace brv {
 
+class SheetKeyRelay;
+
 // What the cue-sheet viewers share: the window kind (a top-level window that stays above the
-// others, or a child of the main window's area), the "Print" button, and the off-screen
-// focus box txtFocusGhost that passes keys to the player's hot keys.
+// others, or a child of the main window's area), the "Print" button, the off-screen focus box
+// txtFocusGhost, and the relay that gives the player its hot keys from the box or from the
+// sheet itself after a click into it.
 class ViewerWindow : public QWidget {
   Q_OBJECT
  public:
@@ -34,6 +38,8 @@ class ViewerWindow : public QWidget {
   bool PlayerKey(int keyCode, int shift);
   bool RelayReleaseKey(int keyCode);
   bool relayKeyDown(int keyCode, int shift);
+  // The view that shows the sheet now, which scrolls by the keys the player leaves.
+  virtual QAbstractScrollArea* sheetView() const = 0;
 
   QPushButton* cmdPrint;
   QLineEdit* txtFocusGhost;
@@ -47,13 +53,13 @@ class ViewerWindow : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   virtual void onPrint() = 0;
   virtual void activated() {}
 
  private:
   bool m_onTop;
   QWidget* m_frame = nullptr;
+  SheetKeyRelay* m_keys;
 };
 
 }  // namespace brv

@@ -53,6 +53,11 @@ QList<QWidget*> placedWidgets(const QWidget* window) {
   return out;
 }
 
+// Hidden by the window itself, not merely not shown yet.
+bool hiddenOnPurpose(const QWidget* widget) {
+  return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 }  // namespace
 
 QSize captionNeed(const QWidget* widget, const QString& text) {
@@ -93,7 +98,7 @@ LayoutScale captionScale(const QWidget* window, const QList<QPair<const QWidget*
     scale.y = std::max(scale.y, double(need.height()) / widget->height());
   };
   for (const QWidget* widget : placedWidgets(window)) {
-    if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+    if (hiddenOnPurpose(widget)) continue;
     take(widget, captionOf(widget));
   }
   for (const auto& [widget, text] : otherTexts) take(widget, text);
@@ -110,6 +115,30 @@ int titleBarNeed(const QWidget* window) {
   QFont font = window->font();
   font.setBold(true);
   return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFurniture;
+}
+
+void growCaptionsDown(QWidget* window) {
+  for (QWidget* widget : placedWidgets(window)) {
+    if (hiddenOnPurpose(widget)) continue;
+    const QSize need = captionNeed(widget, captionOf(widget));
+    if (need.isEmpty() || need.height() <= widget->height()) continue;
+    const QRect g = widget->geometry();
+    int bottom = widget->parentWidget()->height();
+    for (QObject* object : widget->parentWidget()->children()) {
+      auto* other = qobject_cast<QWidget*>(object);
+      if (!other || other == widget || other->isWindow() || hiddenOnPurpose(other)) continue;
+      const QRect o = other->geometry();
+      if (o.top() > g.top() && o.left() <= g.right() && o.right() >= g.left()) bottom = std::min(bottom, o.top());
+    }
+    widget->resize(g.width(), std::max(g.height(), std::min(need.height(), bottom - g.top())));
+  }
+}
+
+LayoutScale fitLayoutToCaptions(QWidget* window, const QList<QPair<const QWidget*, QString>>& otherTexts) {
+  growCaptionsDown(window);
+  const LayoutScale scale = captionScale(window, otherTexts);
+  scaleLayout(window, scale);
+  return scale;
 }
 
 void scaleLayout(QWidget* window, const LayoutScale& scale) {

@@ -38,4 +38,14 @@ int titleBarNeed(const QWidget* window);
 // Multiplies the place and size of every widget below the window by the factors.
 void scaleLayout(QWidget* window, const LayoutScale& scale);
 
+// A caption drawn a line of the design font high is made as tall as it needs in the font in
+// use, downwards, as far as the room to the next control below it (or its panel's edge) goes;
+// what still does not fit is left to the layout's scale.
+void growCaptionsDown(QWidget* window);
+
+// The window's layout measured against the font in use: the captions grow into the room
+// below them, then the whole layout grows by what they still need. The factors it grew by.
+LayoutScale fitLayoutToCaptions(QWidget* window,
+                                const QList<QPair<const QWidget*, QString>>& otherTexts = {});
+
 }  // namespace brv

@@ -13,8 +13,6 @@
 namespace brv {
 namespace {
 
-bool isLowerAscii(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
-
 QString without(const QString& text, QChar c) {
   QString out = text;
   out.remove(c);
@@ -30,17 +28,27 @@ QString StripUnderscores(const QString& text) { return without(text, QLatin1Char
 
 QString ProperCase(const QString& text) {
   if (text.size() > std::numeric_limits<qint16>::max()) raiseError(BrvError::Overflow);
-  QString out = text.toLower();
+  const QString lower = text.toLower();
+  QString out;
+  out.reserve(lower.size());
   bool capitaliseNext = true;
-  for (QChar& c : out) {
-    if (isLowerAscii(c)) {
+  for (qsizetype i = 0; i < lower.size(); ++i) {
+    char32_t c = lower[i].unicode();
+    if (lower[i].isHighSurrogate() && i + 1 < lower.size() && lower[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(lower[i], lower[i + 1]);
+      ++i;
+    }
+    if (QChar::isLetter(c)) {
       if (capitaliseNext) {
-        c = c.toUpper();
+        c = QChar::toTitleCase(c);
         capitaliseNext = false;
       }
-    } else if (c != QLatin1Char('\'') && c != QLatin1Char('-')) {
+    } else if (!QChar::isMark(c) && c != u'\'' && c != u'-') {
+      // Not a combining accent either: those belong to the letter before them, as in a
+      // decomposed "zu\u0308rich".
       capitaliseNext = true;
     }
+    out += QStringView(QChar::fromUcs4(c));
   }
   return out;
 }

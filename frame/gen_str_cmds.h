@@ -14,9 +14,10 @@ bool NoUnderscores(const QString& text);
 QString StripSpaces(const QString& text);
 QString StripUnderscores(const QString& text);
 
-// Lower-cases the text, then capitalises each letter a-z whose nearest character before it,
-// skipping "'" and "-", is not a letter a-z. Texts over 32,767 characters fail with Overflow,
-// as they always have.
+// Lower-cases the text, then capitalises (title-cases) each letter whose nearest character
+// before it, skipping "'", "-" and combining accents, is not a letter. A letter is a letter of
+// any alphabet: "muñoz" gives "Muñoz", "зубов" "Зубов". Texts over 32,767 characters fail with
+// Overflow, as they always have.
 QString ProperCase(const QString& text);
 
 // True for the character codes of "0"-"9", "A"-"Z" and "a"-"z" only.

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace brv {
@@ -80,6 +82,21 @@ PlaylistWindowSettings shippedPlaylistWindowSettings() {
   s.geometry = {kLeftWidth * kTwips, kPlayerHeight * kTwips, kPlaylistWidth * kTwips,
                 (kAreaHeight - kPlayerHeight) * kTwips};
   return s;
+}
+
+FirstStartPlaces firstStartPlaces(QSize area, const FirstStartSizes& sizes) {
+  FirstStartPlaces at;
+  const int right = std::max(sizes.player.width(), sizes.playlistWidth);
+  const int left = std::max(sizes.gridLeast.width(), area.width() - right);
+  const int rightEdge = std::max(area.width(), left + right);
+  at.player = QRect(QPoint(rightEdge - sizes.player.width(), 0), sizes.player);
+  at.playlist = QRect(rightEdge - sizes.playlistWidth, sizes.player.height(), sizes.playlistWidth,
+                      std::max(sizes.playlistHeight, area.height() - sizes.player.height()));
+  const int gridHeight = std::clamp(int(std::lround(area.height() * 0.6)), sizes.gridLeast.height(),
+                                    std::max(sizes.gridLeast.height(), area.height() - sizes.viewerLeast));
+  at.grid = QRect(0, 0, sizes.gridLeast.width(), gridHeight);
+  at.viewers = QRect(0, gridHeight, left, std::max(sizes.viewerLeast, area.height() - gridHeight));
+  return at;
 }
 
 QByteArray patiencePage() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,29 @@ SheetSettings shippedSheetSettings();
 PlayerSettings shippedPlayerSettings();
 PlaylistWindowSettings shippedPlaylistWindowSettings();
 QByteArray patiencePage();
+
+// What the first start's windows need, in pixels with their frames: the player as it is, the
+// playlist window's width and the height that shows four entries, the library grid's least
+// size (as wide as it shows every column whole) and a cue-sheet viewer's least height.
+struct FirstStartSizes {
+  QSize player;
+  int playlistWidth = 0;
+  int playlistHeight = 0;
+  QSize gridLeast;
+  int viewerLeast = 0;
+};
+struct FirstStartPlaces {
+  QRect grid;
+  QRect viewers;
+  QRect player;
+  QRect playlist;
+};
+// The shipped arrangement worked out for the main window's area on the screen the program
+// starts on: the player at the top right with the playlist window under it down to the
+// bottom, the library grid at the top left over three fifths of the height (at least its
+// least) and the viewers under it across the room the right column leaves. Where the area is too small for the least sizes, the windows keep
+// those and lie as far inside as they can.
+FirstStartPlaces firstStartPlaces(QSize area, const FirstStartSizes& sizes);
 
 // Writes sheet.cfg, player.cfg, grid.cfg, shell.cfg, pos.cfg, pl.cfg and patience.htm into the
 // folder; the names of files that could not be written go into failures. True when all were.

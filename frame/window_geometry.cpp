@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace brv {
 namespace {
 
@@ -29,14 +31,26 @@ QRect fitInto(QRect rect, const QRect& area) {
   return rect;
 }
 
+const QRect& nearestArea(const QRect& rect, const QList<QRect>& areas) {
+  const QPoint centre = rect.center();
+  auto distance = [&](const QRect& area) { return (area.center() - centre).manhattanLength(); };
+  return *std::min_element(areas.begin(), areas.end(),
+                           [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+}
+
 QRect saneOrBuiltIn(const QRect& wanted, const QRect& builtIn, const QList<QRect>& areas,
                     const QString& windowName, bool* usedWanted) {
   *usedWanted = isSaneGeometry(wanted, areas);
   if (*usedWanted) return wanted;
+  const bool sized = wanted.width() > 0 && wanted.height() > 0;
   WriteTrace(QStringLiteral("Stored geometry of ") + windowName + QStringLiteral(" is off screen or empty (") +
              QString::number(wanted.x()) + QLatin1Char(',') + QString::number(wanted.y()) + QLatin1Char(' ') +
              QString::number(wanted.width()) + QLatin1Char('x') + QString::number(wanted.height()) +
-             QStringLiteral(" px); using the built-in geometry"));
+             (sized ? QStringLiteral(" px); brought back onto the screen")
+                    : QStringLiteral(" px); using the built-in geometry")));
+  // A place on a screen that is gone (a laptop taken off its monitor) keeps its size and
+  // comes back on the nearest screen there is.
+  if (sized && !areas.isEmpty()) return fitInto(wanted, nearestArea(wanted, areas));
   if (isSaneGeometry(builtIn, areas) || areas.isEmpty()) return builtIn;
   return fitInto(builtIn, areas.first());
 }

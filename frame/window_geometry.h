@@ -57,14 +57,15 @@ QList<QRect> placementAreas(const QWidget* window);
 // A sane geometry has a size and shows a usable part of itself in one of the areas.
 bool isSaneGeometry(const QRect& pixels, const QList<QRect>& areas);
 
-// Moves and sizes the window. A geometry of size 0, or one that lies on no screen, gives way
-// to the built-in geometry (fitted into the first area when it does not fit itself) and a
-// trace line naming the window; the result is false then.
+// Moves and sizes the window. A geometry of size 0 gives way to the built-in geometry (fitted
+// into the first area when it does not fit itself); one that lies on no screen keeps its size
+// and is brought back into the nearest area. Either writes a trace line naming the window,
+// and the result is false then.
 bool applyGeometry(QWidget* window, const WindowGeometry& geometry, const WindowGeometry& builtIn,
                    const QString& windowName);
 
-// Moves the window, keeping its size; a position that leaves it on no screen gives way to the
-// built-in position.
+// Moves the window, keeping its size; a position that leaves it on no screen is brought back
+// into the nearest area.
 bool applyPosition(QWidget* window, qint32 left, qint32 top, qint32 builtInLeft, qint32 builtInTop,
                    const QString& windowName);
 

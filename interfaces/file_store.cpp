@@ -2,14 +2,18 @@
 
 #include "interfaces/brv_error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +21,18 @@ namespace brv {
 namespace {
 
 thread_local QString tFailure;
+std::atomic<WriteStepWatcher> gWatcher{nullptr};
+
+void reached(WriteStep step, const QByteArray& path) {
+  if (const WriteStepWatcher watcher = gWatcher.load()) watcher(step, path);
+}
+
+// Our temporary files: the name, this mark, and the six characters mkostemp fills in.
+constexpr char kTempMark[] = ".brvsave-";
+constexpr int kTempMarkSize = sizeof kTempMark - 1;
+constexpr int kTempRandom = 6;
+// A large file is written in pieces of this size.
+constexpr qint64 kWritePiece = qint64{1} << 20;
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
@@ -55,6 +71,16 @@ bool writeAll(int fd, const char* data, qint64 size) {
     size -= written;
   }
   return true;
+}
+
+// The folder's entries are flushed, so that a rename survives a power cut.
+void syncFolderOf(const QByteArray& file) {
+  const qsizetype slash = file.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 // Opens a name that is missing or an ordinary file; -1 (with the reason kept) for anything
@@ -164,7 +190,25 @@ bool readFileStart(const QString& path, qint64 count, QByteArray* out) {
   return readSome(path, count, out);
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes) {
+namespace {
+
+struct Owner {
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool known = false;
+};
+
+// Gives the temporary file the owner and mode the replaced file had; the owner only where the
+// system lets this user give it (a group the user belongs to).
+bool takeOwner(int fd, const Owner& owner) {
+  if (owner.known && (owner.uid != ::geteuid() || owner.gid != ::getegid())) {
+    if (::fchown(fd, owner.uid, owner.gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), owner.gid);
+  }
+  return ::fchmod(fd, owner.mode) == 0;
+}
+
+bool replaceWhole(const QString& path, const QByteArray& bytes, const QString* modeOf) {
   QByteArray target = local(path);
   struct stat st {};
   // Through a link: the file it points at is replaced and the link stays.
@@ -174,37 +218,53 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     target = real;
     std::free(real);
   }
-  mode_t mode = 0;
+  Owner owner;
   if (::stat(target.constData(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return refuse(kindOfMode(st.st_mode));
-    mode = st.st_mode & 07777;
+    owner = {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid, true};
   } else if (errno == ENOENT) {
-    mode = newFileMode();
+    owner.mode = newFileMode();
   } else {
     return failWith(errno);
   }
-  QByteArray temp = target + ".XXXXXX";
+  if (modeOf && ::stat(local(*modeOf).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    owner = {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid, true};
+  }
+  QByteArray temp = target + kTempMark + QByteArray(kTempRandom, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return failWith(errno);
+  // Held until the file is in place: the clean-up at start leaves a write that runs alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  reached(WriteStep::Created, temp);
   const auto abandon = [&](int error) {
-    ::close(fd);
     ::unlink(temp.constData());
+    ::close(fd);
     return failWith(error);
   };
-  if (::fchmod(fd, mode) != 0) return abandon(errno);
-  if (!writeAll(fd, bytes.constData(), bytes.size())) return abandon(errno);
+  if (!takeOwner(fd, owner)) return abandon(errno);
+  const char* data = bytes.constData();
+  for (qint64 left = bytes.size(); left > 0;) {
+    const qint64 piece = std::min(left, kWritePiece);
+    if (!writeAll(fd, data, piece)) return abandon(errno);
+    data += piece;
+    left -= piece;
+    if (left > 0) reached(WriteStep::Writing, temp);
+  }
   if (::fsync(fd) != 0) return abandon(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.constData());
-    return failWith(error);
-  }
-  if (::rename(temp.constData(), target.constData()) != 0) {
-    const int error = errno;
-    ::unlink(temp.constData());
-    return failWith(error);
-  }
+  reached(WriteStep::Synced, temp);
+  if (::rename(temp.constData(), target.constData()) != 0) return abandon(errno);
+  reached(WriteStep::Renamed, target);
+  syncFolderOf(target);
+  ::close(fd);  // the bytes are on the disk already: nothing is left for the close to report
   return true;
+}
+
+}  // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes) { return replaceWhole(path, bytes, nullptr); }
+
+bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QString& modeOf) {
+  return replaceWhole(path, bytes, &modeOf);
 }
 
 bool overwriteFileStart(const QString& path, const QByteArray& bytes) {
@@ -249,8 +309,73 @@ bool renameFile(const QString& from, const QString& to) {
   if (source != PathKind::File) return refuse(source);
   const PathKind target = pathKind(to);
   if (target != PathKind::Missing && target != PathKind::File) return refuse(target);
-  return ::rename(local(from).constData(), local(to).constData()) == 0 || failWith(errno);
+  if (::rename(local(from).constData(), local(to).constData()) != 0) return failWith(errno);
+  syncFolderOf(local(QFileInfo(to).absoluteFilePath()));
+  if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath()) {
+    syncFolderOf(local(QFileInfo(from).absoluteFilePath()));
+  }
+  return true;
 }
+
+LinkResult linkFile(const QString& from, const QString& to) {
+  if (::linkat(AT_FDCWD, local(from).constData(), AT_FDCWD, local(to).constData(), AT_SYMLINK_FOLLOW) == 0) {
+    reached(WriteStep::Linked, local(to));
+    return LinkResult::Linked;
+  }
+  const int error = errno;
+  failWith(error);
+  switch (error) {
+    case EPERM:  // a file system without second names, or one that keeps them to their owner
+    case EXDEV:
+    case EMLINK:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOSYS:
+      return LinkResult::Unsupported;
+    default:
+      return LinkResult::Failed;
+  }
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(local(a).constData(), &first) == 0 && ::stat(local(b).constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString unfinishedWriteTarget(const QString& path) {
+  const qsizetype base = path.size() - kTempMarkSize - kTempRandom;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (base <= slash + 1 || path.mid(base, kTempMarkSize) != QLatin1String(kTempMark)) return QString();
+  for (qsizetype i = path.size() - kTempRandom; i < path.size(); ++i) {
+    const QChar c = path[i];
+    if (c.unicode() > 127 || !c.isLetterOrNumber()) return QString();
+  }
+  return path.left(base);
+}
+
+QStringList unfinishedWrites(const QString& folder) {
+  QStringList found;
+  const QString pattern = QStringLiteral("*") + QLatin1String(kTempMark) + QStringLiteral("*");
+  const QStringList names = QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : names) {
+    const QString path = QDir(folder).filePath(name);
+    if (unfinishedWriteTarget(path).isEmpty()) continue;
+    const int fd = ::open(local(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    const bool idle = ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (idle) found.append(path);
+  }
+  return found;
+}
+
+void setWriteStepWatcher(WriteStepWatcher watcher) { gWatcher.store(watcher); }
 
 bool fileExists(const QString& path) { return pathKind(path) == PathKind::File; }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace brv {
 
@@ -39,8 +40,14 @@ bool readWholeFile(const QString& path, QByteArray* out);
 // Reads at most count bytes from the start of the file (a version probe).
 bool readFileStart(const QString& path, qint64 count, QByteArray* out);
 
-// Replaces the file with the bytes; false (and the old file untouched) on any failure.
+// Replaces the file with the bytes; false (and the old file untouched) on any failure. The new
+// file keeps the mode, and where the system allows it the owner, of the file it replaces; a
+// new name gets the mode open() would give it. The temporary file is the name followed by
+// ".brvsave-" and six letters or digits; after the rename the folder is flushed too, so that
+// neither a crash nor a power cut brings the old file back or leaves a half-written one.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same, with the mode and owner of modeOf (a copy that is to be as private as its source).
+bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QString& modeOf);
 
 // Writes the bytes over the start of the file and keeps whatever lies beyond them, as the
 // settings writers that are not allowed to shorten their file do.
@@ -56,9 +63,30 @@ bool touchFile(const QString& path);
 // name. Anything else under the name is refused.
 bool removeFile(const QString& path);
 
-// Renames an ordinary file; false when from is anything else, or when to is taken by
-// anything but an ordinary file.
+// Renames an ordinary file, and flushes the folder; false when from is anything else, or
+// when to is taken by anything but an ordinary file.
 bool renameFile(const QString& from, const QString& to);
+
+// Gives the file that from names (through a link: the file it points at) the second name to.
+// Unsupported where the file system keeps no second names (or not across file systems);
+// Failed, with the reason kept, for any other failure.
+enum class LinkResult { Linked, Unsupported, Failed };
+LinkResult linkFile(const QString& from, const QString& to);
+
+// True when both names lead to one and the same file.
+bool sameFile(const QString& a, const QString& b);
+
+// Writes that a crash cut short leave their temporary file behind. The file that such a
+// leftover was to replace, or empty when the name is not one of ours.
+QString unfinishedWriteTarget(const QString& path);
+// The leftovers in a folder, sorted: ordinary files of this user, of our naming, that no
+// running write holds (a write holds its file locked until it is renamed).
+QStringList unfinishedWrites(const QString& folder);
+
+// The steps of a write, for a test that stops the program at one of them.
+enum class WriteStep { Created, Writing, Synced, Renamed, Linked };
+using WriteStepWatcher = void (*)(WriteStep step, const QByteArray& path);
+void setWriteStepWatcher(WriteStepWatcher watcher);
 
 bool fileExists(const QString& path);
 bool folderExists(const QString& path);

@@ -211,6 +211,12 @@ bool LoadLookupIndex(const QString& ptrPath, const LookupLoadHooks& hooks) {
       if (hooks.yield) hooks.yield();
       if ((i + 1) % 50 == 0 && hooks.tick) hooks.tick();
     }
+    // The publisher's files are used as their head announces them; bytes after the last
+    // entry (a count too small, or a tail left by the tool that wrote the file) are noted.
+    if (!st.gCancelLoad && r.remaining() > 0) {
+      WriteTrace(QStringLiteral("Lookup file ") + ptrPath +
+                 QStringLiteral(": %1 bytes after the %2 entries it announces, not read").arg(r.remaining()).arg(count));
+    }
   } catch (const BrvError& e) {
     st.gLookupIndex.clear();
     st.gOldLookup.clear();

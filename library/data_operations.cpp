@@ -11,6 +11,7 @@
 #include "interfaces/date_text.h"
 #include "interfaces/file_store.h"
 #include "interfaces/message_box.h"
+#include "library/last_used_file.h"
 #include "library/library_file.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
@@ -19,18 +20,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <optional>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace brv {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kKeptCrashedSaves = 3;
 
 QString samePathKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
@@ -59,36 +62,24 @@ bool refuseProtected(const QString& file) {
   return true;
 }
 
-// The rename is flushed to disk with its folder, so that a crash right after a save does
-// not bring the old directory entry back.
-void syncFolder(const QString& file) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 void writeOrFail(const QString& file, const QByteArray& bytes) {
   clearFileFailure();
   if (!libraryState().writeFile(file, bytes)) raiseFileError(BrvError::PathFileAccess, file);
-  syncFolder(file);
 }
 
+// A read-only file goes as well: removing a name needs only the folder's permission, and a
+// change of mode would reach every other name of the file.
 void removeOrFail(const QString& file) {
-  if (pathKind(file) == PathKind::File) {
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-  }
   if (!removeFile(file)) raiseFileError(BrvError::PermissionDenied, file);
 }
 
-void renameOrFail(const QString& from, const QString& to) {
-  if (!renameFile(from, to)) raiseFileError(BrvError::PathFileAccess, from);
-  syncFolder(to);
-}
-
-// Steps 1 and 2 of both writers: an old lib.tmp goes, and the previous file is moved aside
-// (or deleted, with an empty library). True when the previous file now is lib.tmp.
+// Steps 1 and 2 of both writers: an old lib.tmp goes, and the previous file is kept aside
+// (or deleted, with an empty library). True when the previous file now is lib.tmp too.
+//
+// lib.tmp is a second name of the previous file, so that the file keeps its own name for the
+// whole save: the new file is renamed over it whole, and nothing is written to, or changes the
+// mode of, the previous file itself (which may have further names of the caller's). Where the
+// file system keeps no second names, lib.tmp is a copy.
 bool setPreviousAside(const QString& file) {
   const QString tmp = libraryTempPath();
   removeOrFail(tmp);
@@ -97,34 +88,35 @@ bool setPreviousAside(const QString& file) {
     removeOrFail(file);
     return false;
   }
-  // A library kept elsewhere through a link stays linked: its file is copied aside and
-  // then replaced through the link.
-  if (isSymLink(file)) {
-    QByteArray bytes;
-    if (!readWholeFile(file, &bytes)) raiseFileError(BrvError::PathFileAccess, file);
-    if (!writeWholeFile(tmp, bytes)) raiseFileError(BrvError::PathFileAccess, tmp);
-    syncFolder(tmp);
-    return true;
+  switch (linkFile(file, tmp)) {
+    case LinkResult::Linked: return true;
+    case LinkResult::Failed: raiseFileError(BrvError::PathFileAccess, file);
+    case LinkResult::Unsupported: break;
   }
-  renameOrFail(file, tmp);
+  QByteArray bytes;
+  if (!readWholeFile(file, &bytes)) raiseFileError(BrvError::PathFileAccess, file);
+  if (!writeWholeFileLike(tmp, bytes, file)) raiseFileError(BrvError::PathFileAccess, tmp);
   return true;
 }
 
-// A failed write puts the previous file back under its own name.
+bool sameBytes(const QString& a, const QString& b) {
+  QByteArray first;
+  QByteArray second;
+  return readWholeFile(a, &first) && readWholeFile(b, &second) && first == second;
+}
+
+// A failed write puts the previous file back under its own name. A write that failed left
+// the name as it was, so lib.tmp is the same file (or a copy of it) and only goes; should the
+// name hold the failed save's file, lib.tmp is renamed back over it.
 void putPreviousBack(const QString& file) {
   const QString tmp = libraryTempPath();
   if (!fileExists(tmp)) return;
-  if (isSymLink(file)) {
-    // The write through the link replaces its file only whole, so the file is as it was.
+  // Through a link the file is replaced only whole, so it is as it was.
+  if (isSymLink(file) || (fileExists(file) && (sameFile(file, tmp) || sameBytes(file, tmp)))) {
     removeFile(tmp);
     return;
   }
-  if (pathKind(file) == PathKind::File) {
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-  }
-  removeFile(file);
   renameFile(tmp, file);
-  syncFolder(file);
 }
 
 QString saveDiagnostics(const LibraryWriteProgress& p, const QString& version) {
@@ -273,35 +265,141 @@ bool readsWhole(const QString& file, const QByteArray& stamp, const QByteArray& 
   return true;
 }
 
-// A lib.tmp found at start-up is the complete library of a save that did not finish.
-void keepCrashedSave(const QString& file) {
-  const QString tmp = libraryTempPath();
-  if (!fileExists(tmp)) return;
+bool isWholeLibrary(const QByteArray& bytes) {
+  const QString version = libraryVersionOf(bytes);
+  if (!isKnownLibraryVersion(version)) return false;
+  try {
+    std::vector<SongRecord> songs;
+    readLibraryBytes(bytes, version, LibraryReadOptions{}, songs);
+    return true;
+  } catch (const BrvError&) {
+    return false;
+  }
+}
+
+// The copies of crashed saves: "lib-" + date + "-" + time (+ "-" + n) + ".kel" in P.
+const QRegularExpression& keptCopyName() {
+  static const QRegularExpression name(QStringLiteral("^lib-(\\d{8}-\\d{6})(?:-(\\d{1,6}))?\\.kel$"));
+  return name;
+}
+
+QString freeKeptCopyPath() {
   const QString stamp = clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString kept = frameState().path(QStringLiteral("\\lib-") + stamp + QStringLiteral(".kel"));
-  for (int n = 2; QFileInfo::exists(kept); ++n) {
+  for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n) {
     kept = frameState().path(QStringLiteral("\\lib-") + stamp + QLatin1Char('-') + QString::number(n) +
                              QStringLiteral(".kel"));
   }
-  if (!renameFile(tmp, kept)) {
-    WriteTrace(QStringLiteral("Could not keep the unfinished save's lib.tmp as ") + kept);
-    return;
+  return kept;
+}
+
+// Only the newest kept copies stay, so that repeated crashes cannot fill the disk.
+void pruneKeptCopies() {
+  struct Copy {
+    QString stamp;
+    int n;
+    QString path;
+  };
+  std::vector<Copy> copies;
+  const QDir folder(QFileInfo(libraryTempPath()).absolutePath());
+  for (const QString& name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
+    const QRegularExpressionMatch m = keptCopyName().match(name);
+    if (!m.hasMatch()) continue;
+    copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), folder.filePath(name)});
   }
-  syncFolder(kept);
-  QString text = QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
-                                "The library kept aside during that save is now ") +
-                 kept + QLatin1Char('.');
-  if (!fileExists(file)) {
-    QByteArray bytes;
-    if (readWholeFile(kept, &bytes) && libraryState().writeFile(file, bytes)) {
-      syncFolder(file);
-      text += kCrLf + QStringLiteral("It has been put back as ") + file +
-              QStringLiteral(", which was missing.");
+  if (copies.size() <= static_cast<size_t>(kKeptCrashedSaves)) return;
+  std::sort(copies.begin(), copies.end(),
+            [](const Copy& a, const Copy& b) { return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n; });
+  for (size_t i = kKeptCrashedSaves; i < copies.size(); ++i) {
+    if (removeFile(copies[i].path)) {
+      WriteTrace(QStringLiteral("Removed the older copy of a crashed save ") + copies[i].path);
     }
   }
+}
+
+// Keeps a file a crashed save left as the next copy of crashed saves; empty when it cannot.
+QString keepAsCopy(const QString& from) {
+  const QString kept = freeKeptCopyPath();
+  if (!renameFile(from, kept)) {
+    WriteTrace(QStringLiteral("Could not keep ") + from + QStringLiteral(" as ") + kept);
+    return QString();
+  }
+  return kept;
+}
+
+// A kept copy stands in for a missing library file; the words that tell the caller so, or
+// empty when the library file is there (or cannot be put back).
+QString standInForMissing(const QString& file, const QString& kept) {
+  if (fileExists(file)) return QString();
+  QByteArray bytes;
+  if (!readWholeFile(kept, &bytes) || !writeWholeFileLike(file, bytes, kept)) return QString();
+  return kCrLf + QStringLiteral("It has been put back as ") + file + QStringLiteral(", which was missing.");
+}
+
+void tellKept(const QString& text) {
   WriteTrace(text);
   PrepareMsgBox();
   msgBox(text, MsgButtons::Ok, MsgIcon::Information);
+}
+
+// The temporary files of library saves that a crash cut short, in the folder of the file the
+// library name leads to. One that holds a whole library other than the library file is that
+// save's library: it is kept as a copy and the caller told, and the library file, which goes
+// with the last-used dates in lastused.kel, stays. Any other one goes.
+void clearUnfinishedLibraryWrites(const QString& file) {
+  const QString canonical = QFileInfo(file).canonicalFilePath();
+  const QFileInfo real(canonical.isEmpty() ? file : canonical);
+  for (const QString& temp : unfinishedWrites(real.absolutePath())) {
+    if (unfinishedWriteTarget(temp) != real.absoluteFilePath()) continue;
+    QByteArray bytes;
+    QByteArray library;
+    const bool whole = readWholeFile(temp, &bytes) && isWholeLibrary(bytes);
+    if (whole && !(readWholeFile(file, &library) && library == bytes)) {
+      const QString kept = keepAsCopy(temp);
+      if (kept.isEmpty()) continue;
+      QString standIn = standInForMissing(file, kept);
+      if (standIn.isEmpty() && fileExists(file)) {
+        standIn = kCrLf + file + QStringLiteral(" is the library as it was before that save.");
+      }
+      tellKept(QStringLiteral("A save of the library did not finish the last time Brevanto ran. The library "
+                              "that save had written is kept as ") +
+               kept + QLatin1Char('.') + standIn);
+      continue;
+    }
+    if (removeFile(temp)) WriteTrace(QStringLiteral("Removed the unfinished save ") + temp);
+  }
+}
+
+// Why a lib.tmp found at start-up may go: it is never newer than the library file, since a
+// save renames only a whole, flushed file over that. Empty when it must stay.
+QString whyLibTmpMayGo(const QString& file, const QString& tmp) {
+  if (!fileExists(file)) return QString();
+  if (sameFile(file, tmp)) return QStringLiteral("the library file under a second name");
+  QByteArray library;
+  QByteArray previous;
+  if (!readWholeFile(file, &library) || !readWholeFile(tmp, &previous)) return QString();
+  if (library == previous) return QStringLiteral("a copy of the library file");
+  if (isWholeLibrary(library)) return QStringLiteral("the library before a save that had put its own in place");
+  return QString();
+}
+
+// A lib.tmp found at start-up is the previous library of a save that did not finish. It goes
+// when the library file is the same file, a copy of it, or a whole library; otherwise (no
+// library file, or one that does not read whole) it is kept as a copy, and put back when the
+// library file is missing.
+void keepCrashedSave(const QString& file) {
+  clearUnfinishedLibraryWrites(file);
+  const QString tmp = libraryTempPath();
+  if (fileExists(tmp)) {
+    if (const QString why = whyLibTmpMayGo(file, tmp); !why.isEmpty()) {
+      if (removeFile(tmp)) WriteTrace(QStringLiteral("Removed ") + tmp + QStringLiteral(": ") + why);
+    } else if (const QString kept = keepAsCopy(tmp); !kept.isEmpty()) {
+      tellKept(QStringLiteral("A save of the library did not finish the last time Brevanto ran. "
+                              "The library kept aside during that save is now ") +
+               kept + QLatin1Char('.') + standInForMissing(file, kept));
+    }
+  }
+  pruneKeptCopies();
 }
 
 }  // namespace
@@ -429,7 +527,7 @@ void SaveDate_1_5(const QString& file) {
     writeOrFail(file, bytes);
     previousAside = false;
     removeOrFail(libraryTempPath());
-    writeOrFail(lastUsedPath(), lastUsed);
+    if (lastUsedFileWritable()) writeOrFail(lastUsedPath(), lastUsed);
     libraryView().setSongCountLabels(
         QStringLiteral("Total Songs In Library: ") + QString::number(st.gSongs.size()),
         QStringLiteral("Total Songs Shown (after Filtering): ") + QString::number(libraryView().shownCount()));
@@ -487,7 +585,7 @@ void AutoBackup(const QString& file) {
     return;
   }
   clearFileFailure();
-  if (!libraryState().writeFile(libraryRestorePath(), bytes)) {
+  if (!writeWholeFileLike(libraryRestorePath(), bytes, file)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
     raiseFileError(BrvError::PathFileAccess, libraryRestorePath());
   }

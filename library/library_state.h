@@ -45,6 +45,8 @@ struct LibraryState {
   // A library file that did not read whole: never written over, nor deleted, in this run.
   QString protectedFile;
   bool protectedFileToldOnSave = false;
+  // lastused.kel was found to be no ordinary file, and the user was told.
+  bool oddLastUsedFileTold = false;
   // Set while the library is read again after a failed upgrade copy, so that the nested
   // read neither writes the copy again nor upgrades.
   bool rereadAfterFailedCopy = false;

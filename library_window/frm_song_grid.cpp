@@ -441,8 +441,7 @@ void frmSongGrid::typeAhead(QChar c) {
   RowDarken(row);
 }
 
-void frmSongGrid::onGridPress(QMouseEvent* event) {
-  const QModelIndex index = Grid->indexAt(event->position().toPoint());
+void frmSongGrid::onGridPress(QMouseEvent* event, const QModelIndex& index) {
   if (!index.isValid()) return;
   const int row = gridRowOf(index.row());
   if (event->button() == Qt::RightButton) {

@@ -152,7 +152,7 @@ class frmSongGrid : public QWidget {
   void onSheetToggled(bool checked);
   bool onGridKey(QKeyEvent* event);
   void typeAhead(QChar c);
-  void onGridPress(QMouseEvent* event);
+  void onGridPress(QMouseEvent* event, const QModelIndex& pressed);
   void onHeaderPress(QMouseEvent* event);
   void onGridDoubleClick();
   void onWheel(QWheelEvent* event);

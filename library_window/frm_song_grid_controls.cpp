@@ -27,8 +27,8 @@ void frmSongGrid::buildControls() {
   Grid->setModel(m_model);
   Grid->setColumnHidden(kColIndex, true);
   Grid->onKey = [this](QKeyEvent* e) { return onGridKey(e); };
-  Grid->afterPress = [this](QMouseEvent* e) { onGridPress(e); };
-  Grid->onDoubleClick = [this](QMouseEvent*) { onGridDoubleClick(); };
+  Grid->afterPress = [this](QMouseEvent* e, const QModelIndex& pressed) { onGridPress(e, pressed); };
+  Grid->onDoubleClick = [this] { onGridDoubleClick(); };
   Grid->dragText = [this](int songRow) {
     return m_model->songIndex(songRow) >= 0 ? m_model->indexText(songRow) : QString();
   };

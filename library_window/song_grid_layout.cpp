@@ -20,8 +20,10 @@ GridPanelLayout gridPanelLayout(const GridPanelHints& hints) {
   p.buttonWidth = std::max({hints.print.width(), hints.bpm.width(), hints.what.width()});
   p.buttonHeight = hints.print.height();
   p.labelHeight = hints.labelHeight;
+  // The link is rich text, which some fonts draw a pixel taller than a plain line.
+  p.whatHeight = std::max(hints.labelHeight, hints.what.height());
   const int left = p.filter.height() + 3 + 3 * (p.labelHeight + 1);
-  p.height = std::max({left, hints.song.height(), 2 * p.buttonHeight + 8 + p.labelHeight});
+  p.height = std::max({left, hints.song.height(), 2 * p.buttonHeight + 8 + p.whatHeight});
   return p;
 }
 
@@ -45,7 +47,7 @@ GridControlPlaces placeGridControls(QSize window, const GridPanelLayout& panel) 
   at.bpm = QRect(buttonLeft, panelTop + panel.buttonHeight + 4, panel.buttonWidth,
                  panel.buttonHeight);
   at.what = QRect(buttonLeft, panelTop + 2 * panel.buttonHeight + 8, panel.buttonWidth,
-                  panel.labelHeight);
+                  panel.whatHeight);
   int y = at.filter.bottom() + 3;
   for (QRect& counter : at.counters) {
     counter = QRect(4, y, std::max(1, at.song.x() - 8), panel.labelHeight);

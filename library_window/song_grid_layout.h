@@ -28,6 +28,7 @@ struct GridPanelLayout {
   int buttonWidth = 0;
   int buttonHeight = 0;
   int labelHeight = 0;
+  int whatHeight = 0;  // the "What's this?" link
   int height = 0;
 };
 GridPanelLayout gridPanelLayout(const GridPanelHints& hints);

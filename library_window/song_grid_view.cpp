@@ -70,8 +70,9 @@ void SongGridView::mousePressEvent(QMouseEvent* event) {
   m_pressAt = event->position().toPoint();
   const QModelIndex pressed = indexAt(m_pressAt);
   m_pressRow = event->button() == Qt::LeftButton && pressed.isValid() ? pressed.row() : -1;
+  m_clicked = event->button() == Qt::LeftButton ? QPersistentModelIndex(pressed) : QPersistentModelIndex();
   QTableView::mousePressEvent(event);
-  if (afterPress) afterPress(event);
+  if (afterPress) afterPress(event, pressed);
 }
 
 void SongGridView::mouseMoveEvent(QMouseEvent* event) {
@@ -109,8 +110,14 @@ void SongGridView::dropEvent(QDropEvent* event) {
 }
 
 void SongGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second click comes where the first one went down, but the view may have scrolled the
+  // first one's row into sight in between: the double-click is the first click's row's.
+  if (event->button() == Qt::LeftButton && m_clicked.isValid()) {
+    if (onDoubleClick) onDoubleClick();
+    return;
+  }
   QTableView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick(event);
+  if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
 }
 
 }  // namespace brv

@@ -23,8 +23,12 @@ class SongGridView : public QTableView {
   void keyboardSearch(const QString&) override {}
 
   std::function<bool(QKeyEvent*)> onKey;          // true: the key was handled
-  std::function<void(QMouseEvent*)> afterPress;   // after the view moved its current cell
-  std::function<void(QMouseEvent*)> onDoubleClick;
+  // After the view moved its current cell, with the cell that was under the pointer when the
+  // button went down: the view may have scrolled that row whole since, and the row under the
+  // pointer now is another.
+  std::function<void(QMouseEvent*, const QModelIndex& pressed)> afterPress;
+  // A left double-click, on the row its first click went down on.
+  std::function<void()> onDoubleClick;
   // The song index text of the song row (0-based) a drag starts on; empty when it holds no
   // song.
   std::function<QString(int songRow)> dragText;
@@ -44,6 +48,7 @@ class SongGridView : public QTableView {
  private:
   QPoint m_pressAt;
   int m_pressRow = -1;
+  QPersistentModelIndex m_clicked;  // the cell the last left press went down on
 };
 
 }  // namespace brv

@@ -141,8 +141,15 @@ frmFTPfilelist::frmFTPfilelist() {
                                                 {cmdClear, clearCaption(str(kLabel.caption))}});
   scaleLayout(this, scale);
   resize(scale.width(width()), scale.height(height()));
-  // The tabs are as tall as the style draws them, whatever the drawn strip allowed.
-  TabStrip1->resize(TabStrip1->width(), std::max(TabStrip1->height(), TabStrip1->sizeHint().height()));
+  // The tabs are as tall as the style draws them, whatever the drawn strip allowed; what lies
+  // below them moves down by as much.
+  const int tabGrowth = TabStrip1->sizeHint().height() - TabStrip1->height();
+  if (tabGrowth > 0) {
+    for (QWidget* below : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (below != TabStrip1 && below->y() > TabStrip1->y()) below->move(below->x(), below->y() + tabGrowth);
+    TabStrip1->resize(TabStrip1->width(), TabStrip1->sizeHint().height());
+    resize(width(), height() + tabGrowth);
+  }
 
   connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmFTPfilelist::tabSelected);
   connect(cmdSelectAll, &QPushButton::clicked, this, [this] { selectAll(true); });

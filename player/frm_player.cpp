@@ -2,6 +2,7 @@
 
 #include "audio/audio_players.h"
 #include "cue_sheets/cue_sheet_services.h"
+#include "frame/caption_room.h"
 #include "frame/error_context.h"
 #include "frame/error_report.h"
 #include "frame/frame_state.h"
@@ -83,6 +84,7 @@ frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   buildControls();
   wireControls();
   connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
+  connect(mp3play1.get(), &AudioPlayer::SoundLoaded, this, &frmPlayer::soundLoaded);
   connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
   connect(mp3play1.get(), &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
 }
@@ -213,7 +215,6 @@ void frmPlayer::buildControls() {
   // The equalizer panel, below the time display: the window's height shows or hides it.
   Image2 = new EqPanelPicture(this);
   Image2->setGeometry(8, 398, 284, 150);
-  std::array<int, 10> centres{};
   for (int i = 0; i < 10; ++i) {
     sldEQ[size_t(i)] = new QSlider(Qt::Vertical, this);
     sldEQ[size_t(i)]->setRange(-12, 12);
@@ -223,9 +224,7 @@ void frmPlayer::buildControls() {
     sldEQ[size_t(i)]->setTickPosition(QSlider::TicksRight);
     sldEQ[size_t(i)]->setTickInterval(1);
     sldEQ[size_t(i)]->setGeometry(34 + i * 22, 406, 20, 118);
-    centres[size_t(i)] = 34 + i * 22 + 10 - Image2->x();
   }
-  Image2->setColumns(centres, 406 - Image2->y(), 524 - Image2->y());
   sldEQ[10] = new QSlider(Qt::Vertical, this);
   sldEQ[10]->setRange(0, 63);
   sldEQ[10]->setPageStep(4);
@@ -254,7 +253,14 @@ void frmPlayer::buildControls() {
   Text1 = new QLineEdit(this);
   Text1->setGeometry(-3000 / kTwips, 0, 20, 20);
 
-  resize(kWidth, 420);
+  // Measured against the font in use; the equalizer's scale follows its sliders.
+  const LayoutScale scale = fitLayoutToCaptions(this, {{cmdEQ, QStringLiteral("Hide EQ")}});
+  ClientWidth = scale.width(kWidth);
+  setMinimumWidth(ClientWidth);
+  std::array<int, 10> centres{};
+  for (int i = 0; i < 10; ++i) centres[size_t(i)] = sldEQ[size_t(i)]->x() + sldEQ[size_t(i)]->width() / 2 - Image2->x();
+  Image2->setColumns(centres, sldEQ[0]->y() - Image2->y(), sldEQ[0]->y() + sldEQ[0]->height() - Image2->y());
+  resize(ClientWidth, scale.height(420));
 }
 
 void frmPlayer::wireControls() {
@@ -434,8 +440,8 @@ void frmPlayer::applyWindowHeight(int height) {
   // While it shows, the no-sound line takes a row of its own at the foot, covering the strip
   // below the controls down to the window's edge.
   const int noticeRow = lblOutputNotice->isHidden() ? 0 : lblOutputNotice->fontMetrics().height() + 4;
-  setFixedSize(kWidth, height + noticeRow);
-  lblOutputNotice->setGeometry(8, height - kHeightMargin + 2, kWidth - 16, kHeightMargin - 2 + noticeRow);
+  setFixedSize(ClientWidth, height + noticeRow);
+  lblOutputNotice->setGeometry(8, height - kHeightMargin + 2, ClientWidth - 16, kHeightMargin - 2 + noticeRow);
   lblOutputNotice->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
   // Moved while its frame was still the old size, the line has not been drawn in its place.
@@ -485,6 +491,8 @@ void frmPlayer::hide() { frameWindow()->hide(); }
 // ---- Closing ----
 
 void frmPlayer::closeEvent(QCloseEvent* e) {
+  // A song still loading would show the window again when it is in.
+  dropPendingLoad();
   playerState().gPlayerInUse = false;
   StopTrack(true);
   savePlayerSettings();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -69,13 +70,15 @@ class frmPlayer : public QWidget, public PlayerServices {
   void FadeSongOut();
   void SoundDone();
 
-  // The song loader.
+  // The song loader. A library track loads without holding up the window: the file opens
+  // elsewhere, and the steps after the load run once it is in (loadPending until then).
   void LoadSongIntoPlayer(const QString& file, const QString& caption) override;
   void LoadAudioFile(const QString& file);
   qint32 GetTrackLength() const;
-  // The common load of a library track or a playlist entry; false when the track's length
-  // could not be read (the message has been shown).
+  // The common load of a library track or a playlist entry, waited for; false when the
+  // track's length could not be read (the message has been shown).
   bool loadTrack(const PlayerLoad& load) override;
+  bool loadPending() const { return m_pendingLoad.has_value(); }
 
   // The loop section.
   void SetSld(int index, qint32 ms);
@@ -150,6 +153,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   // Window members.
   int EQShownHeight = 0;
   int EQHiddenHeight = 0;
+  int ClientWidth = 0;  // as drawn, grown to the font in use
   std::array<QRect, 2> ThumbRect{};  // strip twips
   std::array<bool, 2> Dragging{};
   bool TipFlashOn() const { return m_flash.on; }
@@ -221,7 +225,18 @@ class frmPlayer : public QWidget, public PlayerServices {
   void toggleTimeMode();
   void tipTimerChanged(const QString& text, bool fromList);
 
+  // The load's steps before and after the audio file's own load.
+  void beginLoad();
+  void releaseForLoad();
+  void audioFileLoaded(const QString& file, qint32 result);
+  bool finishLoad(const PlayerLoad& load);
+  void soundLoaded(qint32 result);
+  // Gives up a load still on its way (the window closes).
+  void dropPendingLoad();
+
   std::unique_ptr<AudioPlayer> mp3play1;
+  std::optional<PlayerLoad> m_pendingLoad;
+  bool m_playWhenLoaded = false;  // play was asked for while the load was on its way
   QPointer<QWidget> m_frame;
   QPointer<frmSoundCardSettings> m_soundCards;
   TipFlash m_flash;

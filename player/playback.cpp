@@ -35,6 +35,12 @@ namespace brv {
 
 void frmPlayer::PlayLoadedTrack() {
   PlayerState& s = playerState();
+  // The song on its way plays once it is in, as it would have after a load that waited.
+  if (loadPending()) {
+    WriteTrace(QStringLiteral("Play waits for the song load"));
+    m_playWhenLoaded = true;
+    return;
+  }
   // A track that failed to load has no end to wait for: the loop would run forever.
   if (GetTrackLength() <= 0) {
     WriteTrace(QStringLiteral("Play ignored: no playable track is loaded"));
@@ -163,6 +169,7 @@ void frmPlayer::StopTrack(bool stop) { stopTrack(stop, true); }
 void frmPlayer::stopTrack(bool stop, bool queueNext) {
   WriteTrace(QStringLiteral("Starting StopTrack"));
   PlayerState& s = playerState();
+  m_playWhenLoaded = false;  // a song still loading stays stopped
   s.gPlaying = false;
   s.gPaused = false;
   ScrubWasPlaying = false;

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -210,6 +212,11 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
 bool frmPlayer::focusShownControl(int keyCode) {
   QWidget* frame = frameWindow();
   if (!frame || !frame->isVisible()) return false;
+  if (keyCode != 'T' && keyCode != 'P' && keyCode != 'V' && keyCode != 'F' && keyCode != 'R') return false;
+  // The keyboard goes over to the player window, so that the control's own keys (the arrows
+  // on a slider) reach it there.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  frame->activateWindow();
   switch (keyCode) {
     case 'T': sldTempo->setFocus(); return true;
     case 'P': sldPitch->setFocus(); return true;

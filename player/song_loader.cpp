@@ -14,6 +14,7 @@
 #include "player/sound_math.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
@@ -25,12 +26,23 @@ qint32 frmPlayer::GetTrackLength() const {
 }
 
 void frmPlayer::LoadAudioFile(const QString& file) {
-  PlayerState& s = playerState();
+  releaseForLoad();
+  audioFileLoaded(file, mp3play1->LoadSound(file));
+}
+
+void frmPlayer::releaseForLoad() {
+  // A load still on its way is overtaken by this one.
+  m_pendingLoad.reset();
+  m_playWhenLoaded = false;
   if (mp3play1->GetLoadedState() > 0) {
     WriteTrace(QStringLiteral("Reset player Status"));
     mp3play1->CloseSound();
   }
-  if (mp3play1->LoadSound(file) != -1) s.Binit = true;
+}
+
+void frmPlayer::audioFileLoaded(const QString& file, qint32 result) {
+  PlayerState& s = playerState();
+  if (result != -1) s.Binit = true;
   WriteTrace(QStringLiteral("Binit = ") + (s.Binit ? QStringLiteral("True") : QStringLiteral("False")));
   if (s.gCurSong != OwnDataSong) {
     auto& songs = libraryState().gSongs;
@@ -57,15 +69,45 @@ void frmPlayer::LoadSongIntoPlayer(const QString& file, const QString& caption) 
     load.pitch = t->Pitch;
     load.volume = t->Volume;
   }
-  loadTrack(load);
+  beginLoad();
+  releaseForLoad();
+  m_pendingLoad = load;
+  // An engine that loads at once answers inside this call.
+  mp3play1->BeginLoadSound(load.file);
+}
+
+void frmPlayer::soundLoaded(qint32 result) {
+  if (!m_pendingLoad) return;
+  const PlayerLoad load = std::move(*m_pendingLoad);
+  m_pendingLoad.reset();
+  const bool play = std::exchange(m_playWhenLoaded, false);
+  audioFileLoaded(load.file, result);
+  if (finishLoad(load) && play) PlayLoadedTrack();
+}
+
+void frmPlayer::dropPendingLoad() {
+  if (!m_pendingLoad) return;
+  WriteTrace(QStringLiteral("Song load given up (") + m_pendingLoad->file + QLatin1Char(')'));
+  m_pendingLoad.reset();
+  m_playWhenLoaded = false;
+  mp3play1->CloseSound();
 }
 
 bool frmPlayer::loadTrack(const PlayerLoad& load) {
-  PlayerState& s = playerState();
+  beginLoad();
+  LoadAudioFile(load.file);
+  return finishLoad(load);
+}
+
+void frmPlayer::beginLoad() {
   WriteTrace(QStringLiteral("Begin Song Load"));
   // A target-BPM measurement of the previous track would never get its answer.
   WaitingForBpm = false;
-  LoadAudioFile(load.file);
+}
+
+bool frmPlayer::finishLoad(const PlayerLoad& load) {
+  // A failed load shows in the length, as the audio control reports it.
+  PlayerState& s = playerState();
   LoopNum = 0;
   LoopOffset = 0;
 
@@ -94,8 +136,10 @@ bool frmPlayer::loadTrack(const PlayerLoad& load) {
   picLpSldBox->setGeometry(pbarTime->x() - 75 / 15, pbarTime->y() - 315 / 15, pbarTime->width() + 150 / 15, 315 / 15);
   if (s.gMaxLoopEnd <= 0 || s.gSongSecs <= 0) {
     PrepareMsgBox();
-    msgBox(QStringLiteral("Failed to get track length. This track may be corrupt."), MsgButtons::OkCancel,
-           MsgIcon::None, QStringLiteral("Player Error"));
+    // The file is named, so that the caller knows which one to look at.
+    msgBox(QStringLiteral("Failed to get track length. This track may be corrupt.\n\n") +
+               QDir::toNativeSeparators(load.file),
+           MsgButtons::OkCancel, MsgIcon::None, QStringLiteral("Player Error"));
     showPlayer();
     return false;
   }

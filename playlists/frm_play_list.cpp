@@ -281,10 +281,6 @@ void frmPlayList::buildControls() {
     gPlayList().MarkChanged();
     focusText1();
   });
-  connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) {
-    gPlayList().gridClicked(row + 1);
-    focusText1();
-  });
 }
 
 void frmPlayList::load() {
@@ -310,6 +306,13 @@ void frmPlayList::load() {
   Grid->setColumnWidth(1, std::max(0, w - (col0 + col2 + col3)));
   m_break->fillList();
   layoutPanel();
+}
+
+int frmPlayList::frameHeightFor(int entries) {
+  const int gridHeight = entries * Grid->verticalHeader()->defaultSectionSize() + 2 * Grid->frameWidth();
+  const int inside = std::max(down(kMinClientHeight),
+                              Grid->y() + gridHeight + down(kGridGap) + down(kPanelHeight + kPanelGap));
+  return inside + std::max(0, frameWindow()->height() - height());
 }
 
 void frmPlayList::resizeEvent(QResizeEvent* e) {
@@ -481,8 +484,10 @@ void frmPlayList::removeTrack() {
 // ---- The grid's mouse: hold to drag an entry to another place ----
 
 void frmPlayList::gridPress(Qt::MouseButton button, const QPoint& pos) {
-  if (playlistState().gPLStarted) return;
   const int row = Grid->rowAt(pos.y());
+  // The click the release makes is this row's, even when the view scrolls it whole meanwhile.
+  m_clickRow = button == Qt::LeftButton ? row : -1;
+  if (playlistState().gPLStarted) return;
   colPlayList& list = gPlayList();
   if (button == Qt::RightButton && row >= 0 && row < list.count()) {
     const clsPlayList& e = *list.item(row + 1);
@@ -530,9 +535,18 @@ void frmPlayList::gridMove(const QPoint& pos) {
     mDragY = y;
     list.Swap(list.MoveIndex, target);
     list.MoveIndex = target;
+    m_clickRow = -1;  // an entry moved is no click
   }
   list.Arranging = true;
   list.FillPlayListForm();
+}
+
+void frmPlayList::gridClick(const QPoint& pos) {
+  const int row = m_clickRow;
+  m_clickRow = -1;
+  if (row < 0 || !Grid->viewport()->rect().contains(pos)) return;
+  gPlayList().gridClicked(row + 1);
+  focusText1();
 }
 
 void frmPlayList::gridRelease() {
@@ -560,9 +574,16 @@ bool frmPlayList::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       gridMove(static_cast<QMouseEvent*>(event)->position().toPoint());
       break;
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(event);
       gridRelease();
+      if (m->button() == Qt::LeftButton) gridClick(m->position().toPoint());
       break;
+    }
+    case QEvent::MouseButtonDblClick:
+      // A double-click adds nothing to its first click; the view would take it as a press on
+      // whatever row has scrolled under the pointer since.
+      return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(event);

@@ -40,6 +40,8 @@ class frmPlayList : public QWidget, public PlaylistView {
   // forgets the playlist's name; hides unless the program is closing.
   void closeRequest();
   QWidget* frameWindow();
+  // The height of the window with its frame that shows this many entries in its grid.
+  int frameHeightFor(int entries);
 
   // PlaylistView.
   void setCaption(const QString& caption) override;
@@ -82,6 +84,8 @@ class frmPlayList : public QWidget, public PlaylistView {
   void gridPress(Qt::MouseButton button, const QPoint& pos);
   void gridMove(const QPoint& pos);
   void gridRelease();
+  // A left button's release over the grid: the click on the row its press went down on.
+  void gridClick(const QPoint& pos);
   bool holdPending() const { return mHoldPending; }
   // The window's key relay: the player's hot keys, with the playlist's own Space and Delete.
   // True when the key was used.
@@ -117,6 +121,7 @@ class frmPlayList : public QWidget, public PlaylistView {
   bool mHoldPending = false;
   qint32 mDragY = 0;
   int m_pressRow = -1;
+  int m_clickRow = -1;  // the row of the left press a release makes a click of
   // The playing and the next row (from 0, -1 none) the grid last scrolled to.
   int m_shownPlaying = -1;
   int m_shownNext = -1;

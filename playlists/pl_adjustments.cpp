@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace brv {
 namespace {
@@ -23,16 +24,56 @@ bool isIndexVersion(const QString& version) {
   return version == QStringLiteral("v.1.1") || version == QStringLiteral("v.1.2");
 }
 
-// Reads the named file silently in its own layout; a damaged one is noted and left alone.
-bool readForMaintenance(colPlayList& list, const QString& name, const QString& version,
-                        QStringList& unread) {
+// The damaged and unreadable files met on the way, told once at the end.
+struct Findings {
+  QStringList unread;
+  QStringList repaired;
+};
+
+void report(const Findings& found) {
+  if (!found.unread.isEmpty()) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("These playlists could not be read and were left as they are: ") +
+               found.unread.join(QStringLiteral(", ")) + QLatin1Char('.'),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+  if (!found.repaired.isEmpty()) {
+    PrepareMsgBox();
+    msgBox(QStringLiteral("These playlists were damaged (their entry count did not match the entries they "
+                          "hold, or bytes followed their last entry); they were rewritten with every entry "
+                          "they hold: ") +
+               found.repaired.join(QStringLiteral(", ")) + QLatin1Char('.'),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+}
+
+// A file read damaged follows the edit when that keeps every entry it announced and held,
+// or when the caller agrees to the entries that could be read; otherwise it is left as it is.
+bool mayRewrite(colPlayList& read, const QString& name, Findings& found) {
+  const PlaylistDamage damage = std::exchange(read.ReadDamage, PlaylistDamage{});
+  if (!damage.any()) return true;
+  if (!agreesToReplaceDamaged(damage, read.count(),
+                              QStringLiteral("Its entries are to follow the change to the library, which "
+                                             "rewrites it with the ") +
+                                  entriesText(read.count()) + QStringLiteral(" it holds."))) {
+    return false;
+  }
+  found.repaired.append(name);
+  // The open list read from the same file needs no question once the file is whole.
+  if (gPlayList().ReadDamage.path == damage.path) gPlayList().ReadDamage = {};
+  return true;
+}
+
+// Reads the named file silently in its own layout; one that cannot be read is noted and left
+// alone.
+bool readForMaintenance(colPlayList& list, const QString& name, const QString& version, Findings& found) {
   const PlaylistLayout layout = layoutOfVersion(version);
   if (layout == PlaylistLayout::V1_1) {
     // "v.1.1" stores no auto-play flag: the rewritten file starts with it off.
     list.setAutoPlay(0);
   }
-  if (PlaylistFiles::read(list, playlistPath(name), layout, true)) return true;
-  unread.append(name);
+  if (PlaylistFiles::read(list, playlistPath(name), layout, true)) return mayRewrite(list, name, found);
+  found.unread.append(name);
   return false;
 }
 
@@ -55,14 +96,6 @@ void saveIfDifferent(colPlayList& list, const QString& name) {
   QByteArray now;
   if (readWholeFile(playlistPath(name), &now) && now == playlistBytes_1_2(list)) return;
   list.SavePLByID(name);
-}
-
-void reportUnread(const QStringList& unread) {
-  if (unread.isEmpty()) return;
-  PrepareMsgBox();
-  msgBox(QStringLiteral("These playlists could not be read and were left as they are: ") +
-             unread.join(QStringLiteral(", ")) + QLatin1Char('.'),
-         MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 // Where an entry's song and track are after the edit; none when the entry goes.
@@ -149,7 +182,7 @@ struct KeepOpenPlaylist {
 
 void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
   const EntryRule rule = removalRule(song, track);
-  QStringList unread;
+  Findings found;
   {
     KeepOpenPlaylist keep;
     const QStringList names = playlistState().gPLNames;
@@ -158,7 +191,7 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
       const QString version = PlaylistVersion(name);
       if (!isIndexVersion(version)) continue;
       colPlayList read;
-      if (!readForMaintenance(read, name, version, unread)) continue;
+      if (!readForMaintenance(read, name, version, found)) continue;
       colPlayList adjusted;
       // The playlist keeps its auto-play setting through the rewrite.
       adjusted.setAutoPlay(read.AutoPlay() ? 1 : 0);
@@ -174,12 +207,12 @@ void AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
   }
   adjustOpenList(rule);
   FillPLMenu();
-  reportUnread(unread);
+  report(found);
 }
 
 void RemapPlaylistTracks(qint32 song, const QList<qint16>& newIndexOf) {
   const EntryRule rule = remapRule(song, newIndexOf);
-  QStringList unread;
+  Findings found;
   {
     KeepOpenPlaylist keep;
     colPlayList list;
@@ -188,13 +221,13 @@ void RemapPlaylistTracks(qint32 song, const QList<qint16>& newIndexOf) {
       if (name.isEmpty()) continue;
       const QString version = PlaylistVersion(name);
       if (!isIndexVersion(version)) continue;
-      if (!readForMaintenance(list, name, version, unread)) continue;
+      if (!readForMaintenance(list, name, version, found)) continue;
       for (qint32 k = 1; k <= list.count(); ++k) list.item(k)->TIdx = (*rule(*list.item(k))).ti;
       saveIfDifferent(list, name);
     }
   }
   adjustOpenList(rule);
-  reportUnread(unread);
+  report(found);
 }
 
 }  // namespace brv

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -38,6 +39,18 @@ class clsPlayList {
   bool operator==(const clsPlayList&) const = default;
 };
 
+// A playlist file whose entry count is not the number of entries it holds, or that has bytes
+// after its last whole entry. Its file is rewritten with fewer entries than it announced or
+// held only once the caller agrees.
+struct PlaylistDamage {
+  QString path;
+  qint64 announced = 0;
+  qint64 held = 0;      // whole entries, all of them read
+  qint64 leftover = 0;  // bytes after the last whole entry
+  bool any() const { return announced != held || leftover != 0; }
+  qint64 entriesToKeep() const { return std::max(announced, held); }
+};
+
 // The playlist. One instance is the program's current playlist (gPlayList); playlist
 // maintenance works on temporary ones. Entries count from 1.
 class colPlayList {
@@ -50,6 +63,8 @@ class colPlayList {
   bool FileQueued = false; // an entry is loaded into the player, waiting for PLCont
   qint32 MoveIndex = 0;
   bool Arranging = false;
+  // The file this list was read from, when it was damaged; cleared once that file is written.
+  PlaylistDamage ReadDamage;
 
   bool AutoPlay() const { return mAutoPlay; }
   void setAutoPlay(qint32 newAutoPlayVal) { mAutoPlay = newAutoPlayVal != 0; }
@@ -87,7 +102,7 @@ class colPlayList {
   // The playlist files.
   void LoadPLByID(const QString& name);
   void BDLoadPLByID(const QString& name);
-  // Silent read of any version as "v.1.2"; false when the file could not be read whole
+  // Silent read of any version as "v.1.2"; false when nothing of the file could be read
   // (the list is then unchanged).
   bool BackDoorLoad(const QString& path);
   void SaveIfNeeded();

@@ -1,5 +1,6 @@
 #include "playlists/playlist_dialogs.h"
 
+#include "frame/caption_room.h"
 #include "frame/error_report.h"
 #include "frame/main_window.h"
 #include "interfaces/message_box.h"
@@ -93,6 +94,9 @@ frmPLFiles::frmPLFiles(QWidget* parent) : QDialog(parent) {
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setGeometry(twipsRect(2280, 4440, 975, 255));
   cmdCancel->setAutoDefault(false);
+  // Measured against the font in use.
+  const LayoutScale scale = fitLayoutToCaptions(this);
+  setFixedSize(scale.width(width()), scale.height(height()));
 
   connect(cmdOK, &QPushButton::clicked, this, &frmPLFiles::ok);
   connect(cmdCancel, &QPushButton::clicked, this, &frmPLFiles::cancel);

@@ -15,8 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace brv {
 namespace {
@@ -29,19 +31,36 @@ const QString kV10 = QStringLiteral("v.1.0");
 const QString kV11 = QStringLiteral("v.1.1");
 const QString kV12 = QStringLiteral("v.1.2");
 
-qint32 readCount(ByteReader& r, qint64 leastBytesEach) {
-  const qint32 n = r.i32();
-  if (n < 0 || qint64(n) * leastBytesEach > r.remaining()) raiseError(BrvError::InputPastEnd);
-  return n;
-}
-
+// The pairs of an index file: every whole pair it holds, whatever its count says.
 void readIndexPairs(ByteReader& r, PlaylistFileData& out) {
-  const qint32 n = readCount(r, 8);
-  out.indices.reserve(size_t(n));
-  for (qint32 k = 0; k < n; ++k) {
+  out.damage.announced = r.i32();
+  const qint64 held = r.remaining() / 8;
+  out.indices.reserve(size_t(held));
+  for (qint64 k = 0; k < held; ++k) {
     const qint32 si = r.i32();
     const qint32 ti = r.i32();
     out.indices.emplace_back(si, ti);
+  }
+}
+
+// One own-data entry, or nothing when the rest of the file holds no whole entry.
+std::optional<clsPlayList> readOwnEntry(ByteReader& r) {
+  const qint64 start = r.offset();
+  try {
+    clsPlayList e;
+    e.AutoSheet = r.i16();
+    for (qint32& v : e.EQValue) v = r.i32();
+    e.TrackFile = r.text32();
+    e.LoopPoint[0] = r.i32();
+    e.LoopPoint[1] = r.i32();
+    e.SongPart = r.text32();
+    e.SongTitle = r.text32();
+    e.EQOn = r.i16();
+    e.UseLoop = r.i16();
+    return e;
+  } catch (const BrvError&) {
+    r.seek(start);
+    return std::nullopt;
   }
 }
 
@@ -56,6 +75,24 @@ bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistF
       raiseFileError(BrvError::PathFileAccess, path);
     }
     *out = readPlaylistBytes(bytes, layout);
+    out->damage.path = path;
+    // A damaged file without one whole entry has nothing to show.
+    if (out->damage.any() && out->damage.held == 0) raiseError(BrvError::InputPastEnd);
+    if (out->damage.any()) {
+      WriteTrace(QStringLiteral("Reading playlist ") + path + QStringLiteral(": ") +
+                 QString::number(out->damage.announced) + QStringLiteral(" entries announced, ") +
+                 QString::number(out->damage.held) + QStringLiteral(" held, ") +
+                 QString::number(out->damage.leftover) + QStringLiteral(" bytes after them"));
+    }
+    if (out->damage.any() && !silent) {
+      PrepareMsgBox();
+      const QString read = out->damage.held == 1
+                               ? QStringLiteral("Its one entry was read")
+                               : QStringLiteral("The %1 entries it holds were read").arg(out->damage.held);
+      msgBox(playlistDamageText(out->damage) + QStringLiteral("\r\n") + read +
+                 QStringLiteral("; the file stays as it is until the playlist is saved."),
+             MsgButtons::Ok, MsgIcon::Exclamation);
+    }
     return true;
   } catch (const BrvError& e) {
     WriteTrace(QStringLiteral("ERROR: Reading playlist ") + path + QStringLiteral(" failed: ") +
@@ -68,7 +105,37 @@ bool readFile(const QString& path, PlaylistLayout layout, bool silent, PlaylistF
   }
 }
 
+bool samePath(const QString& a, const QString& b) {
+  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
 }  // namespace
+
+QString entriesText(qint64 count) {
+  return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
+QString playlistDamageText(const PlaylistDamage& damage) {
+  QString text = QStringLiteral("The playlist file \"") + damage.path + QStringLiteral("\" is damaged: ");
+  if (damage.announced != damage.held) {
+    text += QStringLiteral("it announces %1 but holds %2").arg(entriesText(damage.announced)).arg(damage.held);
+    if (damage.leftover > 0) text += QStringLiteral(", and %1 bytes after them make no entry").arg(damage.leftover);
+  } else {
+    text += QStringLiteral("the %1 bytes after its %2 make no entry").arg(damage.leftover).arg(entriesText(damage.held));
+  }
+  return text + QLatin1Char('.');
+}
+
+bool agreesToReplaceDamaged(const PlaylistDamage& damage, qint64 entries, const QString& replacing) {
+  if (!damage.any() || entries >= damage.entriesToKeep()) return true;
+  PrepareMsgBox();
+  const MsgRequest question{playlistDamageText(damage) + QStringLiteral("\r\n") + replacing +
+                                QStringLiteral(" Replace the file?"),
+                            QStringLiteral("Damaged Playlist"), MsgButtons::YesNo, MsgIcon::Exclamation, MsgResult::No};
+  if (msgBox(question) == MsgResult::Yes) return true;
+  WriteTrace(QStringLiteral("Damaged playlist left as it is: ") + damage.path);
+  return false;
+}
 
 QString damagedPlaylistText(const QString& path) {
   return QStringLiteral("The playlist file \"") + path +
@@ -89,29 +156,24 @@ PlaylistFileData readPlaylistBytes(const QByteArray& bytes, PlaylistLayout layou
     case PlaylistLayout::V1_2:
       out.autoPlay = r.i32() == 1;
       readIndexPairs(r, out);
+      out.damage.held = qint64(out.indices.size());
       break;
     case PlaylistLayout::V1_1:
       readIndexPairs(r, out);
+      out.damage.held = qint64(out.indices.size());
       break;
     case PlaylistLayout::V1_0: {
-      const qint32 n = readCount(r, 70);
-      out.ownData.reserve(size_t(n));
-      for (qint32 k = 0; k < n; ++k) {
-        clsPlayList e;
-        e.AutoSheet = r.i16();
-        for (qint32& v : e.EQValue) v = r.i32();
-        e.TrackFile = r.text32();
-        e.LoopPoint[0] = r.i32();
-        e.LoopPoint[1] = r.i32();
-        e.SongPart = r.text32();
-        e.SongTitle = r.text32();
-        e.EQOn = r.i16();
-        e.UseLoop = r.i16();
-        out.ownData.push_back(std::move(e));
+      out.damage.announced = r.i32();
+      while (!r.atEnd()) {
+        std::optional<clsPlayList> e = readOwnEntry(r);
+        if (!e) break;
+        out.ownData.push_back(std::move(*e));
       }
+      out.damage.held = qint64(out.ownData.size());
       break;
     }
   }
+  out.damage.leftover = r.remaining();
   return out;
 }
 
@@ -204,9 +266,11 @@ void colPlayList::LoadPL(const QString& path) {
     read = PlaylistFiles::readOwnData(path);
   } else if (layout == PlaylistLayout::V1_1) {
     read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_1, false);
-    // An old index file is brought up to date in place; a failed rewrite keeps the list as
-    // read rather than read the old file in the new layout.
-    if (read && WritePL(path)) read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
+    // An old index file is brought up to date in place (a damaged one stays as it is until
+    // the caller saves it); a failed rewrite keeps the list as read rather than read the old
+    // file in the new layout.
+    if (read && !ReadDamage.any() && WritePL(path))
+      read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
   } else {
     read = PlaylistFiles::read(*this, path, PlaylistLayout::V1_2, false);
   }
@@ -231,6 +295,7 @@ bool PlaylistFiles::read(colPlayList& list, const QString& path, PlaylistLayout 
     e.TIdx = ti;
   }
   list.OldList = false;
+  list.ReadDamage = data.damage.any() ? data.damage : PlaylistDamage{};
   if (!silent) {
     st.gPLNew = false;
     list.FillPlayListForm();
@@ -248,6 +313,7 @@ bool PlaylistFiles::readOwnData(const QString& path) {
   colPlayList& list = replacePlayList();
   for (clsPlayList& e : data.ownData) list.NewItem() = std::move(e);
   list.OldList = true;
+  if (data.damage.any()) list.ReadDamage = data.damage;
   st.gPLNew = false;
   list.FillPlayListForm();
   list.PLHighLight();
@@ -256,6 +322,12 @@ bool PlaylistFiles::readOwnData(const QString& path) {
 }
 
 bool colPlayList::WritePL(const QString& path) {
+  const bool overDamaged = ReadDamage.any() && samePath(ReadDamage.path, path);
+  if (overDamaged && !agreesToReplaceDamaged(ReadDamage, count(),
+                                             QStringLiteral("Saving replaces it with the ") + entriesText(count()) +
+                                                 QStringLiteral(" of this playlist."))) {
+    return false;
+  }
   const QByteArray bytes = OldList ? playlistBytes_1_0(*this) : playlistBytes_1_2(*this);
   // The new file replaces the old one only once it is written whole.
   if (!writeWholeFile(path, bytes)) {
@@ -272,6 +344,7 @@ bool colPlayList::WritePL(const QString& path) {
   st.gPLNew = false;
   // OldList stays as it is: an own-data list is written back only in its own layout.
   NeedsSave = false;
+  if (overDamaged) ReadDamage = {};
   return true;
 }
 

@@ -16,6 +16,9 @@ PACKAGES=(
   # BPM detection: the Queen Mary DSP library's beat tracker; aubio's `aubio tempo` is the
   # yardstick bpm_bench measures it against
   libqm-dsp-dev aubio-tools
+  # BPM tests and bench: music rendered with a second SoundFont, a caller's spoken patter,
+  # and bpm-tools' `bpm` as bpm_bench's second yardstick
+  fluid-soundfont-gm espeak-ng bpm-tools
   # ALSA with its file and null devices: the test of the real output path plays into them
   libasound2 libasound2-data
   # test fixtures: generated WAV, MP3 and OGG files

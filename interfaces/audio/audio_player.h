@@ -57,6 +57,12 @@ class AudioPlayer : public QObject {
   // Loads a file, releasing the one loaded before; returns -1 on failure (see LastError).
   // It returns as soon as playback can start; the rest decodes behind it.
   virtual qint32 LoadSound(const QString& path) = 0;
+  // The same load without waiting for it: the file is opened elsewhere, and SoundLoaded
+  // brings LoadSound's result on this thread. A later load or a close voids it (no
+  // SoundLoaded then). An instance that loads at once answers inside the call.
+  virtual void BeginLoadSound(const QString& path) { emit SoundLoaded(LoadSound(path)); }
+  // A load begun is still on its way.
+  virtual bool loadPending() const { return false; }
   virtual void PlaySound() = 0;   // from the current position
   virtual void PauseSound() = 0;  // holds the position
   virtual void StopSound() = 0;   // back to 0
@@ -101,6 +107,7 @@ class AudioPlayer : public QObject {
 
  signals:
   void SoundDone();
+  void SoundLoaded(qint32 result);
   void BpmDetected(float bpm);
   // An output was opened, or playback moved to another one.
   void outputChanged();

@@ -2,14 +2,58 @@
 
 #include <dsp/onsets/DetectionFunction.h>
 #include <dsp/tempotracking/TempoTrackV2.h>
+#include <dsp/transforms/FFT.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace brv::audio {
+namespace {
+
+constexpr size_t kFluxBins = kFluxFrame / 2 + 1;
+// Below about 150 Hz: the kick drum and the bass.
+constexpr size_t kLowBins = kFluxFrame * 150 / kOnsetSampleRate + 1;
+
+}  // namespace
 
 struct OnsetCurve::Detector {
   DetectionFunction df{DFConfig{kOnsetStep, kOnsetFrame, DF_COMPLEXSD, 3.0, false, -1, -1}};
+  FFTReal fft{kFluxFrame};
+  std::vector<double> window = std::vector<double>(kFluxFrame);
+  std::vector<double> frame = std::vector<double>(kFluxFrame);
+  std::vector<double> magnitude = std::vector<double>(kFluxFrame + 2);
+  std::vector<double> widened = std::vector<double>(kFluxBins);  // the last frame, spread a bin each way
+  double lastLowEnergy = 0;
+
+  Detector() {
+    for (int i = 0; i < kFluxFrame; ++i) window[size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / kFluxFrame);
+  }
+
+  // How much louder the sound became, summed over the spectrum on a loudness scale, against
+  // the last frame's spectrum widened by a bin each way: a note or a drum that starts counts,
+  // a held note whose pitch wavers (vibrato, a string section, a chorus) does not.
+  void rise(const float* mono, OnsetCurve& out) {
+    for (int i = 0; i < kFluxFrame; ++i) frame[size_t(i)] = double(mono[i]) * window[size_t(i)];
+    fft.forwardMagnitude(frame.data(), magnitude.data());
+    double all = 0, level = 0, lowEnergy = 0;
+    for (size_t k = 1; k < kLowBins; ++k) lowEnergy += magnitude[k] * magnitude[k];
+    for (size_t k = 0; k < kFluxBins; ++k) {
+      magnitude[k] = std::log1p(100.0 * magnitude[k]);
+      all += std::max(0.0, magnitude[k] - widened[k]);
+      level += magnitude[k];
+    }
+    const double low = std::max(0.0, lowEnergy - lastLowEnergy);
+    lastLowEnergy = lowEnergy;
+    for (size_t k = 0; k < kFluxBins; ++k) {
+      const double left = k > 0 ? magnitude[k - 1] : 0, right = k + 1 < kFluxBins ? magnitude[k + 1] : 0;
+      widened[k] = std::max({left, magnitude[k], right});
+    }
+    out.flux.push_back(all);
+    out.lowFlux.push_back(low);
+    out.fluxTotal += all;
+    out.levelTotal += level;
+  }
 };
 
 OnsetCurve::OnsetCurve() : m_detector(std::make_unique<Detector>()) { m_frame.resize(kOnsetFrame); }
@@ -19,18 +63,23 @@ OnsetCurve::~OnsetCurve() = default;
 void OnsetCurve::add(const float* mono, int n) {
   m_pending.insert(m_pending.end(), mono, mono + n);
   size_t at = 0;
-  while (m_pending.size() - at >= size_t(kOnsetFrame)) {
+  while (m_pending.size() - at >= size_t(kFluxFrame)) {
     std::copy(m_pending.begin() + std::ptrdiff_t(at), m_pending.begin() + std::ptrdiff_t(at + kOnsetFrame), m_frame.begin());
     values.push_back(m_detector->df.processTimeDomain(m_frame.data()));
+    m_detector->rise(m_pending.data() + at, *this);
     at += kOnsetStep;
   }
   m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(at));
 }
 
-std::vector<double> trackBeats(const std::vector<double>& onsets) {
+std::vector<double> trackBeats(const std::vector<double>& onsets, double near) {
   TempoTrackV2 tracker{float(kOnsetSampleRate), size_t(kOnsetStep)};
   std::vector<double> period(onsets.size(), 0.0), tempi, beats;
-  tracker.calculateBeatPeriod(onsets, period, tempi);
+  if (near > 0) {
+    tracker.calculateBeatPeriod(onsets, period, tempi, near, true);
+  } else {
+    tracker.calculateBeatPeriod(onsets, period, tempi);
+  }
   tracker.calculateBeats(onsets, period, beats);
   return beats;
 }

@@ -11,6 +11,7 @@ namespace brv::audio {
 constexpr int kOnsetSampleRate = 11025;
 constexpr int kOnsetStep = 128;
 constexpr int kOnsetFrame = 2 * kOnsetStep;
+constexpr int kFluxFrame = 4 * kOnsetStep;  // the spectral rise: finer in pitch
 
 // Turns mono samples into onset values as they come.
 class OnsetCurve {
@@ -22,7 +23,16 @@ class OnsetCurve {
 
   void add(const float* mono, int n);
 
+  // Three onset values a step: the phase and magnitude change of the whole spectrum
+  // (complex spectral difference), the spectral rise blind to vibrato (flux), and that rise
+  // below 150 Hz, where the kick and the bass are (lowFlux).
   std::vector<double> values;
+  std::vector<double> flux;
+  std::vector<double> lowFlux;
+  // The rise against the loudness it rises from, summed over the song: next to nothing
+  // where a sound holds still.
+  double fluxTotal = 0;
+  double levelTotal = 0;
 
  private:
   struct Detector;
@@ -33,6 +43,7 @@ class OnsetCurve {
 
 // The beats of a whole song, as positions in onset values from the start: the tracker
 // follows the beat period through the song at once, so a tempo that changes is followed.
-std::vector<double> trackBeats(const std::vector<double>& onsets);
+// With `near` (BPM), the tracker keeps to beat periods close to that tempo.
+std::vector<double> trackBeats(const std::vector<double>& onsets, double near = 0);
 
 }  // namespace brv::audio

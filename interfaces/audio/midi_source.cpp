@@ -7,6 +7,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace brv::audio {
 namespace {
 
 constexpr int kBlockFrames = 4096;
+// More than any song's events; what a file's chunks claim beyond it is left out.
+constexpr qint64 kMaxMidiBytes = qint64(64) << 20;
 
 quint32 bigEndian(const QByteArray& bytes, qint64 at, int size) {
   quint32 value = 0;
@@ -89,6 +92,27 @@ double midiSeconds(const QByteArray& file) {
   return seconds;
 }
 
+// The bytes of a standard MIDI file up to the end of its last counted track: what lies after
+// them (a junk tail, gigabytes of it) is never read.
+QByteArray midiFileBytes(QFile& file) {
+  const QByteArray header = file.read(14);
+  if (header.size() < 14 || !header.startsWith("MThd")) return header;
+  const int tracks = int(bigEndian(header, 10, 2));
+  const qint64 size = file.size();
+  qint64 end = std::min<qint64>(size, 8 + qint64(bigEndian(header, 4, 4)));
+  for (int t = 0; t < tracks && end + 8 <= size && end < kMaxMidiBytes;) {
+    if (!file.seek(end)) break;
+    const QByteArray chunk = file.read(8);
+    if (chunk.size() < 8) break;
+    // Other chunks are skipped, as readers do; bytes that name no chunk end the file.
+    if (!std::all_of(chunk.begin(), chunk.begin() + 4, [](char c) { return c >= 0x20 && c < 0x7F; })) break;
+    if (chunk.startsWith("MTrk")) ++t;
+    end = std::min<qint64>(size, end + 8 + qint64(bigEndian(chunk, 4, 4)));
+  }
+  end = std::min(end, kMaxMidiBytes);
+  return file.seek(0) ? file.read(end) : QByteArray();
+}
+
 class MidiSource final : public PcmSource {
  public:
   ~MidiSource() override {
@@ -129,7 +153,7 @@ SourceOpening MidiSource::open(const QString& path) {
     result.detail = QStringLiteral("file cannot be read");
     return result;
   }
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = midiFileBytes(file);
   const QByteArray local = QFile::encodeName(path);
   if (!fluid_is_midifile(local.constData())) {
     result.error = AudioUnknownFormat;

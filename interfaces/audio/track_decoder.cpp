@@ -13,6 +13,10 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brv::audio {
 namespace {
 
@@ -20,6 +24,14 @@ namespace {
 constexpr qint64 kFramesBeforeReturn = 8192;
 // A run of undecodable packets this long means the rest of the file is damaged.
 constexpr int kMaxBadPackets = 200;
+// What is read to find the sound's format, beyond a leading ID3 tag (cover pictures), and
+// what is read after the last decoded frame before the rest of the file counts as junk: a
+// file with a short real beginning and gigabytes of junk ends at once, and no demuxer or
+// parser buffers the junk whole.
+constexpr qint64 kHeaderBytes = qint64(8) << 20;
+constexpr qint64 kJunkBytes = qint64(4) << 20;
+// Sound beyond the length the file states is decoded this far, then left out.
+constexpr qint64 kPastAnnouncedFrames = qint64(kSampleRate) * 10;
 
 QString avText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -27,19 +39,17 @@ QString avText(int code) {
   return QString::fromUtf8(text);
 }
 
-int interruptCallback(void* opaque) {
-  auto* cancel = static_cast<std::atomic<bool>*>(opaque);
-  return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+// The size of an ID3v2 tag at the start of a file, 0 without one.
+qint64 id3TagBytes(const QByteArray& b) {
+  if (b.size() < 10 || !b.startsWith("ID3")) return 0;
+  return 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) | (qint64(b[8] & 0x7F) << 7) |
+               qint64(b[9] & 0x7F));
 }
 
 // The exact sample count an MP3 file's Xing/Info and LAME header give (frames less the
 // encoder's delay and padding, as the decoder trims them); 0 when the file has none.
 qint64 lameTagSamples(const QByteArray& b, int* rate, qint64* delayOut = nullptr) {
-  qint64 at = 0;
-  if (b.size() >= 10 && b.startsWith("ID3")) {
-    at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) |
-               (qint64(b[8] & 0x7F) << 7) | qint64(b[9] & 0x7F));
-  }
+  const qint64 at = id3TagBytes(b);
   if (at + 4 > b.size()) return 0;
   const auto u8 = [&](qint64 i) { return quint32(quint8(b[i])); };
   if (u8(at) != 0xFF || (u8(at + 1) & 0xE0) != 0xE0) return 0;
@@ -178,9 +188,14 @@ class FfmpegSource final : public PcmSource {
     av_packet_free(&m_packet);
     avcodec_free_context(&m_codec);
     avformat_close_input(&m_format);
+    if (m_io) {
+      av_freep(&m_io->buffer);
+      avio_context_free(&m_io);
+    }
+    if (m_fd >= 0) ::close(m_fd);
   }
 
-  SourceOpening open(const QString& path, std::atomic<bool>* cancel);
+  SourceOpening open(const QString& path, const std::atomic<bool>* cancel);
   int decodeSome(PcmStore& store) override;
   // The stream time of the first decoded frame: where frame 0 of the store lies.
   qint64 origin() const { return m_origin; }
@@ -198,12 +213,24 @@ class FfmpegSource final : public PcmSource {
   qint64 announcedFrames() const override;
 
  private:
+  // FFmpeg reads the file through these: a cancel stops a read, and the file ends where the
+  // reading allowed ends.
+  static int readFile(void* opaque, uint8_t* buffer, int size);
+  static int64_t seekFile(void* opaque, int64_t offset, int whence);
   int convert(PcmStore& store, const AVFrame* frame);
   // Where a decoded frame's first sample lies in the store; -1 when that is not known.
   qint64 placeOf(const AVFrame* frame) const;
   int drainDecoder(PcmStore& store);
 
   AVFormatContext* m_format = nullptr;
+  AVIOContext* m_io = nullptr;
+  int m_fd = -1;
+  qint64 m_fileSize = 0;
+  const std::atomic<bool>* m_cancel = nullptr;
+  qint64 m_bytesRead = 0;
+  qint64 m_readLimit = 0;     // bytes the reads may reach
+  bool m_junkStopped = false;  // the reads reached it
+  qint64 m_frameCap = 0;       // where the sound is cut, well past the length announced
   AVCodecContext* m_codec = nullptr;
   SwrContext* m_swr = nullptr;
   AVPacket* m_packet = nullptr;
@@ -224,15 +251,61 @@ class FfmpegSource final : public PcmSource {
   std::shared_ptr<const Mp3Frames> m_frames;
   qint64 m_limit = 0;
   qint64 m_expect = -1;  // where the frame after the last one decoded should start
+  mutable bool m_lameLength = false;  // the length comes from an MP3 file's LAME header
 };
 
-SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel) {
+int FfmpegSource::readFile(void* opaque, uint8_t* buffer, int size) {
+  auto* me = static_cast<FfmpegSource*>(opaque);
+  if (me->m_cancel && me->m_cancel->load(std::memory_order_relaxed)) return AVERROR_EXIT;
+  const qint64 allowed = std::min<qint64>(size, me->m_readLimit - me->m_bytesRead);
+  if (allowed <= 0) {
+    me->m_junkStopped = true;
+    return AVERROR_EOF;
+  }
+  const ssize_t n = ::read(me->m_fd, buffer, size_t(allowed));
+  if (n < 0) return AVERROR(errno);
+  if (n == 0) return AVERROR_EOF;
+  me->m_bytesRead += n;
+  return int(n);
+}
+
+int64_t FfmpegSource::seekFile(void* opaque, int64_t offset, int whence) {
+  auto* me = static_cast<FfmpegSource*>(opaque);
+  // Asked once per header chunk by some demuxers: the size is known.
+  if (whence & AVSEEK_SIZE) return me->m_fileSize;
+  const off_t at = ::lseek(me->m_fd, off_t(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+SourceOpening FfmpegSource::open(const QString& path, const std::atomic<bool>* cancel) {
   SourceOpening result;
   m_path = path;
-  m_format = avformat_alloc_context();
-  m_format->interrupt_callback.callback = interruptCallback;
-  m_format->interrupt_callback.opaque = cancel;
+  m_cancel = cancel;
   const QByteArray local = QFile::encodeName(path);
+  m_fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (m_fd < 0 || ::fstat(m_fd, &info) != 0) {
+    result.error = AudioFileNotFound;
+    result.detail = QStringLiteral("file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return result;
+  }
+  m_fileSize = qint64(info.st_size);
+  {
+    QByteArray head(10, '\0');
+    const ssize_t n = ::pread(m_fd, head.data(), size_t(head.size()), 0);
+    m_readLimit = kHeaderBytes + (n == 10 ? id3TagBytes(head) : 0);
+  }
+  constexpr int kBufferBytes = 1 << 15;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+  m_io = avio_alloc_context(buffer, kBufferBytes, 0, this, readFile, nullptr, seekFile);
+  m_format = avformat_alloc_context();
+  if (!m_io || !m_format) {
+    if (!m_io) av_free(buffer);
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("out of memory");
+    return result;
+  }
+  m_format->pb = m_io;
   int rc = avformat_open_input(&m_format, local.constData(), nullptr, nullptr);
   if (rc < 0) {
     result.error = AudioUnknownFormat;
@@ -242,7 +315,8 @@ SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel)
   rc = avformat_find_stream_info(m_format, nullptr);
   if (rc < 0) {
     result.error = AudioUndecodable;
-    result.detail = QStringLiteral("stream information unreadable (%1)").arg(avText(rc));
+    result.detail = m_junkStopped ? QStringLiteral("no sound stream found in its first %1 MB").arg(m_readLimit >> 20)
+                                  : QStringLiteral("stream information unreadable (%1)").arg(avText(rc));
     return result;
   }
   const AVCodec* decoder = nullptr;
@@ -282,6 +356,16 @@ SourceOpening FfmpegSource::open(const QString& path, std::atomic<bool>* cancel)
   }
   m_packet = av_packet_alloc();
   m_frame = av_frame_alloc();
+  m_readLimit = m_bytesRead + kJunkBytes;
+  m_junkStopped = false;
+  // A length the file states (not one guessed from the bit rate) bounds the decode.
+  const qint64 announced = announcedFrames();
+  if (announced > 0 && (m_format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE || m_lameLength)) {
+    m_frameCap = announced + announced / 10 + kPastAnnouncedFrames;
+  }
+  // An MP3 file's LAME header gives the exact end: what the decoder would trim there when it
+  // sees the file end, it cannot trim before a junk tail.
+  if (m_lameLength) m_limit = announced;
   result.error = AudioOk;
   return result;
 }
@@ -324,7 +408,7 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
       return 0;
     }
   }
-  if (m_limit > 0 && m_run > 0) {
+  if (m_limit > 0 && m_run >= 0) {
     // The encoder's padding at the end is no part of the sound.
     count = int(std::clamp<qint64>(m_limit - store.runEnd(m_run), 0, count));
     if (count == 0) {
@@ -332,12 +416,23 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
       return 0;
     }
   }
+  bool capped = false;
+  if (m_frameCap > 0 && store.runEnd(m_run) + count > m_frameCap) {
+    count = int(std::max<qint64>(0, m_frameCap - store.runEnd(m_run)));
+    capped = true;
+  }
   const int taken = store.appendTo(m_run, samples, count);
   if (taken < 0) {
     m_problem = QStringLiteral("longer than the four hours kept in memory; the rest is left out");
     return -1;
   }
   if (store.runMet(m_run)) m_done = true;
+  if (capped && !m_done) {
+    m_problem = QStringLiteral("the sound goes on well past the length the file announces; the rest is left out");
+    m_done = true;
+  }
+  // Sound came: the allowance for junk starts again from here.
+  if (taken > 0) m_readLimit = m_bytesRead + kJunkBytes;
   return taken;
 }
 
@@ -405,7 +500,12 @@ int FfmpegSource::decodeSome(PcmStore& store) {
     }
     const int rc = av_read_frame(m_format, m_packet);
     if (rc < 0) {
-      if (rc != AVERROR_EOF) m_problem = QStringLiteral("read stopped early (%1)").arg(avText(rc));
+      if (m_junkStopped) {
+        m_problem = QStringLiteral("no sound in the %1 MB after the last decoded sound; the rest is left out")
+                        .arg(kJunkBytes >> 20);
+      } else if (rc != AVERROR_EOF) {
+        m_problem = QStringLiteral("read stopped early (%1)").arg(avText(rc));
+      }
       m_inputEnded = true;
       avcodec_send_packet(m_codec, nullptr);
       const int n = drainDecoder(store);
@@ -443,7 +543,8 @@ qint64 FfmpegSource::announcedFrames() const {
     QFile file(m_path);
     int rate = 0;
     const qint64 samples = file.open(QIODevice::ReadOnly) ? lameTagSamples(file.read(1 << 16), &rate) : 0;
-    if (samples > 0 && rate > 0) return av_rescale(samples, kSampleRate, rate);
+    m_lameLength = samples > 0 && rate > 0;
+    if (m_lameLength) return av_rescale(samples, kSampleRate, rate);
   }
   const AVStream* stream = m_format->streams[m_stream];
   if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
@@ -457,7 +558,7 @@ qint64 FfmpegSource::announcedFrames() const {
 
 }  // namespace
 
-SourceOpening openFfmpegSource(const QString& path, std::atomic<bool>* cancel) {
+SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* cancel) {
   av_log_set_level(AV_LOG_QUIET);
   auto source = std::make_unique<FfmpegSource>();
   SourceOpening opening = source->open(path, cancel);
@@ -465,7 +566,7 @@ SourceOpening openFfmpegSource(const QString& path, std::atomic<bool>* cancel) {
   return opening;
 }
 
-TrackDecoder::Opening TrackDecoder::open(const QString& path) {
+TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel) {
   Opening result;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
@@ -479,10 +580,11 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
     return result;
   }
   std::unique_ptr<TrackDecoder> decoder(new TrackDecoder);
+  decoder->m_cancel = cancel ? std::move(cancel) : std::make_shared<std::atomic<bool>>(false);
   const QString suffix = info.suffix().toLower();
   SourceOpening opening = (suffix == QLatin1String("mid") || suffix == QLatin1String("midi"))
                               ? openMidiSource(path)
-                              : openFfmpegSource(path, &decoder->m_cancel);
+                              : openFfmpegSource(path, decoder->m_cancel.get());
   if (opening.error != AudioOk) {
     result.error = opening.error;
     result.detail = opening.detail;
@@ -504,9 +606,16 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
       break;
     }
     if (n == 0) {
+      decoder->m_problem = decoder->m_source->problem();
       ended = true;
       break;
     }
+    if (decoder->m_cancel->load()) break;
+  }
+  if (decoder->m_cancel->load()) {
+    result.error = AudioUndecodable;
+    result.detail = QStringLiteral("load given up");
+    return result;
   }
   if (store.available() == 0) {
     result.error = AudioUndecodable;
@@ -532,14 +641,14 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path) {
 
 void TrackDecoder::run() {
   PcmStore& store = *m_store;
-  while (!m_cancel.load(std::memory_order_relaxed)) {
+  while (!m_cancel->load(std::memory_order_relaxed)) {
     const int n = m_source->decodeSome(store);
-    if (n < 0) {
+    if (n <= 0) {
+      // A sound cut short says why, also when it ended without an error.
       std::lock_guard lock(m_writersMutex);
       m_problem = m_source->problem();
       break;
     }
-    if (n == 0) break;
   }
   writerDone();
 }
@@ -568,16 +677,16 @@ void TrackDecoder::fillFrom(qint64 frame) {
     }
     frames = m_mp3Frames;
   }
-  SourceOpening opening = openFfmpegSource(m_path, &m_cancel);
+  SourceOpening opening = openFfmpegSource(m_path, m_cancel.get());
   auto* source = dynamic_cast<FfmpegSource*>(opening.source.get());
   const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
   if (!source || !source->startRunAt(keepFrom, m_origin, frames, limit)) return;
   PcmStore& store = *m_store;
   int n = 0;
-  while (!m_cancel.load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {
+  while (!m_cancel->load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {
   }
   // The decoder that reaches the end of the file knows the exact length.
-  if (n == 0 && !m_cancel.load() && !source->stopped() && source->run() > 0) {
+  if (n == 0 && !m_cancel->load() && !source->stopped() && source->run() > 0) {
     store.setEstimate(store.runEnd(source->run()));
   }
 }
@@ -586,7 +695,7 @@ void TrackDecoder::writerDone() {
   std::lock_guard lock(m_writersMutex);
   if (--m_writers > 0) return;
   PcmStore& store = *m_store;
-  if (!m_cancel.load() && m_problem.isEmpty() && store.estimatedFrames() > 0 &&
+  if (!m_cancel->load() && m_problem.isEmpty() && store.estimatedFrames() > 0 &&
       store.available() + kSampleRate / 2 < store.estimatedFrames()) {
     m_problem = QStringLiteral("the sound ends before the length the file announces");
   }
@@ -594,7 +703,7 @@ void TrackDecoder::writerDone() {
 }
 
 TrackDecoder::~TrackDecoder() {
-  m_cancel.store(true);
+  m_cancel->store(true);
   if (m_thread.joinable()) m_thread.join();
   for (std::thread& t : m_fillers) {
     if (t.joinable()) t.join();

@@ -51,7 +51,7 @@ struct SourceOpening {
   QString detail;  // for the trace
 };
 
-SourceOpening openFfmpegSource(const QString& path, std::atomic<bool>* cancel);
+SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* cancel);
 SourceOpening openMidiSource(const QString& path);
 // The SoundFont MIDI files are played with; empty when it is not installed.
 QString midiSoundFontPath();
@@ -66,7 +66,9 @@ class TrackDecoder {
     AudioError error = AudioOk;
     QString detail;
   };
-  static Opening open(const QString& path);
+  // Opens the file and decodes its beginning; a set `cancel` (shared with a caller that may
+  // give up waiting, on another thread) stops the opening and the decode.
+  static Opening open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel = {});
 
   ~TrackDecoder();  // stops the decode
   TrackDecoder(const TrackDecoder&) = delete;
@@ -96,7 +98,7 @@ class TrackDecoder {
   bool m_mp3 = false;
   qint64 m_origin = 0;       // the stream time of frame 0, for decoders that seek
   bool m_canSeek = false;
-  std::atomic<bool> m_cancel{false};
+  std::shared_ptr<std::atomic<bool>> m_cancel;
   std::thread m_thread;
   std::mutex m_writersMutex;
   int m_writers = 0;  // decoders still filling the store

@@ -55,9 +55,12 @@ TEST(SessionEndProgramTest, SigtermWithAStartUpBoxOpenEndsTheProgramAndLeavesThe
       {"a damaged player.cfg",
        [](ProgramRun& run) { writeAll(run.file(QStringLiteral("config/player.cfg")), QByteArray("\x01\x02", 2)); },
        "eval version:", "Player config file corrupted!", "config/player.cfg"},
+      // Beside a library file that does not read whole, lib.tmp is kept and the caller told.
       {"a save of the library that did not finish",
        [](ProgramRun& run) {
-         writeAll(run.file(QStringLiteral("library.kel")), songLibrary(QStringLiteral("Rhythm of the Rain")));
+         QByteArray bytes = songLibrary(QStringLiteral("Rhythm of the Rain"));
+         bytes.chop(3);
+         writeAll(run.file(QStringLiteral("library.kel")), bytes);
          writeAll(run.file(QStringLiteral("lib.tmp")), songLibrary(QStringLiteral("Sweet Caroline")));
        },
        "A save of the library did not finish", "A save of the library did not finish", "library.kel"},

@@ -276,6 +276,19 @@ TEST_F(StartupTest, AFailureWhileSettingUpFilesIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(shell->isVisible());
 }
 
+TEST_F(StartupTest, ALastUsedFileThatIsNotAnOrdinaryFileIsToldAndStartUpGoesOn) {
+  shipDefaults();
+  QDir(folder.path()).mkpath(QStringLiteral("lastused.kel"));
+  auto shell = start();
+  ASSERT_TRUE(shell);
+  EXPECT_TRUE(ends.isEmpty());
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("The last-used dates file ") + folder.path() +
+                                          QStringLiteral("/lastused.kel is not an ordinary file but a folder.")))
+      << boxes.texts()[0].toStdString();
+  EXPECT_TRUE(shell->isVisible());
+}
+
 TEST_F(StartupTest, ATraceLogThatCannotBeWrittenNeverEndsTheProgram) {
   shipDefaults();
   QDir(folder.path()).mkdir(QStringLiteral("trace.log"));
@@ -371,6 +384,10 @@ TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
   setMessageBoxes(nullptr);  // the real boxes, closed by the session's end
   QByteArray damaged = oneSongLibrary();
   damaged.chop(3);
+  // The library before a save that did not finish: kept, since the library file does not read
+  // whole.
+  QByteArray before = oneSongLibrary();
+  before[before.size() - 2] = '\x01';
   struct Case {
     const char* what;
     QByteArray library;
@@ -380,7 +397,7 @@ TEST_F(StartupTest, TheSessionsEndDuringStartUpShutsDownOnlyAsFarAsStartUpGot) {
     QStringList shutDown;        // with "SAVE" for the library's save
   } cases[] = {
       {"the set-up failure's box", oneSongLibrary(), {}, "config/pl.cfg", nullptr, {}},
-      {"the unfinished save's notice", oneSongLibrary(), oneSongLibrary(), nullptr, nullptr,
+      {"the unfinished save's notice", damaged, before, nullptr, nullptr,
        {QStringLiteral("WriteSheetData")}},
       {"the damaged library's message", damaged, {}, nullptr, nullptr, {QStringLiteral("WriteSheetData")}},
       {"loading the player", oneSongLibrary(), {}, nullptr, "loadPlayerWindow",

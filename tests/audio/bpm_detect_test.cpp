@@ -30,24 +30,33 @@ int storedBpm(const QString& path) {
   return int(std::lround(result.at(0).at(0).toFloat()));
 }
 
-TEST(BpmDetect, RenderedDanceMusicStoresTheBeatDancersStepTo) {
+// Each song stores its tempo, as MP3 and, where asked, as WAV too.
+void expectEachStoresItsTempo(const std::vector<test::DanceSong>& songs, bool wavToo) {
   test::TempProgramFolder folder;
   const QString cache = test::danceCacheFolder();
-  for (const test::DanceSong& song : test::danceCorpus()) {
+  ASSERT_TRUE(test::prepareDanceFiles(songs, cache));
+  for (const test::DanceSong& song : songs) {
     const QStringList files = test::danceFiles(song, cache);
     ASSERT_EQ(files.size(), 2) << song.name.toStdString();
-    for (const QString& file : files) {
+    for (const QString& file : wavToo ? files : files.mid(1)) {
       EXPECT_EQ(storedBpm(file), song.storedBpm) << QFileInfo(file).fileName().toStdString();
     }
   }
 }
 
+TEST(BpmDetect, RenderedDanceMusicStoresTheBeatDancersStepTo) { expectEachStoresItsTempo(test::danceCorpus(), true); }
+
+// Music as records are made: pads that hold through the beat, dense mastered mixes, a fast
+// four-on-the-floor, a caller's patter over the intro, and all of it in a second SoundFont.
+TEST(BpmDetect, ProducedMusicStoresItsTempoInBothSoundFonts) {
+  expectEachStoresItsTempo(test::producedCorpus(), false);
+}
+
 TEST(BpmDetect, SoundWithoutABeatStoresNothing) {
   test::TempProgramFolder folder;
   const QString cache = test::danceCacheFolder();
-  const QString silence = QDir(cache).filePath(QStringLiteral("silence.wav"));
-  ASSERT_TRUE(test::writeWav(silence, std::vector<int16_t>(size_t(44100) * 2 * 8, 0)));
-  for (const QString& file : {test::steadyToneWav(cache), test::noiseWav(cache), silence}) {
+  for (const QString& file : {test::steadyToneWav(cache), test::noiseWav(cache), test::silenceWav(cache),
+                              test::speechWav(cache)}) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(storedBpm(file), 0) << QFileInfo(file).fileName().toStdString();
   }
@@ -92,15 +101,26 @@ TEST(BpmDetect, TheMainBodyOfASongGivesItsTempo) {
 
 TEST(BpmDetect, TheOctaveIsChosenByTheMusicWithinTheDancedRange) {
   struct Case {
-    double tracked, offBeat, alternate, bpm;
+    const char* what;
+    double tracked;
+    BeatAccents accents;  // offBeat, lowAlternate, lowMidpoint, threeForTwo
+    double bpm;
   } cases[] = {
-      {64, 0.8, 0.9, 128},   // half of a beat whose midpoints are beats too
-      {72, 0.2, 0.9, 72},    // a slow song with nothing between its beats
-      {256, 0.3, 0.4, 128},  // eighth notes: every other one is the weak off-beat
-      {160, 0.3, 0.95, 160}, // a fast song whose beats are all alike
-      {124, 0.9, 0.3, 124},  // inside the range the tracker's beat stands
+      {"half of a beat whose midpoints are beats too", 64, {0.8, 0.9, 0.3, false}, 128},
+      {"a waltz's half bar", 69.3, {0.6, 0.9, 0.1, true}, 103.95},
+      {"a slow song with nothing between its beats", 72, {0.2, 0.9, 0.1, false}, 72},
+      {"eighth notes, the kick on every other one", 256, {0.3, 0.4, 0.1, false}, 128},
+      {"a dense mix followed at double", 175, {0.6, 0.59, 0.1, false}, 87.5},
+      {"two beats a waltz bar, followed fast", 168, {0.6, 0.3, 0.1, true}, 112},
+      {"a fast dance whose kick strikes every beat", 160, {0.3, 0.95, 0.1, false}, 160},
+      {"half of a fast dance: the kick midway too", 86, {0.3, 0.9, 0.8, false}, 172},
+      {"a slow song with its bass between the kicks", 86, {0.5, 0.9, 0.4, false}, 86},
+      {"above the fast dances a kick midway doubles nothing", 96, {0.3, 0.9, 0.9, false}, 96},
+      {"stored as 150: inside the range", 150.2, {0.3, 0.3, 0.1, false}, 150.2},
+      {"stored as 80: inside the range", 79.8, {0.9, 0.9, 0.1, false}, 79.8},
+      {"inside the range the tracker's beat stands", 124, {0.9, 0.3, 0.3, false}, 124},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(danceTempo(c.tracked, c.offBeat, c.alternate), c.bpm) << c.tracked;
+  for (const Case& c : cases) EXPECT_NEAR(danceTempo(c.tracked, c.accents), c.bpm, 1e-9) << c.what;
 }
 
 }  // namespace

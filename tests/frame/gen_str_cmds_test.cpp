@@ -49,8 +49,8 @@ TEST(GenStrCmds, TableOfCases) {
       {"ProperCase", "12th street", "12Th Street"},
       {"ProperCase", "MCDONALD", "Mcdonald"},
       {"ProperCase", "", ""},
-      // Accented capitals are lower-cased but never capitalised, and they set the flag.
-      {"ProperCase", QStringLiteral("\u00c9COLE CAF\u00c9S"), QStringLiteral("\u00e9Cole Caf\u00e9S")},
+      // Letters of every alphabet are letters, accented or not.
+      {"ProperCase", QStringLiteral("\u00c9COLE CAF\u00c9S"), QStringLiteral("\u00c9cole Caf\u00e9s")},
       {"ProperCase", "rock'n'roll-a", "Rock'n'roll-a"},
       {"IsAlphaNumKey", "48", "true"},
       {"IsAlphaNumKey", "57", "true"},
@@ -83,6 +83,38 @@ TEST(GenStrCmds, TableOfCases) {
   // Only the name too short to cut leaves a trace line.
   EXPECT_EQ(test::traceMessages(folder),
             QStringList{QStringLiteral("Gen_Str_Cmds.TrimFileExt errored:Invalid procedure call or argument")});
+}
+
+TEST(GenStrCmds, ProperCaseTakesTheLettersOfEveryAlphabet) {
+  struct Case {
+    const char* language;
+    QString in;
+    QString out;
+  };
+  const Case cases[] = {
+      {"Spanish", QStringLiteral("jos\u00e9 mu\u00d1oz y \u00c1ngel iba\u00f1ez"),
+       QStringLiteral("Jos\u00e9 Mu\u00f1oz Y \u00c1ngel Iba\u00f1ez")},
+      {"German", QStringLiteral("Z\u00dcRICH stra\u00dfe \u00f6sterreich"),
+       QStringLiteral("Z\u00fcrich Stra\u00dfe \u00d6sterreich")},
+      // Decomposed, as a Mac writes file names: the accent stays with its letter.
+      {"German, decomposed", QStringLiteral("zu\u0308rich u\u0308ber"), QStringLiteral("Zu\u0308rich U\u0308ber")},
+      {"French", QStringLiteral("\u00e9lodie l\u00e9v\u00eaque d'arc-en-ciel \u00e0 no\u00ebl"),
+       QStringLiteral("\u00c9lodie L\u00e9v\u00eaque D'arc-en-ciel \u00c0 No\u00ebl")},
+      {"Cyrillic", QStringLiteral("\u041f\u0401\u0422\u0420 \u0447\u0430\u0439\u043a\u043e\u0432\u0441\u043a\u0438\u0439"),
+       QStringLiteral("\u041f\u0451\u0442\u0440 \u0427\u0430\u0439\u043a\u043e\u0432\u0441\u043a\u0438\u0439")},
+      {"Greek", QStringLiteral("\u03ac\u03c1\u03b7\u03c2 \u039d\u038a\u039a\u0397"),
+       QStringLiteral("\u0386\u03c1\u03b7\u03c2 \u039d\u03af\u03ba\u03b7")},
+      // A letter outside the 16-bit range (Gothic) is one letter, not two breaks.
+      {"Gothic", QStringLiteral("\U00010330a b"), QStringLiteral("\U00010330a B")},
+      // A digraph letter takes its title-case form, not its capital one.
+      {"Croatian digraph", QStringLiteral("\u01c6ak"), QStringLiteral("\u01c5ak")},
+      // Digits and punctuation still break words, the apostrophe and the hyphen still do not.
+      {"digits", QStringLiteral("3\u00e8me \u00e9tage"), QStringLiteral("3\u00c8me \u00c9tage")},
+      {"apostrophe", QStringLiteral("o'\u00e9t\u00e9 ma\u00f1ana-\u00e9l"), QStringLiteral("O'\u00e9t\u00e9 Ma\u00f1ana-\u00e9l")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProperCase(c.in).toStdString(), c.out.toStdString()) << c.language;
+  }
 }
 
 TEST(GenStrCmds, ProperCaseOfAnOverlongTextFailsWithOverflow) {

@@ -1,12 +1,15 @@
 // Something else than an ordinary file in the place of one of the program's files: a link
-// to a device, a named pipe, a folder. The real program starts and closes over each, never
-// waits on it, never replaces it, and says which file it left alone.
+// to a device, a named pipe, a folder, a socket, a link that leads nowhere. The real program
+// starts and closes over each, never waits on it, never replaces it, and says which file it
+// left alone.
 #include "library/library_file.h"
 #include "support/program_run.h"
+#include "support/special_files.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cctype>
 #include <ostream>
@@ -14,76 +17,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace brv {
 namespace {
 
+using test::identityOf;
+using test::PathIdentity;
 using test::ProgramRun;
+using test::SpecialFileKind;
+using test::specialFileKinds;
 using test::writeAll;
-
-enum class Impostor { DeviceLink, Pipe, Folder, BrokenLink };
-
-const char* impostorName(Impostor kind) {
-  switch (kind) {
-    case Impostor::DeviceLink: return "a link to a character device";
-    case Impostor::Pipe: return "a named pipe";
-    case Impostor::Folder: return "a folder";
-    case Impostor::BrokenLink: return "a link that leads nowhere";
-  }
-  return "";
-}
-
-// What stands under a name, to tell afterwards that it was not replaced.
-struct Identity {
-  mode_t type = 0;
-  QString linkTarget;
-  mode_t targetType = 0;
-  dev_t targetDevice = 0;
-  bool operator==(const Identity&) const = default;
-};
-
-Identity identityOf(const QString& path) {
-  Identity id;
-  struct stat st {};
-  const QByteArray name = QFile::encodeName(path);
-  if (::lstat(name.constData(), &st) != 0) return id;
-  id.type = st.st_mode & S_IFMT;
-  if (S_ISLNK(st.st_mode)) {
-    id.linkTarget = QFile::symLinkTarget(path);
-    if (::stat(name.constData(), &st) == 0) {
-      id.targetType = st.st_mode & S_IFMT;
-      id.targetDevice = st.st_rdev;
-    }
-  }
-  return id;
-}
-
-// A character device of the test's own where the test may make one (as root), else the
-// system's null device; the file's place gets a link to it.
-void makeImpostor(Impostor kind, const QString& path, const QString& spareFolder) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  const QByteArray name = QFile::encodeName(path);
-  switch (kind) {
-    case Impostor::DeviceLink: {
-      QString device = QStringLiteral("/dev/null");
-      const QString own = spareFolder + QStringLiteral("/device");
-      if (::geteuid() == 0 &&
-          ::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
-        device = own;
-      }
-      ASSERT_EQ(::symlink(QFile::encodeName(device).constData(), name.constData()), 0);
-      break;
-    }
-    case Impostor::Pipe: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
-    case Impostor::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
-    case Impostor::BrokenLink:
-      ASSERT_EQ(::symlink(QFile::encodeName(spareFolder + QStringLiteral("/gone/file")).constData(), name.constData()), 0);
-      break;
-  }
-}
 
 QByteArray datedLibrary() {
   SongRecord song;
@@ -98,18 +41,21 @@ struct FileCase {
   // Whether start-up reaches it, and the close; the others are reached by their own commands.
   bool atStart;
   bool atClose;
+  // The library's own save cannot go on over it: the failed save is reported (errors.log).
+  // Over any other file the save goes on and the program never reports a fatal error.
+  bool failsTheSave = false;
 };
 
 // Every file the program reads or writes at its start and close, and those it reaches later.
 const FileCase kFiles[] = {
-    {"library.kel", true, true},         {"lastused.kel", true, true},
+    {"library.kel", true, true, true},   {"lastused.kel", true, true},
     {"eqmark.hsh", true, false},         {"config/shell.cfg", true, true},
     {"config/pos.cfg", true, false},     {"config/grid.cfg", true, true},
     {"config/sheet.cfg", true, true},    {"config/player.cfg", true, true},
     {"config/pl.cfg", true, true},       {"config/ww.cfg", true, false},
     {"config/office.cfg", true, false},  {"config/import.cfg", false, false},
     {"config/ftp.cfg", false, false},    {"Playlists/Evening.bvl", false, false},
-    {"lib.tmp", false, true},            {"libraryrestore.kel", true, false},
+    {"lib.tmp", false, true, true},      {"libraryrestore.kel", true, false},
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.file; }
@@ -118,7 +64,7 @@ class ImpostorFileProgramTest : public ::testing::TestWithParam<FileCase> {};
 
 // One run of the program over a file that is not an ordinary one: in place from the start,
 // or put there while the program runs, so that its close meets it.
-void runOver(const FileCase& c, Impostor kind, bool fromTheStart) {
+void runOver(const FileCase& c, const SpecialFileKind& kind, bool fromTheStart) {
   ProgramRun run;
   writeAll(run.file(QStringLiteral("library.kel")), datedLibrary());
   writeAll(run.file(QStringLiteral("lastused.kel")), "0,12/18/2026 7:05:00 PM");
@@ -130,7 +76,8 @@ void runOver(const FileCase& c, Impostor kind, bool fromTheStart) {
   QDir().mkpath(spare);
   if (fromTheStart) {
     QFile::remove(path);
-    makeImpostor(kind, path, spare);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    kind.make(path, spare);
   }
 
   run.start(QStringLiteral(BRV_PROGRAM_BINARY));
@@ -139,24 +86,27 @@ void runOver(const FileCase& c, Impostor kind, bool fromTheStart) {
   if (!fromTheStart) {
     ASSERT_TRUE(run.trace().contains(QStringLiteral("Library Form Loaded"))) << run.trace().toStdString();
     QFile::remove(path);
-    makeImpostor(kind, path, spare);
+    kind.make(path, spare);
   }
-  const Identity before = identityOf(path);
+  const PathIdentity before = identityOf(path);
   run.signal(SIGTERM);
   ASSERT_TRUE(run.waitForEnd(30000)) << run.trace().toStdString();
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   // The forced end after the session's deadline says so; the program closed before it.
   EXPECT_FALSE(run.errorOutput().contains(QStringLiteral("did not close in time")));
   EXPECT_TRUE(identityOf(path) == before);
+  if (!c.failsTheSave) {
+    EXPECT_FALSE(QFileInfo::exists(run.file(QStringLiteral("errors.log")))) << run.trace().toStdString();
+  }
   if (fromTheStart ? c.atStart : c.atClose) {
     EXPECT_TRUE(run.trace().contains(path)) << run.trace().toStdString();
   }
 }
 
 TEST_P(ImpostorFileProgramTest, StartAndCloseEndInTimeLeaveItAsItWasAndNameIt) {
-  for (const Impostor kind : {Impostor::DeviceLink, Impostor::Pipe, Impostor::Folder, Impostor::BrokenLink}) {
+  for (const SpecialFileKind& kind : specialFileKinds()) {
     for (const bool fromTheStart : {true, false}) {
-      SCOPED_TRACE(std::string(GetParam().file) + " as " + impostorName(kind) +
+      SCOPED_TRACE(std::string(GetParam().file) + " as " + kind.name +
                    (fromTheStart ? ", from the start" : ", put there while the program runs"));
       runOver(GetParam(), kind, fromTheStart);
     }

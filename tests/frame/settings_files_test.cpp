@@ -140,7 +140,7 @@ TEST(SaneGeometry, NeedsASizeAndAUsablePartOnOneArea) {
   EXPECT_TRUE(isSaneGeometry(QRect(99999, 0, 10, 10), {}));  // nothing to check against
 }
 
-TEST(ApplyGeometry, ABadGeometryGivesWayToTheBuiltInOneWithATraceLine) {
+TEST(ApplyGeometry, AnEmptyGeometryGivesWayToTheBuiltInOneAndAPlaceOffScreenComesBackOn) {
   test::TempProgramFolder folder;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   QWidget window;
@@ -151,15 +151,20 @@ TEST(ApplyGeometry, ABadGeometryGivesWayToTheBuiltInOneWithATraceLine) {
 
   EXPECT_FALSE(applyGeometry(&window, {300, 450, 0, 0}, builtIn, QStringLiteral("a window")));
   EXPECT_EQ(QRect(window.pos(), window.size()), QRect(10, 20, 400, 300));
+  // A place on a screen that is gone keeps its size at the nearest edge of the screen there is.
   const qint32 farAway = (screen.right() + 1000) * 15;
-  EXPECT_FALSE(applyGeometry(&window, {farAway, 0, 7500, 6000}, builtIn, QStringLiteral("a window")));
-  EXPECT_EQ(window.pos(), QPoint(10, 20));
+  EXPECT_FALSE(applyGeometry(&window, {farAway, 150, 7500, 6000}, builtIn, QStringLiteral("a window")));
+  EXPECT_EQ(QRect(window.pos(), window.size()), QRect(screen.right() + 1 - 500, screen.top() + 10, 500, 400));
+  EXPECT_FALSE(applyGeometry(&window, {-90000, -90000, 7500, 6000}, builtIn, QStringLiteral("a window")));
+  EXPECT_EQ(QRect(window.pos(), window.size()), QRect(screen.topLeft(), QSize(500, 400)));
   EXPECT_EQ(test::traceMessages(folder),
             (QStringList{QStringLiteral("Stored geometry of a window is off screen or empty (20,30 0x0 px); "
                                         "using the built-in geometry"),
                          QStringLiteral("Stored geometry of a window is off screen or empty (") +
                              QString::number(screen.right() + 1000) +
-                             QStringLiteral(",0 500x400 px); using the built-in geometry")}));
+                             QStringLiteral(",10 500x400 px); brought back onto the screen"),
+                         QStringLiteral("Stored geometry of a window is off screen or empty (-6000,-6000 500x400 px); "
+                                        "brought back onto the screen")}));
 
   // A built-in geometry that misses the screen too is fitted into it.
   const WindowGeometry offScreen{farAway, 0, (screen.width() + 500) * 15, 6000};
@@ -176,7 +181,7 @@ TEST(ApplyGeometry, AChildWindowIsCheckedAgainstItsParentsArea) {
   EXPECT_TRUE(applyGeometry(child, {1500, 1500, 3000, 3000}, {0, 0, 1500, 1500}, QStringLiteral("child")));
   EXPECT_EQ(child->pos(), QPoint(100, 100));
   EXPECT_FALSE(applyGeometry(child, {9000, 9000, 3000, 3000}, {0, 0, 1500, 1500}, QStringLiteral("child")));
-  EXPECT_EQ(QRect(child->pos(), child->size()), QRect(0, 0, 100, 100));
+  EXPECT_EQ(QRect(child->pos(), child->size()), QRect(400, 200, 200, 200));
 
   // Placed at start-up, before the main window is shown and sized: the stored place stands.
   QWidget unshown;
@@ -186,14 +191,15 @@ TEST(ApplyGeometry, AChildWindowIsCheckedAgainstItsParentsArea) {
   EXPECT_EQ(QRect(early->pos(), early->size()), QRect(40, 60, 600, 500));
 }
 
-TEST(ApplyPosition, KeepsTheSizeAndRefusesAPlaceOnNoScreen) {
+TEST(ApplyPosition, KeepsTheSizeAndBringsAPlaceOnNoScreenBackOn) {
   test::TempProgramFolder folder;
   QWidget window;
   window.resize(300, 200);
   EXPECT_TRUE(applyPosition(&window, 1500, 750, 0, 0, QStringLiteral("the player window")));
   EXPECT_EQ(QRect(window.pos(), window.size()), QRect(100, 50, 300, 200));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_FALSE(applyPosition(&window, -90000, 750, 150, 300, QStringLiteral("the player window")));
-  EXPECT_EQ(QRect(window.pos(), window.size()), QRect(10, 20, 300, 200));
+  EXPECT_EQ(QRect(window.pos(), window.size()), QRect(screen.left(), 50, 300, 200));
 }
 
 TEST(FontSettings, RoundTripThroughAFont) {

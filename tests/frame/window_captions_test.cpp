@@ -1,6 +1,8 @@
 // Every window of the program, at the size it opens with, shows its captions whole: each
 // label, button, check box, radio button, group box title, tab and heading fits the room its
-// widget gives it, in the widget's own font, and an ampersand meant as text shows once.
+// widget gives it, in the widget's own font, and an ampersand meant as text shows once. The
+// windows take the desktop's default font as the machine gives it, at 9, 10 and 11 points;
+// CTest runs them again under each common desktop font and at 125 % and 150 % scaling.
 
 #include "app/startup.h"
 #include "cue_sheets/cue_sheets.h"
@@ -50,6 +52,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QFontInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -290,10 +293,19 @@ class CaptionCheck {
 };
 
 // The program as a caller starts it: the shipped settings in a fresh program folder, a
-// library of one song, the real windows; only the sound device is the test double.
-class WindowCaptionsTest : public ::testing::Test {
+// library of one song, the real windows; only the sound device is the test double. The
+// parameter is the default font's size in points.
+class WindowCaptionsTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
+    QFont font = QApplication::font();
+    font.setPointSize(GetParam());
+    QApplication::setFont(font);
+    // A run made for one font family must really lay out in it.
+    const QString expected = qEnvironmentVariable("BRV_EXPECT_FONT");
+    if (!expected.isEmpty()) {
+      ASSERT_EQ(QFontInfo(font).family(), expected);
+    }
     resetStartupState();
     resetShellState();
     resetPlayerState();
@@ -328,6 +340,7 @@ class WindowCaptionsTest : public ::testing::Test {
     shell.reset();
     QCoreApplication::processEvents();
     setProgramEnder({});
+    QApplication::setFont(m_font);
   }
 
   // Shows a window made here, at the size it makes for itself.
@@ -343,7 +356,13 @@ class WindowCaptionsTest : public ::testing::Test {
   test::ScriptedMessageBoxes boxes;
   std::unique_ptr<frmShell> shell;
   std::vector<std::unique_ptr<QWidget>> owned;
+
+ private:
+  const QFont m_font = QApplication::font();
 };
+
+INSTANTIATE_TEST_SUITE_P(DefaultFont, WindowCaptionsTest, ::testing::Values(9, 10, 11),
+                         [](const ::testing::TestParamInfo<int>& size) { return std::to_string(size.param) + "pt"; });
 
 struct WindowCase {
   const char* name;
@@ -351,7 +370,7 @@ struct WindowCase {
 };
 
 
-TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
+TEST_P(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
   auto playlist = [](frmPlayList::Kind kind) {
     frmPlayList* window = setPlaylistWindow(kind);
     window->showWindow();
@@ -463,7 +482,7 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsItsCaptionsWhole) {
 
 // What the shipped settings give the cells: a BPM the scan could not measure shows as
 // "Unknown" whole, and a title typed into the lookup panel's search box shows whole.
-TEST_F(WindowCaptionsTest, TheShippedGridAndTheLookupSearchShowTheirTextsWhole) {
+TEST_P(WindowCaptionsTest, TheShippedGridAndTheLookupSearchShowTheirTextsWhole) {
   QTableView* grid = songGridWindow()->Grid;
   const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
   EXPECT_GE(grid->columnWidth(kColBPM), grid->fontMetrics().horizontalAdvance(QStringLiteral("Unknown")) + cellMargin);

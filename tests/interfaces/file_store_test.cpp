@@ -2,6 +2,7 @@
 // one, is read or replaced; anything else is refused without waiting and left as it was.
 #include "interfaces/brv_error.h"
 #include "interfaces/file_store.h"
+#include "support/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -18,10 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace brv {
@@ -57,49 +54,9 @@ class Watchdog {
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
-struct Identity {
-  mode_t type = 0;
-  QString linkTarget;
-  bool operator==(const Identity&) const = default;
-};
-
-Identity identityOf(const QString& path) {
-  struct stat st {};
-  if (::lstat(local(path).constData(), &st) != 0) return {};
-  return {st.st_mode & S_IFMT, S_ISLNK(st.st_mode) ? QFile::symLinkTarget(path) : QString()};
-}
-
-struct Kind {
-  const char* name;
-  PathKind kind;
-  std::function<void(const QString& path, const QString& spare)> make;
-};
-
-const Kind kKinds[] = {
-    {"a link to a character device", PathKind::Device,
-     [](const QString& path, const QString& spare) {
-       QString device = QStringLiteral("/dev/null");
-       const QString own = spare + QStringLiteral("/device");
-       if (::geteuid() == 0 && ::mknod(local(own).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) device = own;
-       ASSERT_EQ(::symlink(local(device).constData(), local(path).constData()), 0);
-     }},
-    {"a named pipe", PathKind::Pipe,
-     [](const QString& path, const QString&) { ASSERT_EQ(::mkfifo(local(path).constData(), 0666), 0); }},
-    {"a folder", PathKind::Folder, [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path)); }},
-    {"a socket", PathKind::Socket,
-     [](const QString& path, const QString&) {
-       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-       sockaddr_un address{};
-       address.sun_family = AF_UNIX;
-       std::snprintf(address.sun_path, sizeof address.sun_path, "%s", local(path).constData());
-       ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-       ::close(fd);
-     }},
-    {"a link that leads nowhere", PathKind::BrokenLink,
-     [](const QString& path, const QString& spare) {
-       ASSERT_EQ(::symlink(local(spare + QStringLiteral("/gone")).constData(), local(path).constData()), 0);
-     }},
-};
+using test::identityOf;
+using test::PathIdentity;
+using test::SpecialFileKind;
 
 TEST(FileStore, NothingButAnOrdinaryFileIsReadOrReplacedAndNoOpenWaits) {
   const Watchdog watchdog(30);
@@ -118,7 +75,7 @@ TEST(FileStore, NothingButAnOrdinaryFileIsReadOrReplacedAndNoOpenWaits) {
       {"rename it", [](const QString& p, const QString& other) { return renameFile(p, other); }},
       {"rename onto it", [](const QString& p, const QString& other) { return renameFile(other, p); }},
   };
-  for (const Kind& k : kKinds) {
+  for (const SpecialFileKind& k : test::specialFileKinds()) {
     for (const Operation& op : operations) {
       SCOPED_TRACE(std::string(op.name) + " over " + k.name);
       QTemporaryDir dir;
@@ -126,7 +83,7 @@ TEST(FileStore, NothingButAnOrdinaryFileIsReadOrReplacedAndNoOpenWaits) {
       const QString other = dir.filePath(QStringLiteral("other.cfg"));
       ASSERT_TRUE(writeWholeFile(other, "ordinary"));
       k.make(path, dir.path());
-      const Identity before = identityOf(path);
+      const PathIdentity before = identityOf(path);
       EXPECT_EQ(pathKind(path), k.kind);
       EXPECT_FALSE(op.run(path, other));
       EXPECT_EQ(lastFileFailure(), QStringLiteral("not an ordinary file but ") + pathKindName(k.kind));

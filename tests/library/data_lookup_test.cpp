@@ -83,6 +83,19 @@ TEST_F(DataLookup, LoadsTheWholeIndexWithProgress) {
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(yields, 120);
 
+  // Bytes after the entries the head announces are noted with the file's name; the
+  // announced entries serve.
+  const QByteArray tail = ptrBytes + ptrBytes.mid(8);
+  folder.write(QStringLiteral("lookup.ptr"), tail);
+  boxes.clear();
+  runLookupLoad();
+  EXPECT_TRUE(st.gLookupLoaded);
+  EXPECT_EQ(st.gLookupIndex.size(), 120u);
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(trace().contains(QStringLiteral("Lookup file ") + folder.file(QStringLiteral("lookup.ptr")) +
+                               QStringLiteral(": %1 bytes after the 120 entries it announces")
+                                   .arg(tail.size() - ptrBytes.size())));
+
   writeLookup({sample(QStringLiteral("ONLY 1"))});  // highest index 0: one entry
   runLookupLoad({[&](int m) { maximum = m; }, {}, {}});
   ASSERT_EQ(st.gLookupIndex.size(), 1u);

@@ -280,6 +280,12 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
   // A song count one too small: the third song is left over after the two announced.
   QByteArray countTooSmall = whole;
   countTooSmall[7] = '\x01';
+  // The second song's track count one too small and one too large: its tracks and the
+  // third song no longer meet where the file has them.
+  QByteArray trackCountTooSmall = whole;
+  trackCountTooSmall[song1] = '\x00';
+  QByteArray trackCountTooLarge = whole;
+  trackCountTooLarge[song1] = '\x02';
   QByteArray oldCountTooSmall = recordFile(three, true);
   oldCountTooSmall[128 + 0] = '\x00';  // highest song index 0 of 2, in its own record
 
@@ -297,6 +303,8 @@ TEST_F(LibraryFile, ADamagedFileIsKeptAndNeverWrittenOver) {
       {"unknown version", unknown, 0, "v.2.0"},
       {"song count too small", countTooSmall, 2, "after the last of the 2 songs the file announces"},
       {"old version's song count too small", oldCountTooSmall, 1, "songs the file announces"},
+      {"track count too small", trackCountTooSmall, 2, "Input past end of file"},
+      {"track count too large", trackCountTooLarge, 2, "Input past end of file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,26 +22,8 @@ namespace {
 using test::positionalFile;
 using test::sampleLibrary;
 
-// Stands for the program being killed in the middle of a write.
-struct Crash {};
-
-bool readsWholeLibrary(const QByteArray& bytes) {
-  try {
-    std::vector<SongRecord> songs;
-    readLibraryBytes(bytes, libraryVersionOf(bytes), {}, songs);
-    return !songs.empty();
-  } catch (const BrvError&) {
-    return false;
-  }
-}
-
 class LibrarySave : public test::LibraryTest {
  protected:
-  QString dataFile() const { return frameState().gDataFile; }
-  void useSongs(std::vector<SongRecord> s) {
-    songs() = std::move(s);
-    libraryState().gLibraryEmpty = songs().empty();
-  }
   QByteArray library() const { return folder.read(QStringLiteral("library.kel")); }
 };
 
@@ -125,14 +107,14 @@ TEST_F(LibrarySave, ACompleteLibraryExistsAtEveryMomentOfASave) {
   int writes = 0;
   libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) {
     ++writes;
-    const bool whole = readsWholeLibrary(folder.read(QStringLiteral("library.kel"))) ||
-                       readsWholeLibrary(folder.read(QStringLiteral("lib.tmp")));
+    const bool whole = test::readsWholeLibrary(folder.read(QStringLiteral("library.kel"))) ||
+                       test::readsWholeLibrary(folder.read(QStringLiteral("lib.tmp")));
     EXPECT_TRUE(whole) << "before writing " << path.toStdString();
     return writeWholeFile(path, bytes);
   };
   SaveData(dataFile());
   EXPECT_EQ(writes, 2);  // the library, then lastused.kel
-  EXPECT_TRUE(readsWholeLibrary(library()));
+  EXPECT_TRUE(test::readsWholeLibrary(library()));
   EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
 }
 
@@ -141,20 +123,15 @@ TEST_F(LibrarySave, AStartUpAfterACrashedSaveKeepsTheLibraryOfThatSave) {
   const QByteArray next = positionalFile(sampleLibrary({2, 2, 2}), QStringLiteral("v.1.5"));
   const QString kept = folder.file(QStringLiteral("lib-20261218-190500.kel"));
 
-  // Killed while the new library was being written: only lib.tmp holds a library.
-  folder.write(QStringLiteral("library.kel"), previous);
-  useSongs(sampleLibrary({2, 2, 2}));
-  libraryState().writeFile = [&](const QString& path, const QByteArray& bytes) -> bool {
-    if (path.endsWith(QLatin1String("library.kel"))) throw Crash{};
-    return writeWholeFile(path, bytes);
-  };
-  EXPECT_THROW(SaveData(dataFile()), Crash);
-  libraryState().writeFile = writeWholeFile;
+  // An earlier build moved the library aside as lib.tmp and was killed while it wrote the new
+  // one: only lib.tmp holds a library.
+  folder.write(QStringLiteral("lib.tmp"), previous);
+  folder.write(QStringLiteral("library.kel.brvsave-a1b2c3"), next.left(100));
   EXPECT_FALSE(folder.exists(QStringLiteral("library.kel")));
-  EXPECT_EQ(folder.read(QStringLiteral("lib.tmp")), previous);
 
   AutoBackup(dataFile());  // the next start-up
   EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  EXPECT_FALSE(folder.exists(QStringLiteral("library.kel.brvsave-a1b2c3"))) << "it did not read whole";
   QByteArray keptBytes;
   ASSERT_TRUE(readWholeFile(kept, &keptBytes));
   EXPECT_EQ(keptBytes, previous);
@@ -164,16 +141,25 @@ TEST_F(LibrarySave, AStartUpAfterACrashedSaveKeepsTheLibraryOfThatSave) {
   EXPECT_TRUE(boxes.texts()[0].contains(kept));
   EXPECT_TRUE(boxes.texts()[0].contains(dataFile()));
 
-  // Killed right after the new library was renamed into place: both are complete.
+  // Killed right after the new library was renamed into place: lib.tmp is older than the
+  // whole library in place and goes. Beside a library that does not read whole it is kept.
   QFile::remove(kept);
   boxes.clear();
   folder.write(QStringLiteral("library.kel"), next);
   folder.write(QStringLiteral("lib.tmp"), previous);
   AutoBackup(dataFile());
+  EXPECT_FALSE(folder.exists(QStringLiteral("lib.tmp")));
+  EXPECT_FALSE(QFileInfo::exists(kept));
+  EXPECT_EQ(library(), next);
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(trace().contains(QStringLiteral("Removed ") + folder.file(QStringLiteral("lib.tmp")) +
+                               QStringLiteral(": the library before a save that had put its own in place")));
+
+  folder.write(QStringLiteral("library.kel"), next.left(next.size() - 1));
+  folder.write(QStringLiteral("lib.tmp"), previous);
+  AutoBackup(dataFile());
   ASSERT_TRUE(readWholeFile(kept, &keptBytes));
   EXPECT_EQ(keptBytes, previous);
-  EXPECT_EQ(library(), next);
-  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), next);
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_FALSE(boxes.texts()[0].contains(QStringLiteral("put back")));
 }

@@ -8,6 +8,7 @@
 #include "interfaces/brv_error.h"
 #include "interfaces/byte_io.h"
 #include "library/crypto.h"
+#include "library/library_file.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "player/player_services.h"
@@ -139,6 +140,12 @@ class LibraryTest : public ::testing::Test {
 
   QString trace() const { return QString::fromLatin1(folder.read(QStringLiteral("trace.log"))); }
   std::vector<SongRecord>& songs() { return libraryState().gSongs; }
+  QString dataFile() const { return frameState().gDataFile; }
+  // The library in memory, empty or not as it is.
+  void useSongs(std::vector<SongRecord> s) {
+    songs() = std::move(s);
+    libraryState().gLibraryEmpty = songs().empty();
+  }
 
   TempProgramFolder folder;
   FixedClock clock;
@@ -148,6 +155,17 @@ class LibraryTest : public ::testing::Test {
   FakePlaylists playlists;
   FatalRecorder fatal;
 };
+
+// True when the bytes read as a library with songs, every one of them whole.
+inline bool readsWholeLibrary(const QByteArray& bytes) {
+  try {
+    std::vector<SongRecord> songs;
+    readLibraryBytes(bytes, libraryVersionOf(bytes), {}, songs);
+    return !songs.empty();
+  } catch (const BrvError&) {
+    return false;
+  }
+}
 
 // A song with every field set to values that tell songs and tracks apart.
 inline SongRecord sampleSong(int n, int tracks) {

@@ -3,6 +3,7 @@
 // file systems are small tmpfs mounts of the test's own, made where the test may mount.
 #include "frame/frame_state.h"
 #include "frame/settings_files.h"
+#include "frame/unfinished_writes.h"
 #include "interfaces/file_store.h"
 #include "library/data_operations.h"
 #include "library/import_state.h"
@@ -10,6 +11,7 @@
 #include "library/music_folder.h"
 
 #include "library_test_support.h"
+#include "support/killed_write.h"
 
 #include <QDir>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace brv {
 namespace {
@@ -59,13 +62,7 @@ QByteArray readFile(const QString& path) {
   return bytes;
 }
 
-class SaveFaults : public test::LibraryTest {
- protected:
-  void useSongs(std::vector<SongRecord> s) {
-    songs() = std::move(s);
-    libraryState().gLibraryEmpty = songs().empty();
-  }
-};
+class SaveFaults : public test::LibraryTest {};
 
 #define SKIP_UNLESS_MOUNTED(disk) \
   if (!(disk).mounted()) GTEST_SKIP() << "a small file system cannot be mounted here: " << (disk).why().toStdString()
@@ -119,6 +116,45 @@ TEST_F(SaveFaults, SavesInAReadOnlyFolderSayItIsReadOnlyAndLeaveTheFilesAsTheyWe
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.texts()[0].endsWith(QStringLiteral("\r\n") + reason + frameState().gImportFile))
       << boxes.texts()[0].toStdString();
+}
+
+// The library kept on another file system through a link: lib.tmp cannot be a second name of
+// its file there, so it is a copy, as private as the file; a save killed meanwhile leaves
+// nothing behind after the next start.
+TEST_F(SaveFaults, WhereNoSecondNameCanBeMadeLibTmpIsACopyAndAKilledSaveLeavesNothing) {
+  SmallDisk disk(folder.path(), "4m");
+  SKIP_UNLESS_MOUNTED(disk);
+  const QString target = folder.file(QStringLiteral("elsewhere/caller.kel"));
+  const QByteArray previous = writeLibraryBytes(test::sampleLibrary({1, 2}), kLibraryVersion);
+  folder.write(QStringLiteral("elsewhere/caller.kel"), previous);
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(target, frameState().gDataFile));
+  ASSERT_EQ(linkFile(frameState().gDataFile, disk.file(QStringLiteral("probe"))), LinkResult::Unsupported);
+
+  useSongs(test::sampleLibrary({1, 2, 3}));
+  ASSERT_TRUE(
+      test::killedAt(WriteStep::Created, QStringLiteral("/caller.kel"), [&] { SaveData(frameState().gDataFile); }));
+  EXPECT_EQ(readFile(disk.file(QStringLiteral("lib.tmp"))), previous);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(disk.file(QStringLiteral("lib.tmp"))).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(unfinishedWrites(folder.file(QStringLiteral("elsewhere"))).size(), 1);
+
+  AutoBackup(frameState().gDataFile);
+  removeUnfinishedWrites();
+  EXPECT_EQ(QDir(disk.file(QString())).entryList(QDir::Files | QDir::System, QDir::Name).join(QLatin1Char(' ')),
+            QStringLiteral("library.kel libraryrestore.kel trace.log"));
+  EXPECT_EQ(QDir(folder.file(QStringLiteral("elsewhere"))).entryList(QDir::Files).join(QLatin1Char(' ')),
+            QStringLiteral("caller.kel"));
+  EXPECT_EQ(readFile(target), previous);
+  EXPECT_EQ(boxes.count(), 0);
+
+  SaveData(frameState().gDataFile);
+  EXPECT_TRUE(fatal.reports.isEmpty());
+  EXPECT_TRUE(isSymLink(frameState().gDataFile));
+  EXPECT_TRUE(test::readsWholeLibrary(readFile(target)));
+  EXPECT_NE(readFile(target), previous);
+  EXPECT_FALSE(fileExists(disk.file(QStringLiteral("lib.tmp"))));
 }
 
 }  // namespace

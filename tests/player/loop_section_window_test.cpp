@@ -159,7 +159,8 @@ TEST_F(PlayerLoop, TypingDraggingAndNudgingKeepTheOrderAndStoreThePoints) {
   const QPoint endThumb(player->ThumbRect[1].left() / 15 + 5, 10);
   QTest::mousePress(player->picLpSldBox, Qt::LeftButton, {}, endThumb);
   EXPECT_TRUE(player->Dragging[1]);
-  QMouseEvent move(QEvent::MouseMove, QPointF(5 + 273 / 2.0, 10), player->picLpSldBox->mapToGlobal(QPointF(5 + 273 / 2.0, 10)),
+  const double middle = 5 + player->pbarTime->width() / 2.0;  // the bar is as wide as the font makes it
+  QMouseEvent move(QEvent::MouseMove, QPointF(middle, 10), player->picLpSldBox->mapToGlobal(QPointF(middle, 10)),
                    Qt::LeftButton, Qt::LeftButton, {});
   QApplication::sendEvent(player->picLpSldBox, &move);
   EXPECT_NEAR(t.LoopEnd, 90000, 400);
@@ -194,7 +195,7 @@ TEST_F(PlayerTimeBarWindow, DrawsSevenPartsAndShowsRemainingTime) {
     if (ms == 2000 + 50030) {
       remaining = player->lblTime->text();
       // A click on the bar at unit 103 seeks to 52 s.
-      QTest::mouseClick(player->pctbarTime, Qt::LeftButton, {}, QPoint(qRound(103.0 * 273 / 360), 5));
+      QTest::mouseClick(player->pctbarTime, Qt::LeftButton, {}, QPoint(qRound(103.0 * player->pctbarTime->width() / 360), 5));
       EXPECT_NEAR(audio->GetCurrentPos(), 52000, 1000);
       player->StopTrack(true);
     }

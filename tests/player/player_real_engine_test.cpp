@@ -2,6 +2,7 @@
 // time, real waits. Checks only what does not depend on the machine's speed.
 #include "audio/audio_players.h"
 #include "interfaces/audio_fixtures.h"
+#include "support/dance_music.h"
 #include "player_window_support.h"
 
 #include "frame/error_report.h"
@@ -71,6 +72,12 @@ class PlayerRealEngine : public ::testing::Test {
     playerState().gCurTrack = 0;
     playerState().gNoTrackLoaded = false;
     player->LoadSongIntoPlayer(file, QStringLiteral("Tone - "));
+    // The file opens on a thread of its own; the steps after the load follow its answer.
+    EXPECT_TRUE(runEventsUntil([this] { return !player->loadPending(); }));
+  }
+  // The message of a track whose length cannot be read, which names its file.
+  static QString lengthMessage(const QString& file) {
+    return QStringLiteral("Failed to get track length. This track may be corrupt.\n\n") + file;
   }
   // Plays the loaded track, looking at it every 10 ms while it plays, until `enough` says so
   // (or a minute has gone by, which fails the test); returns whether `enough` ended it.
@@ -151,7 +158,7 @@ TEST_F(PlayerRealEngine, ADamagedFileGivesTheLengthMessage) {
   folder.write(QStringLiteral("\\bad.mp3"), QByteArray("this is not a song"));
   load(bad);
   ASSERT_EQ(boxes.count(), 1);
-  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+  EXPECT_EQ(boxes.shown()[0].text, lengthMessage(bad));
   EXPECT_EQ(boxes.shown()[0].title, "Player Error");
   EXPECT_FALSE(playerState().gPlayerInUse);
 }
@@ -205,7 +212,7 @@ TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped
       boxes.clear();
       load(folder.file(QString::fromLatin1(name)));
       ASSERT_EQ(boxes.count(), 1);
-      EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+      EXPECT_EQ(boxes.shown()[0].text, lengthMessage(folder.file(QString::fromLatin1(name))));
       ranAway = false;
       guard.start(10000);
       start.play();
@@ -217,6 +224,99 @@ TEST_F(PlayerRealEngine, PlayWithATrackThatFailedToLoadLeavesTheTransportStopped
     }
   }
   EXPECT_TRUE(folder.read(QStringLiteral("\\trace.log")).contains("no playable track"));
+}
+
+// A song with a short real beginning and gigabytes of junk after it (a sparse file).
+QString junkTailed(const QString& path, const QByteArray& start) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(start) != start.size() || !f.resize(qint64(2) << 30)) return {};
+  return path;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(PlayerRealEngine, ASongWithAHugeJunkTailLoadsWhileTheWindowAnswers) {
+  const QString wav = folder.file(QStringLiteral("\\short.wav"));
+  const QString mp3 = folder.file(QStringLiteral("\\short.mp3"));
+  const QString flac = folder.file(QStringLiteral("\\short.flac"));
+  ASSERT_TRUE(makeToneWav(wav, 0.131, 440));
+  ASSERT_TRUE(wavToMp3(wav, mp3));
+  ASSERT_TRUE(runTool(QStringLiteral("sox"), {wav, flac}));
+  const QByteArray midiHeader("MThd\0\0\0\x06\0\0\0\x01\x01\xe0", 14);
+  struct Case {
+    QString path;
+    qint32 songSecs;  // 0: too short to play, the length message
+  } cases[] = {
+      {junkTailed(folder.file(QStringLiteral("\\junk.wav")), bytesOf(wav)), 0},
+      {junkTailed(folder.file(QStringLiteral("\\junk.mp3")), bytesOf(mp3)), 0},
+      {junkTailed(folder.file(QStringLiteral("\\junk.flac")), bytesOf(flac)), 0},
+      {junkTailed(folder.file(QStringLiteral("\\junk.mid")),
+                  danceMidi({QStringLiteral("junk"), Groove::Straight, 120, 8, 120})), 8},
+      {junkTailed(folder.file(QStringLiteral("\\header.mid")), midiHeader), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_FALSE(c.path.isEmpty());
+    libraryState().gSongs[0].Tracks[0].FileName = c.path;
+    playerState().gCurSong = 0;
+    playerState().gCurTrack = 0;
+    boxes.clear();
+    // A timer of this thread keeps ticking while the file opens elsewhere.
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, player, [&] { ticks += player->loadPending() ? 1 : 0; });
+    tick.start();
+    player->LoadSongIntoPlayer(c.path, QStringLiteral("Junk - "));
+    EXPECT_TRUE(player->loadPending()) << "the load holds up the window";
+    EXPECT_TRUE(runEventsUntil([this] { return !player->loadPending(); }));
+    tick.stop();
+    EXPECT_GT(ticks, 0);
+    if (c.songSecs == 0) {
+      ASSERT_EQ(boxes.count(), 1);
+      EXPECT_EQ(boxes.shown()[0].text, lengthMessage(c.path));
+    } else {
+      EXPECT_EQ(boxes.count(), 0);
+      EXPECT_EQ(playerState().gSongSecs, c.songSecs);
+      EXPECT_EQ(player->windowTitle(), "Junk - ");
+    }
+  }
+}
+
+TEST_F(PlayerRealEngine, ALoadOnItsWayIsVoidedByTheNextLoadOrACloseAndAPlayWaitsForIt) {
+  const QString junk = junkTailed(folder.file(QStringLiteral("\\junk.mp3")), QByteArray(4096, 'x'));
+  ASSERT_FALSE(junk.isEmpty());
+  auto* engine = static_cast<audio::AudioEngine*>(player->audio());
+  // Every answer the engine is still to give has come (or been dropped).
+  auto settle = [&] {
+    EXPECT_TRUE(runEventsUntil([&] { return engine->openingsUnderWay() == 0 && !player->loadPending(); }));
+    QCoreApplication::processEvents();
+  };
+  libraryState().gSongs[0].Tracks[0].FileName = junk;
+  player->LoadSongIntoPlayer(junk, QStringLiteral("Junk - "));
+  load(tone);
+  settle();
+  EXPECT_EQ(boxes.count(), 0) << "the junk's answer came after the song that replaced it";
+  EXPECT_EQ(playerState().gSongSecs, 3);
+  EXPECT_EQ(player->windowTitle(), "Tone - ");
+
+  // Play pressed while the song is on its way plays it once it is in.
+  player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
+  QTest::mouseClick(player->picPlay, Qt::LeftButton);
+  EXPECT_TRUE(runEventsUntil([this] { return player->playbackRunning(); }));
+  player->StopTrack(true);
+
+  // Closing the window gives the load up: the window stays closed.
+  player->LoadSongIntoPlayer(junk, QStringLiteral("Junk - "));
+  player->close();
+  EXPECT_FALSE(player->loadPending());
+  settle();
+  EXPECT_FALSE(player->isVisible());
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(player->audio()->GetLoadedState(), 0);
 }
 
 TEST_F(PlayerRealEngine, WithoutASoundDeviceThePlayerSaysItPlaysSilently) {

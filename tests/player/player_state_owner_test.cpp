@@ -2,7 +2,6 @@
 // window; they ask the player's services.
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -11,10 +10,9 @@
 namespace {
 
 TEST(PlayerStateOwner, OnlyThePlayerWritesItsFlagsAndThePlaylistsKeepToItsServices) {
-  // The tree this test was built from: three folders up from this file.
-  QDir tree = QFileInfo(QStringLiteral(__FILE__)).dir();
-  ASSERT_TRUE(tree.cd(QStringLiteral("../..")));
-  const QString source = tree.absolutePath();
+  // The tree this test was built from, as the build names it: a compiler cache may hand
+  // the compiler relative paths, so the file's own name is no anchor.
+  const QString source = QStringLiteral(BRV_SOURCE_DIR);
   const QRegularExpression write(
       QStringLiteral(R"(\.\s*(gPlaying|gPaused|gFF|gRew|gNoTrackLoaded|gCurSong|gCurTrack)\s*=[^=])"));
   int files = 0;

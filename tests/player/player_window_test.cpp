@@ -73,8 +73,8 @@ TEST_F(PlayerLoad_, GivesATrackWithoutLoopPointsTheSecondToSixthSeventh) {
   loadTrack(0, 0, 180000);
   EXPECT_EQ(libraryTrack(0, 0).LoopStart, 25714);
   EXPECT_EQ(libraryTrack(0, 0).LoopEnd, 154285);
-  // The thumbs sit over the bar's positions of the points.
-  EXPECT_EQ(player->ThumbRect[0].left(), qRound(4095.0 * 25714 / 180000));
+  // The thumbs sit over the bar's positions of the points, in twips of the bar.
+  EXPECT_EQ(player->ThumbRect[0].left(), qRound(player->pbarTime->width() * 15.0 * 25714 / 180000));
   // Half-second lengths round to the even second.
   loadTrack(1, 0, 2500);
   EXPECT_EQ(playerState().gSongSecs, 2);
@@ -93,7 +93,8 @@ TEST_F(PlayerLoad_, ABadFileSaysSoAndKeepsTheControls) {
   audio->failLoad(QStringLiteral("/music/c.mp3"), AudioUndecodable);
   loadTrack(1, 0, 300);
   ASSERT_EQ(boxes.count(), 1);
-  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.");
+  // The file is named under the message.
+  EXPECT_EQ(boxes.shown()[0].text, "Failed to get track length. This track may be corrupt.\n\n/music/c.mp3");
   EXPECT_EQ(boxes.shown()[0].title, "Player Error");
   EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(player->isVisible());

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace brv::test {
 namespace {
 
@@ -73,6 +75,65 @@ TEST_F(PlAdjustmentsTest, OwnDataAndDamagedFilesAreLeftAloneAndTheOpenListFollow
   EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
   EXPECT_TRUE(playlistState().gPLNew);
   EXPECT_EQ(pairsOf(gPlayList()), (Pairs{{1, 1}}));  // as its file would be
+}
+
+// A damaged count never costs a file an entry: one whose count is too small follows the
+// edit with every entry it holds, one cut short (fewer entries than it announces) only when
+// the caller agrees.
+TEST_F(PlAdjustmentsTest, ADamagedCountKeepsEveryEntryOrAsks) {
+  auto shifted = [](Pairs pairs) {
+    for (auto& [s, t] : pairs) --s;
+    return pairs;
+  };
+  struct Case {
+    const char* what;
+    QByteArray before;
+    std::optional<MsgResult> answer;  // none: no question
+    QByteArray after;
+  } cases[] = {
+      {"count too small", v12Counted(15, firstTracks(1, 20)), std::nullopt, v12Bytes(0, shifted(firstTracks(1, 20)))},
+      {"bytes after the entries", v12Counted(2, firstTracks(1, 2)) + "abc", std::nullopt,
+       v12Bytes(0, shifted(firstTracks(1, 2)))},
+      {"cut short, no", v12Counted(20, firstTracks(1, 15)), MsgResult::No, v12Counted(20, firstTracks(1, 15))},
+      {"cut short, yes", v12Counted(20, firstTracks(1, 15)), MsgResult::Yes, v12Bytes(0, shifted(firstTracks(1, 15)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeLibrary(std::vector<int>(20, 1));  // song 0 of 21 removed
+    writePlaylist(QStringLiteral("Evening"), c.before);
+    FillPLMenu();
+    boxes.clear();
+    if (c.answer) boxes.answer(*c.answer);
+
+    AdjustPlaylistsForRemoval(0, -1);
+
+    EXPECT_EQ(readPlaylist(QStringLiteral("Evening")), c.after);
+    const QString path = folder.file(plFile(QStringLiteral("Evening")));
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(path) || boxes.texts()[0].endsWith(QStringLiteral(": Evening.")))
+        << boxes.texts()[0].toStdString();
+    if (c.answer) {
+      EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Damaged Playlist"));
+      EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("The playlist file \"") + path +
+                                              QStringLiteral("\" is damaged: it announces 20 entries but holds 15.")));
+    }
+    // A file that follows the edit is named as rewritten with every entry it holds.
+    const bool rewritten = c.after != c.before;
+    EXPECT_EQ(boxes.count(), (c.answer ? 1 : 0) + (rewritten ? 1 : 0));
+    if (rewritten) {
+      EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("rewritten with every entry they hold: Evening.")));
+    }
+  }
+}
+
+TEST_F(PlAdjustmentsTest, RemapKeepsEveryEntryOfACountTooSmall) {
+  makeLibrary({3, 1});
+  writePlaylist(QStringLiteral("A"), v12Counted(1, {{0, 0}, {0, 2}, {1, 0}}));
+  FillPLMenu();
+  RemapPlaylistTracks(0, {2, 0, 1});
+  EXPECT_EQ(readPlaylist(QStringLiteral("A")), v12Bytes(0, {{0, 2}, {0, 1}, {1, 0}}));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.texts()[0].endsWith(QStringLiteral(": A.")));
 }
 
 TEST_F(PlAdjustmentsTest, TheRunningSequenceKeepsItsPlayingAndNextEntries) {

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace brv::test {
 namespace {
 
@@ -146,7 +148,6 @@ TEST_F(PlaylistFilesTest, ADamagedFileIsReportedAndChangesNothing) {
       {"Short", QByteArray("v.1.2\x01")},
       {"CountTooLarge", v12Bytes(1, {{0, 0}}).left(13 + 4)},
       {"NegativeCount", QByteArray::fromHex("762e312e31ffffffff")},
-      {"OwnDataCut", ownEntry(0, "x", 0, 0, "p", "t", 0, 0).prepend(QByteArray::fromHex("762e312e3002000000"))},
       {"TextTooLong", [] {
          ByteWriter w;
          w.bytes("v.1.0").i32(1).i16(0);
@@ -168,6 +169,118 @@ TEST_F(PlaylistFilesTest, ADamagedFileIsReportedAndChangesNothing) {
     EXPECT_EQ(playlistState().gPLName, QStringLiteral("Open"));
     EXPECT_EQ(readPlaylist(name), c.bytes);
   }
+}
+
+// A count that is not the number of entries the file holds (a damaged count, a file cut
+// short, bytes added at its end): the file is named, every whole entry is read, and the file
+// stays as it is (an old index file too, which an intact one would be rewritten).
+TEST_F(PlaylistFilesTest, ACountThatDiffersFromTheEntriesIsToldAndEveryEntryIsRead) {
+  makeLibrary(std::vector<int>(21, 1));
+  const QByteArray own1 = ownEntry(0, "a.mp3", 0, 0, "A-1", "One", 0, 0);
+  const QByteArray own2 = ownEntry(-1, "b.mp3", 10, 20, "B-2", "Two", -1, -1);
+  ByteWriter ownTooSmall;
+  ownTooSmall.bytes("v.1.0").i32(1).bytes(own1).bytes(own2);
+  ByteWriter ownCut;
+  ownCut.bytes("v.1.0").i32(2).bytes(own1).bytes(own2.left(50));
+  ByteWriter oldTooSmall;
+  oldTooSmall.bytes("v.1.1").i32(1);
+  for (auto [s, t] : firstTracks(1, 3)) oldTooSmall.i32(s).i32(t);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    qint32 entries;
+    const char* told;
+  } cases[] = {
+      {"TooSmall", v12Counted(15, firstTracks(1, 20)), 20, "it announces 15 entries but holds 20."},
+      {"TooLarge", v12Counted(20, firstTracks(1, 15)), 15, "it announces 20 entries but holds 15."},
+      {"BytesAdded", v12Counted(2, firstTracks(1, 2)) + "abc", 2,
+       "the 3 bytes after its 2 entries make no entry."},
+      {"Both", v12Counted(1, firstTracks(1, 2)) + "abc", 2,
+       "it announces 1 entry but holds 2, and 3 bytes after them make no entry."},
+      {"OldTooSmall", oldTooSmall.data(), 3, "it announces 1 entry but holds 3."},
+      {"OwnTooSmall", ownTooSmall.data(), 2, "it announces 1 entry but holds 2."},
+      {"OwnCut", ownCut.data(), 1, "it announces 2 entries but holds 1, and 50 bytes after them make no entry."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    gPlayList().NeedsSave = false;
+    const QString name = QString::fromLatin1(c.name);
+    const QString path = folder.file(plFile(name));
+    writePlaylist(name, c.bytes);
+
+    gPlayList().LoadPLByID(name);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("The playlist file \"") + path +
+                                            QStringLiteral("\" is damaged: ") + QLatin1String(c.told)))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(gPlayList().count(), c.entries);
+    EXPECT_EQ(playlistState().gPLName, name);
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(readPlaylist(name), c.bytes);
+  }
+  EXPECT_EQ(gPlayList().item(1)->SongTitle, QStringLiteral("One"));
+}
+
+// Saving a list read from a damaged file: without a question when every entry the file
+// announced and held is kept, else only when the caller agrees.
+TEST_F(PlaylistFilesTest, ADamagedFileIsReplacedWithFewerEntriesOnlyWhenTheCallerAgrees) {
+  makeLibrary(std::vector<int>(21, 1));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    qint32 removeEntries;
+    std::optional<MsgResult> answer;  // none: no question
+    bool written;
+  } cases[] = {
+      {"every entry of a count too small", v12Counted(15, firstTracks(1, 20)), 0, std::nullopt, true},
+      {"junk after the entries", v12Counted(2, firstTracks(1, 2)) + "abc", 0, std::nullopt, true},
+      {"fewer than a count too large, no", v12Counted(20, firstTracks(1, 15)), 0, MsgResult::No, false},
+      {"fewer than a count too large, yes", v12Counted(20, firstTracks(1, 15)), 0, MsgResult::Yes, true},
+      {"fewer than the entries held, no", v12Counted(15, firstTracks(1, 20)), 2, MsgResult::No, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writePlaylist(QStringLiteral("Dance"), c.bytes);
+    gPlayList().NeedsSave = false;
+    gPlayList().LoadPLByID(QStringLiteral("Dance"));
+    for (qint32 k = 0; k < c.removeEntries; ++k) gPlayList().Remove(1, true);
+    gPlayList().MarkChanged();
+    boxes.clear();
+    if (c.answer) boxes.answer(*c.answer);
+
+    gPlayList().Save();
+
+    ASSERT_EQ(boxes.count(), c.answer ? 1 : 0);
+    if (c.answer) {
+      EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Damaged Playlist"));
+      EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Saving replaces it with the %1 entries of this playlist.")
+                                                .arg(gPlayList().count())));
+    }
+    EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), c.written ? playlistBytes_1_2(gPlayList()) : c.bytes);
+    EXPECT_EQ(gPlayList().NeedsSave, !c.written);
+    // Once written, the file is whole: the next save asks nothing.
+    if (c.written) {
+      boxes.clear();
+      gPlayList().Remove(1, true);
+      gPlayList().Save();
+      EXPECT_EQ(boxes.count(), 0);
+    }
+  }
+
+  // At the session's end nobody is there to agree: the changed list is not written over the
+  // damaged file.
+  const QByteArray cut = v12Counted(20, firstTracks(1, 15));
+  writePlaylist(QStringLiteral("Dance"), cut);
+  gPlayList().NeedsSave = false;
+  gPlayList().LoadPLByID(QStringLiteral("Dance"));
+  gPlayList().MarkChanged();
+  const SessionEndForBoxes sessionEnd;
+  gPlayList().SaveIfNeeded();
+  EXPECT_EQ(readPlaylist(QStringLiteral("Dance")), cut);
+  EXPECT_TRUE(QString::fromLatin1(folder.read(QStringLiteral("trace.log")))
+                  .contains(QStringLiteral("Damaged playlist left as it is: ") + folder.file(plFile(QStringLiteral("Dance")))));
 }
 
 // A pipe or a folder under a playlist's name is told with its reason and left as it is; the

@@ -1,6 +1,7 @@
 // Damaged playlist files of every layout, a few hundred of each, the same in every run:
 // each load either succeeds or tells the damage, and a damaged file is never written over
-// (an old index file is rewritten in the current layout only once it has read whole).
+// (an old index file is rewritten in the current layout only once it has read whole). What
+// is read of a damaged file is whole entries, or nothing.
 #include "playlist_test_support.h"
 
 #include "playlists/playlist_files.h"
@@ -54,9 +55,16 @@ TEST_F(PlaylistFuzz, EveryLayoutLoadsOrTellsTheDamageAndADamagedFileStaysAsItIs)
       ASSERT_LE(boxes.count(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
       if (boxes.count() == 0) continue;
       ++damaged;
-      EXPECT_EQ(boxes.texts()[0], damagedPlaylistText(path));
       EXPECT_EQ(readPlaylist(QStringLiteral("Fuzz")), m.bytes);
-      EXPECT_EQ(gPlayList().count(), 0) << "nothing half-read reaches the list";
+      if (boxes.texts()[0] == damagedPlaylistText(path)) {
+        EXPECT_EQ(gPlayList().count(), 0) << "nothing half-read reaches the list";
+        continue;
+      }
+      // A count that differs from the entries: every whole entry is read, and the file named.
+      EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("The playlist file \"") + path +
+                                              QStringLiteral("\" is damaged: ")))
+          << boxes.texts()[0].toStdString();
+      EXPECT_GT(gPlayList().count(), 0);
     }
     EXPECT_GT(damaged, kCasesPerLayout / 10) << layout.version << ": the damage is seen";
   }

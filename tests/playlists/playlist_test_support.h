@@ -149,6 +149,21 @@ inline QByteArray v12Bytes(qint32 autoPlay, const Pairs& pairs) {
   return w.data();
 }
 
+// The same with an entry count of its own, as a damaged file has.
+inline QByteArray v12Counted(qint32 count, const Pairs& pairs) {
+  ByteWriter w;
+  w.bytes("v.1.2").i32(0).i32(count);
+  for (auto [s, t] : pairs) w.i32(s).i32(t);
+  return w.data();
+}
+
+// Track 0 of count songs from first on.
+inline Pairs firstTracks(qint32 first, qint32 count) {
+  Pairs out;
+  for (qint32 s = first; s < first + count; ++s) out.emplace_back(s, 0);
+  return out;
+}
+
 inline QByteArray v11Bytes(const Pairs& pairs) {
   ByteWriter w;
   w.bytes("v.1.1").i32(qint32(pairs.size()));

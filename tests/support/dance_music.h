@@ -20,6 +20,16 @@ enum class Groove {
   FourOnFloor,   // a kick on every beat
   DrumlessIntro, // four bars of bass and chords before the drums come in
   TempoStep,     // the straight beat, 5 % faster from half-way
+  PadWaltz,      // 3/4 under sustained string chords: bass on 1, a bowed melody, soft brushes
+  DenseMix,      // a produced 4/4: kick, snare and clap, sixteenth hats, synth bass, pads, a lead
+  FastDance,     // a produced four-on-the-floor: every beat a kick and an accent
+};
+
+// What the song is rendered with: the program's own MIDI path and SoundFont, or another
+// General MIDI SoundFont, whose instruments sound otherwise.
+enum class Font {
+  Shipped,
+  FluidR3,  // Debian's fluid-soundfont-gm
 };
 
 struct DanceSong {
@@ -28,10 +38,17 @@ struct DanceSong {
   double bpm = 120;       // quarter notes per minute (at the start for a tempo step)
   double seconds = 24;    // about; whole bars are written
   int storedBpm = 120;    // the whole BPM the library must store
+  Font font = Font::Shipped;
+  bool produced = false;     // mastered like a record: reverb, bus compression, a limiter
+  bool patterIntro = false;  // a caller talks over the first bars
 };
 
 // The corpus the BPM tests and the benchmark measure.
 std::vector<DanceSong> danceCorpus(double seconds = 24);
+
+// Music as records are made, in both SoundFonts: pad waltzes, dense mastered mixes, a fast
+// dance track, a patter intro, and the plain corpus rendered with the other SoundFont.
+std::vector<DanceSong> producedCorpus(double seconds = 24);
 
 // The corpus song of that name.
 DanceSong danceSongNamed(const QString& name);
@@ -45,11 +62,17 @@ bool renderMidiToWav(const QString& midiPath, const QString& wavPath);
 // The song as WAV and MP3 in a folder, made once per folder: {wav, mp3}, empty on failure.
 QStringList danceFiles(const DanceSong& song, const QString& folder);
 
+// Makes the files of many songs at once, a few at a time side by side; false if one failed.
+bool prepareDanceFiles(const std::vector<DanceSong>& songs, const QString& folder);
+
 // A folder that lives as long as the test program, so that each song is rendered once.
 QString danceCacheFolder();
 
-// Eight seconds of a steady tone and of white noise, which have no beat: WAV files.
+// Sound that has no beat, as WAV files: eight seconds of a steady tone, white noise and
+// silence, and a caller's patter spoken alone (about twenty seconds).
 QString steadyToneWav(const QString& folder);
 QString noiseWav(const QString& folder);
+QString silenceWav(const QString& folder);
+QString speechWav(const QString& folder);
 
 }  // namespace brv::test
