@@ -32,6 +32,9 @@ std::unique_ptr<QTextDocument> takePart(QTextDocument* document, SheetPart part)
     text->setDefaultFont(document->defaultFont());
     text->setDefaultTextOption(document->defaultTextOption());
     QTextCursor(text.get()).insertFragment(range.selection());
+    // The fragment's first paragraph goes into the document's empty one, which keeps its own
+    // format: the part's alignment and indents are set again.
+    QTextCursor(text.get()).setBlockFormat(document->findBlock(frame->firstPosition()).blockFormat());
     range.setPosition(frame->firstPosition() - 1);
     range.setPosition(frame->lastPosition() + 1, QTextCursor::KeepAnchor);
     range.removeSelectedText();

@@ -109,6 +109,13 @@ int clampedInt(qint64 value) {
   return static_cast<int>(std::clamp<qint64>(value, -2147483647LL, 2147483647LL));
 }
 
+// \uN is a signed 16-bit number, the characters above 32767 written below zero; a number
+// outside that range names no character.
+int unicodeOf(int param) {
+  const int code = param < 0 ? param + 65536 : param;
+  return code >= 0 && code <= 0xFFFF ? code : -1;
+}
+
 int twipsToPixels(int twips) { return std::clamp(twips, -20000, 200000) / kTwipsPerPixel; }
 
 // Tab stops go to the end of the widest paper.
@@ -556,7 +563,11 @@ class RtfReader {
       // The frame takes the place of the block it goes before; that block keeps its format.
       const QTextBlockFormat kept = at.blockFormat();
       QTextFrame* frame = at.insertFrame(f);
-      frame->firstCursorPosition().insertFragment(QTextDocumentFragment(text));
+      // The frame's first line takes the format of the line it was made at; the part's own
+      // first paragraph keeps its alignment and indents.
+      QTextCursor inside = frame->firstCursorPosition();
+      inside.insertFragment(QTextDocumentFragment(text));
+      frame->firstCursorPosition().setBlockFormat(text->begin().blockFormat());
       if (atStart) {
         QTextCursor after = frame->lastCursorPosition();
         after.movePosition(QTextCursor::NextBlock);
@@ -822,8 +833,8 @@ class RtfReader {
     if (documentWord(w, hasParam, param)) return;
     if (specialCharacter(w)) return;
     if (w == "u" && hasParam) {
-      const int code = param < 0 ? param + 65536 : param;
-      if (code >= 0 && code <= 0xFFFF) character(QChar(static_cast<char16_t>(code)));
+      const int code = unicodeOf(param);
+      if (code >= 0) character(QChar(static_cast<char16_t>(code)));
       m_pendingSkip = state().unicodeSkip;
       return;
     }
@@ -1021,7 +1032,8 @@ class RtfReader {
     else if (w == "leveltext") state().levelText = true;
     else if (w == "levelnumbers") state().levelText = false;
     else if (w == "u" && hasParam && state().levelText) {
-      m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param))));
+      const int code = unicodeOf(param);
+      if (code >= 0) m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(code))));
       m_pendingSkip = state().unicodeSkip;
     } else if (w == "uc" && hasParam) {
       state().unicodeSkip = std::clamp(param, 0, 16);

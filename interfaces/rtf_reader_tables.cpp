@@ -74,7 +74,10 @@ QTextTableFormat RtfTables::tableFormat(const Level& level) {
     widths.append(QTextLength(QTextLength::FixedLength, width / kTwipsPerPixel));
   }
   f.setColumnWidthConstraints(widths);
-  if (!level.edges.empty() && level.edges.front() > 0) f.setLeftMargin(level.edges.front() / kTwipsPerPixel);
+  // Word's rows start a cell's gap left of the text's edge (\trleft-108), so that the cells'
+  // text lines up with the text around the table; an inch into the margin at most.
+  if (!level.edges.empty() && level.edges.front() != 0)
+    f.setLeftMargin(std::max(level.edges.front(), -1440) / kTwipsPerPixel);
   if (!level.rows.empty()) f.setAlignment(level.rows.front().def.alignment);
   if (level.pageBreak) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
   return f;

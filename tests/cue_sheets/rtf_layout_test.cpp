@@ -315,6 +315,12 @@ TEST(RtfLayout, TablesKeepTheirColumnsBordersAndShading) {
   for (QTextFrame* frame : word.rootFrame()->childFrames()) outer = outer ? outer : qobject_cast<QTextTable*>(frame);
   ASSERT_TRUE(outer);
   ASSERT_EQ(outer->columns(), 3);
+  // The row starts its gap left of the text's edge: the first cell's text is at the edge.
+  EXPECT_NEAR(outer->format().leftMargin() * kTwipsPerPixel, -108, 1);
+  layOut(word);
+  const QTextBlock a = outer->cellAt(0, 0).firstCursorPosition().block();
+  // (and the cell's line, which the layout puts before the gap)
+  EXPECT_NEAR((word.documentLayout()->blockBoundingRect(a).x() - word.documentMargin()) * kTwipsPerPixel, 15, kNear);
   EXPECT_EQ(outer->cellAt(0, 0).format().toTableCellFormat().background().color().rgb(), qRgb(204, 204, 204));
   EXPECT_EQ(outer->cellAt(0, 1).format().toTableCellFormat().background().color().rgb(), qRgb(128, 0, 0));
   EXPECT_GT(outer->cellAt(0, 2).format().toTableCellFormat().leftBorder(), 0) << "the row's inside line";
@@ -351,6 +357,14 @@ TEST(RtfLayout, HeaderFooterNotesTextBoxesAndFields) {
   title.setPosition(header->firstPosition() + 1);
   EXPECT_EQ(title.charFormat().fontCapitalization(), QFont::AllUppercase);
   EXPECT_EQ(frameText(footer), QStringLiteral("Page 1 of 1"));
+  // Centred as written, not in the format of the body's first or last paragraph.
+  for (QTextFrame* centred : {header, footer}) {
+    const QTextBlockFormat f = centred->firstCursorPosition().blockFormat();
+    EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << frameText(centred).toStdString();
+    ASSERT_GE(f.tabPositions().size(), 2);
+    EXPECT_EQ(f.tabPositions()[0].type, QTextOption::CenterTab) << "the header style's stop at 4320";
+    EXPECT_NEAR(f.tabPositions()[0].position * kTwipsPerPixel, 4320, 1);
+  }
   EXPECT_EQ(frameText(box), QStringLiteral("Phase IV Waltz"));
   EXPECT_EQ(box->frameFormat().border(), 0) << "the shape has no line";
   EXPECT_EQ(sheet.toPlainText().count(QStringLiteral("Phase IV Waltz")), 1) << "not its stand-in again";
@@ -401,6 +415,10 @@ TEST(RtfLayout, PrintedPagesHoldTheSheetAndNothingMore) {
   // The tab columns on paper: the sheet's 1-inch left margin, then the stop at 1440.
   EXPECT_NEAR(printed.xOf(0, QStringLiteral("FIGURE")), 1440 + 1440, 30);
   EXPECT_NEAR(printed.xOf(0, QStringLiteral("MEAS")), 1440, 30);
+  // The header's title centred on the paper, as on screen.
+  const double title = printed.xOf(0, QStringLiteral("MOON RIVER WALTZ"));
+  EXPECT_GT(title, 1440 + 1000) << "not at the margin";
+  EXPECT_LT(title, 12240 / 2) << "its middle at the page's";
   // Indents, and a table's columns, as on screen.
   EXPECT_NEAR(printed.xOf(0, QStringLiteral("Open")), 1440 + 720, 30);
   EXPECT_NEAR(printed.xOf(0, QStringLiteral("Ending")), 1440 + 1800, 30);
