@@ -377,6 +377,22 @@ TEST(RtfLayout, HeaderFooterNotesTextBoxesAndFields) {
   EXPECT_EQ(frameText(notes), QStringLiteral("1 Counts as the choreographer wrote them."));
 }
 
+TEST(RtfLayout, CapitalsAndSmallCapitalsShowAsWritten) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi {\\caps Moon} {\\scaps River} {\\caps\\caps0 Waltz} {\\scaps\\plain Phase}}", &doc);
+  // The letters stay as typed; the capitals are the format's.
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("Moon River Waltz Phase"));
+  const auto capitalization = [&](const QString& word) {
+    QTextCursor c(&doc);
+    c.setPosition(static_cast<int>(doc.toPlainText().indexOf(word)) + 1);
+    return c.charFormat().fontCapitalization();
+  };
+  EXPECT_EQ(capitalization(QStringLiteral("Moon")), QFont::AllUppercase);
+  EXPECT_EQ(capitalization(QStringLiteral("River")), QFont::SmallCaps);
+  EXPECT_EQ(capitalization(QStringLiteral("Waltz")), QFont::MixedCase);
+  EXPECT_EQ(capitalization(QStringLiteral("Phase")), QFont::MixedCase);
+}
+
 // Prints a document to a PDF file the way the viewers print, and opens it.
 struct Printed {
   QTemporaryDir dir;
