@@ -3,6 +3,7 @@
 #include "interfaces/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +104,7 @@ void drawPart(QPainter& painter, QTextDocument* part, QPointF at, QRectF clip) {
   context.clip = clip;
   context.palette.setColor(QPalette::Text, Qt::black);
   part->documentLayout()->draw(&painter, context);
+  drawTabLeaders(painter, *part, clip);
   painter.restore();
 }
 
@@ -131,6 +134,53 @@ SheetPrinting& sheetPrinting() {
 }
 
 void setSheetPrinting(SheetPrinting* printing) { gInstalled = printing; }
+
+void drawTabLeaders(QPainter& painter, const QTextDocument& document, const QRectF& clip) {
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  // The layout places the stops in its device's dots; the format holds them in the screen's.
+  const QPaintDevice* device = layout->paintDevice();
+  const qreal scale = device ? device->logicalDpiX() / 96.0 : 1.0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const auto leaders = block.blockFormat().property(kTabLeaderProperty).value<QList<QPointF>>();
+    if (leaders.isEmpty() || !block.text().contains(QLatin1Char('\t'))) continue;
+    const QRectF bounds = layout->blockBoundingRect(block);
+    if (!bounds.intersects(clip)) continue;
+    const QTextLayout* lines = block.layout();
+    const QList<QTextOption::Tab> stops = block.blockFormat().tabPositions();
+    const QString text = block.text();
+    for (int i = 0; i < text.size(); ++i) {
+      if (text.at(i) != QLatin1Char('\t')) continue;
+      const QTextLine line = lines->lineForTextPosition(i);
+      if (!line.isValid()) continue;
+      const qreal from = line.cursorToX(i), to = line.cursorToX(i + 1);
+      // The stop the tab went to: the first past where it starts, measured as the layout
+      // measures the stops, from the line's start.
+      const auto stop = std::find_if(stops.begin(), stops.end(),
+                                     [&](const QTextOption::Tab& t) { return line.x() + t.position * scale > from + 0.5; });
+      if (stop == stops.end()) continue;
+      const auto leader = std::find_if(leaders.begin(), leaders.end(),
+                                       [&](const QPointF& l) { return qAbs(l.x() - stop->position) < 0.01; });
+      if (leader == leaders.end()) continue;
+      QTextCursor at(block);
+      at.setPosition(block.position() + i + 1);
+      const QFont font = at.charFormat().font();
+      const QFontMetricsF metrics(font, painter.device());
+      const QChar fill(static_cast<char16_t>(leader->y()));
+      const qreal width = metrics.horizontalAdvance(fill);
+      if (width <= 0 || to - from < 2 * width) continue;
+      const QString dots(static_cast<qsizetype>((to - from) / width) - 1, fill);
+      painter.save();
+      painter.setFont(font);
+      const QBrush ink = at.charFormat().foreground();
+      painter.setPen(ink.style() == Qt::NoBrush ? QColor(Qt::black) : ink.color());
+      const QPointF origin = bounds.topLeft();
+      painter.drawText(QPointF(origin.x() + to - metrics.horizontalAdvance(dots) - width / 2,
+                               origin.y() + line.y() + line.ascent()),
+                       dots);
+      painter.restore();
+    }
+  }
+}
 
 bool printSheetDocument(const QTextDocument& document, QPrinter* printer) {
   std::unique_ptr<QTextDocument> body(document.clone());

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -42,6 +43,7 @@ enum class Destination : unsigned char {
 struct TabStop {
   int position;  // twips from the text's left edge
   QTextOption::TabType type;
+  char16_t leader = 0;  // the character that fills the space before the stop; 0 none
 };
 // Shared between the groups of a paragraph, which copy their state at every brace.
 using TabStops = std::shared_ptr<const std::vector<TabStop>>;
@@ -82,6 +84,7 @@ struct GroupState {
   int listLevel = 0;   // \ilvl
   TabStops tabs;
   QTextOption::TabType nextTab = QTextOption::LeftTab;  // \tqr, \tqc, \tqdec before a \tx
+  char16_t nextLeader = 0;                              // \tldot, \tlhyph ... before a \tx
 };
 
 // A field being read: its instruction, and whether its result (\fldrslt) has begun.
@@ -338,12 +341,15 @@ class RtfReader {
     for (int stop = (last / m_defaultTab + 1) * m_defaultTab; stop <= kLastTabStop; stop += m_defaultTab)
       stops.push_back({stop, QTextOption::LeftTab});
     QList<QTextOption::Tab> tabs;
+    QList<QPointF> leaders;
     for (const TabStop& t : stops) {
       const int from = t.position - start;
       if (from <= 0) continue;
       tabs.append(QTextOption::Tab(from / double(kTwipsPerPixel), t.type,
                                    t.type == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar()));
+      if (t.leader) leaders.append(QPointF(from / double(kTwipsPerPixel), t.leader));
     }
+    if (!leaders.isEmpty()) f.setProperty(kTabLeaderProperty, QVariant::fromValue(leaders));
     std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
     f.setTabPositions(tabs);
   }
@@ -935,13 +941,18 @@ class RtfReader {
       s.listNumber = s.listLevel = 0;
       s.tabs.reset();
       s.nextTab = QTextOption::LeftTab;
+      s.nextLeader = 0;
     } else if (w == "tx" && hasParam) {
       auto tabs = std::make_shared<std::vector<TabStop>>(s.tabs ? *s.tabs : std::vector<TabStop>{});
-      if (tabs->size() < 64) tabs->push_back({std::clamp(param, 0, kLastTabStop), s.nextTab});
+      if (tabs->size() < 64) tabs->push_back({std::clamp(param, 0, kLastTabStop), s.nextTab, s.nextLeader});
       s.tabs = std::move(tabs);
       s.nextTab = QTextOption::LeftTab;
+      s.nextLeader = 0;
     } else if (w == "tb") {
       s.nextTab = QTextOption::LeftTab;  // a bar, drawn by some editors; no stop
+      s.nextLeader = 0;
+    } else if (w == "tldot" || w == "tlmdot" || w == "tlhyph" || w == "tlul" || w == "tlth" || w == "tleq") {
+      s.nextLeader = w == "tldot" ? u'.' : w == "tlmdot" ? u'\u00B7' : w == "tlhyph" ? u'-' : w == "tleq" ? u'=' : u'_';
     } else if (w == "tqr") {
       s.nextTab = QTextOption::RightTab;
     } else if (w == "tqc") {

@@ -5,9 +5,12 @@
 #include "interfaces/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -234,6 +237,61 @@ TEST(RtfLayout, TabColumnsLandWhereTheSheetSetsThem) {
   }
 }
 
+// Dark pixels of the document drawn with its leaders, between two x positions on a block's
+// first line.
+int inkBetween(QTextDocument& doc, const QTextBlock& block, double fromTwips, double toTwips) {
+  QImage image(doc.size().toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  doc.drawContents(&painter);
+  drawTabLeaders(painter, doc, QRectF(QPointF(0, 0), doc.size()));
+  painter.end();
+  const QTextLine line = block.layout()->lineAt(0);
+  const double margin = doc.documentMargin();
+  int ink = 0;
+  for (int y = static_cast<int>(line.y() + margin); y < static_cast<int>(line.y() + margin + line.height()); ++y) {
+    for (int x = static_cast<int>(fromTwips / kTwipsPerPixel + margin); x < static_cast<int>(toTwips / kTwipsPerPixel + margin); ++x)
+      ink += qGray(image.pixel(x, y)) < 128;
+  }
+  return ink;
+}
+
+TEST(RtfLayout, TabLeadersFillTheSpaceBeforeTheirStops) {
+  struct Case {
+    const char* paragraph;
+    char16_t leader;  // the paragraph's one leader
+    bool filled;      // before the last tab's stop
+  };
+  const Case cases[] = {
+      {"\\tqr\\tldot\\tx4320 A\\tab B", u'.', true},
+      {"\\tldot\\tqr\\tx4320 A\\tab B", u'.', true},
+      {"\\li1440\\tqr\\tlhyph\\tx4320 A\\tab B", u'-', true},
+      {"\\fi-2880\\li2880\\tlul\\tx2160 A\\tab B", u'_', true},
+      {"\\tqc\\tleq\\tx4320 A\\tab B", u'=', true},
+      {"\\tqr\\tx4320 A\\tab B", 0, false},
+      {"\\tldot\\tx720\\tx4320 A\\tab\\tab B", u'.', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paragraph);
+    QTextDocument doc;
+    readRtf(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 ") + c.paragraph + "\\par}", &doc);
+    layOut(doc, 600);
+    const QTextBlock b = doc.begin();
+    const auto leaders = b.blockFormat().property(kTabLeaderProperty).value<QList<QPointF>>();
+    ASSERT_EQ(leaders.size(), c.leader ? 1 : 0);
+    if (c.leader) {
+      EXPECT_EQ(leaders[0].y(), c.leader);
+    }
+    // Between the letter before the last tab and the B after it.
+    const int tab = static_cast<int>(b.text().lastIndexOf(QLatin1Char('\t')));
+    const double from = xOf(b, tab) + 30, to = xOf(b, tab + 1) - 30;
+    ASSERT_GT(to - from, 1000);
+    const int ink = inkBetween(doc, b, from, to);
+    if (c.filled) EXPECT_GT(ink, 10);
+    else EXPECT_EQ(ink, 0);
+  }
+}
+
 TEST(RtfLayout, ListsAndIndentsAsWritten) {
   QTextDocument sheet;
   readRtf(kWordCueSheet, &sheet);
@@ -444,6 +502,14 @@ TEST(RtfLayout, PrintedPagesHoldTheSheetAndNothingMore) {
   // The margin of 1134, the column's edge, the cell's padding of 28.
   EXPECT_NEAR(printedTables.xOf(0, QStringLiteral("Wait")), 1134 + 585 + 28, 30);
   EXPECT_NEAR(printedTables.xOf(0, QStringLiteral("B")), 1134 + 286 + 28, 30);
+
+  // Tab leaders, which the layout leaves out, on paper too, between the words they join.
+  QTextDocument dotted;
+  readRtf("{\\rtf1\\ansi\\pard\\tqr\\tldot\\tx4320 Waltz\\tab 12\\par}", &dotted);
+  Printed leaders(dotted);
+  const QString line = leaders.text(0);
+  EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("^Waltz ?\\.{20,} ?12$")))) << line.toStdString();
+  EXPECT_LT(leaders.xOf(0, QStringLiteral(".")), leaders.xOf(0, QStringLiteral("12")));
 
   // A sheet with no header or footer prints its words and nothing of the printing's own.
   for (const QByteArray& rtf : {QByteArray("{\\rtf1\\ansi Only these words\\par}"),
