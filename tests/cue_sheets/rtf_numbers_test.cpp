@@ -91,12 +91,15 @@ QStringList places() {
   };
 }
 
-// Reads, lays out, paints and (when asked) prints a sheet.
-void takeIn(const QByteArray& rtf, bool print) {
+enum class Depth { Read, Draw, Print };
+
+// Reads a sheet, and lays it out and paints it, and prints it, as far as asked.
+void takeIn(const QByteArray& rtf, Depth depth) {
   QTextDocument document;
   readRtf(rtf, &document);
   EXPECT_LE(document.characterCount(), rtf.size() + 2) << "no text from nowhere";
   (void)sheetPlainText(document);
+  if (depth == Depth::Read) return;
   document.setTextWidth(600);
   const QSizeF size = document.documentLayout()->documentSize();
   EXPECT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height()));
@@ -104,7 +107,7 @@ void takeIn(const QByteArray& rtf, bool print) {
   QPainter painter(&image);
   document.drawContents(&painter, QRectF(0, 0, 160, 120));
   painter.end();
-  if (!print) return;
+  if (depth != Depth::Print) return;
   QTemporaryDir dir;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -115,37 +118,46 @@ void takeIn(const QByteArray& rtf, bool print) {
 TEST(RtfNumbers, EveryWordTakesEveryNumberInEveryPlace) {
   const QStringList words = controlWords();
   ASSERT_GT(words.size(), 150) << "the reader's words were found";
-  const QStringList pieces = places();
-  // Each word alone, in each place, with every number in turn.
-  QStringList plain;  // the words after which the text goes on: no destinations of their own
+  // The words after which a paragraph's text goes on: those that start no destination of
+  // their own, which would hide the words after them.
+  QStringList plain;
   for (const QString& word : words) {
-    bool textGoesOn = true;
-    for (const QString& piece : pieces) {
-      QString body;
-      for (const char* number : kNumbers) body += piece.arg(QLatin1Char('\\') + word + QLatin1String(number));
-      SCOPED_TRACE(word.toStdString() + " in " + piece.toStdString());
-      const QByteArray rtf = kHead + body.toLatin1() + "}";
-      takeIn(rtf, false);
-      if (piece == pieces.first()) {
-        QTextDocument document;
-        readRtf(kHead + piece.arg(QLatin1Char('\\') + word + QStringLiteral("5")).toLatin1() + "}", &document);
-        textGoesOn = sheetPlainText(document).contains(QLatin1Char('x'));
-      }
-    }
-    if (textGoesOn && word != QStringLiteral("bin")) plain << word;
+    QTextDocument document;
+    readRtf(kHead + QStringLiteral("\\pard\\%1 5 x\\par}").arg(word).toLatin1(), &document);
+    if (sheetPlainText(document).contains(QLatin1Char('x')) && word != QStringLiteral("bin")) plain << word;
   }
   ASSERT_GT(plain.size(), 100);
 
-  // All the words together, each with its own number, so that each meets the others at both
-  // ends of their ranges (a row's left edge far left and its cells far right); a few printed.
+  // All the words together in each place, each word with every number in turn and beside
+  // different numbers of the others (a row's left edge far left and its cells far right),
+  // in the order read and backwards, so that a word that resets others comes before and after
+  // them; read, and in the order read laid out and drawn, and printed.
+  QStringList backwards(plain.rbegin(), plain.rend());
+  const QStringList pieces = places();
   for (const QString& piece : pieces) {
-    for (int turn = 0; turn < 2 * kNumberCount; ++turn) {
-      QString all;
-      for (int i = 0; i < plain.size(); ++i)
-        all += QLatin1Char('\\') + plain[i] + QLatin1String(kNumbers[(i * 5 + turn) % kNumberCount]);
-      SCOPED_TRACE("all the words, turn " + std::to_string(turn) + ", in " + piece.toStdString());
-      takeIn(kHead + piece.arg(all).toLatin1() + "}", turn % 9 == 0);
+    // The printer takes the paragraphs' and the tables' lengths as the screen does.
+    const bool print = piece == pieces[0] || piece == pieces[2];
+    for (const QStringList* order : {&plain, &backwards}) {
+      for (int turn = 0; turn < kNumberCount; ++turn) {
+        QString all;
+        for (int i = 0; i < order->size(); ++i)
+          all += QLatin1Char('\\') + order->at(i) + QLatin1String(kNumbers[(i * 5 + turn) % kNumberCount]);
+        SCOPED_TRACE("turn " + std::to_string(turn) + (order == &plain ? "" : " backwards") + " in " +
+                     piece.toStdString());
+        const Depth depth = order != &plain ? Depth::Read : turn == 0 && print ? Depth::Print : Depth::Draw;
+        takeIn(kHead + piece.arg(all).toLatin1() + "}", depth);
+      }
     }
+  }
+  // Each word alone, where nothing after it sets the same thing again, with the numbers
+  // that most often overflow.
+  for (const QString& word : words) {
+    QString body;
+    for (const char* number : {"-2147483648", "2147483647", "-32769"})
+      body += pieces[2].arg(QLatin1Char('\\') + word + QLatin1String(number)) +
+              QStringLiteral("\\pard\\%1%2 x\\par ").arg(word, QLatin1String(number));
+    SCOPED_TRACE(word.toStdString() + " alone");
+    takeIn(kHead + body.toLatin1() + "}", Depth::Read);
   }
 }
 
