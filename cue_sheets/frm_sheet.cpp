@@ -12,16 +12,37 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 
 namespace brv {
+namespace {
+
+// The sheet's text with its tab leaders, which the text layout does not draw.
+class SheetText final : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTextBrowser::paintEvent(event);
+    QPainter painter(viewport());
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-scrolled);
+    drawTabLeaders(painter, *document(), QRectF(event->rect()).translated(scrolled));
+  }
+};
+
+}  // namespace
 
 frmSheet::frmSheet(bool onTop, QWidget* parent)
     : ViewerWindow(onTop, onTop ? QStringLiteral("frmSheetTop") : QStringLiteral("frmSheetChild"), parent),
-      rtbSheet(new QTextBrowser(this)), shpWhite(new QFrame(this)) {
+      rtbSheet(new SheetText(this)), shpWhite(new QFrame(this)) {
   setWindowTitle(QStringLiteral("Cue Sheet Viewer"));
   shpWhite->setObjectName(QStringLiteral("shpWhite"));
   shpWhite->setStyleSheet(QStringLiteral("background-color: white;"));

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QPainter;
 class QPrinter;
+class QRectF;
 class QTextDocument;
 class QWidget;
 
@@ -31,5 +33,9 @@ inline const QString kNoPrinter = QStringLiteral("No printer is installed.");
 // frames the RTF reader makes) on every page, with that page's number where they show one.
 // False when the printer cannot be drawn on.
 bool printSheetDocument(const QTextDocument& document, QPrinter* printer);
+
+// Draws the tab leaders the RTF reader marked (kTabLeaderProperty), which the text layout
+// leaves out, over the laid-out document's blocks that meet the clip (document coordinates).
+void drawTabLeaders(QPainter& painter, const QTextDocument& document, const QRectF& clip);
 
 }  // namespace brv

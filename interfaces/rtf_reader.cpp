@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -42,6 +43,7 @@ enum class Destination : unsigned char {
 struct TabStop {
   int position;  // twips from the text's left edge
   QTextOption::TabType type;
+  char16_t leader = 0;  // the character that fills the space before the stop; 0 none
 };
 // Shared between the groups of a paragraph, which copy their state at every brace.
 using TabStops = std::shared_ptr<const std::vector<TabStop>>;
@@ -82,6 +84,7 @@ struct GroupState {
   int listLevel = 0;   // \ilvl
   TabStops tabs;
   QTextOption::TabType nextTab = QTextOption::LeftTab;  // \tqr, \tqc, \tqdec before a \tx
+  char16_t nextLeader = 0;                              // \tldot, \tlhyph ... before a \tx
 };
 
 // A field being read: its instruction, and whether its result (\fldrslt) has begun.
@@ -107,6 +110,13 @@ struct PictureData {
 
 int clampedInt(qint64 value) {
   return static_cast<int>(std::clamp<qint64>(value, -2147483647LL, 2147483647LL));
+}
+
+// \uN is a signed 16-bit number, the characters above 32767 written below zero; a number
+// outside that range names no character.
+int unicodeOf(int param) {
+  const int code = param < 0 ? param + 65536 : param;
+  return code >= 0 && code <= 0xFFFF ? code : -1;
 }
 
 int twipsToPixels(int twips) { return std::clamp(twips, -20000, 200000) / kTwipsPerPixel; }
@@ -331,12 +341,15 @@ class RtfReader {
     for (int stop = (last / m_defaultTab + 1) * m_defaultTab; stop <= kLastTabStop; stop += m_defaultTab)
       stops.push_back({stop, QTextOption::LeftTab});
     QList<QTextOption::Tab> tabs;
+    QList<QPointF> leaders;
     for (const TabStop& t : stops) {
       const int from = t.position - start;
       if (from <= 0) continue;
       tabs.append(QTextOption::Tab(from / double(kTwipsPerPixel), t.type,
                                    t.type == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar()));
+      if (t.leader) leaders.append(QPointF(from / double(kTwipsPerPixel), t.leader));
     }
+    if (!leaders.isEmpty()) f.setProperty(kTabLeaderProperty, QVariant::fromValue(leaders));
     std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
     f.setTabPositions(tabs);
   }
@@ -553,8 +566,20 @@ class RtfReader {
       f.setProperty(kSheetPartProperty, static_cast<int>(part));
       if (atStart) f.setBottomMargin(8);
       else f.setTopMargin(12);
+      // The frame takes the place of the block it goes before; that block keeps its format.
+      const QTextBlockFormat kept = at.blockFormat();
       QTextFrame* frame = at.insertFrame(f);
-      frame->firstCursorPosition().insertFragment(QTextDocumentFragment(text));
+      // The frame's first line takes the format of the line it was made at; the part's own
+      // first paragraph keeps its alignment and indents.
+      QTextCursor inside = frame->firstCursorPosition();
+      inside.insertFragment(QTextDocumentFragment(text));
+      frame->firstCursorPosition().setBlockFormat(text->begin().blockFormat());
+      if (atStart) {
+        QTextCursor after = frame->lastCursorPosition();
+        after.movePosition(QTextCursor::NextBlock);
+        after.setBlockFormat(kept);
+        QTextCursor(m_document).setBlockFormat(QTextBlockFormat());
+      }
     };
     put(m_header.get(), SheetPart::Header, true);
     put(m_notes.get(), SheetPart::Notes, false);
@@ -814,8 +839,8 @@ class RtfReader {
     if (documentWord(w, hasParam, param)) return;
     if (specialCharacter(w)) return;
     if (w == "u" && hasParam) {
-      const int code = param < 0 ? param + 65536 : param;
-      if (code >= 0 && code <= 0xFFFF) character(QChar(static_cast<char16_t>(code)));
+      const int code = unicodeOf(param);
+      if (code >= 0) character(QChar(static_cast<char16_t>(code)));
       m_pendingSkip = state().unicodeSkip;
       return;
     }
@@ -916,13 +941,18 @@ class RtfReader {
       s.listNumber = s.listLevel = 0;
       s.tabs.reset();
       s.nextTab = QTextOption::LeftTab;
+      s.nextLeader = 0;
     } else if (w == "tx" && hasParam) {
       auto tabs = std::make_shared<std::vector<TabStop>>(s.tabs ? *s.tabs : std::vector<TabStop>{});
-      if (tabs->size() < 64) tabs->push_back({std::clamp(param, 0, kLastTabStop), s.nextTab});
+      if (tabs->size() < 64) tabs->push_back({std::clamp(param, 0, kLastTabStop), s.nextTab, s.nextLeader});
       s.tabs = std::move(tabs);
       s.nextTab = QTextOption::LeftTab;
+      s.nextLeader = 0;
     } else if (w == "tb") {
       s.nextTab = QTextOption::LeftTab;  // a bar, drawn by some editors; no stop
+      s.nextLeader = 0;
+    } else if (w == "tldot" || w == "tlmdot" || w == "tlhyph" || w == "tlul" || w == "tlth" || w == "tleq") {
+      s.nextLeader = w == "tldot" ? u'.' : w == "tlmdot" ? u'\u00B7' : w == "tlhyph" ? u'-' : w == "tleq" ? u'=' : u'_';
     } else if (w == "tqr") {
       s.nextTab = QTextOption::RightTab;
     } else if (w == "tqc") {
@@ -1013,7 +1043,8 @@ class RtfReader {
     else if (w == "leveltext") state().levelText = true;
     else if (w == "levelnumbers") state().levelText = false;
     else if (w == "u" && hasParam && state().levelText) {
-      m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param))));
+      const int code = unicodeOf(param);
+      if (code >= 0) m_lists.appendLevelText(symbolBullet(QChar(static_cast<char16_t>(code))));
       m_pendingSkip = state().unicodeSkip;
     } else if (w == "uc" && hasParam) {
       state().unicodeSkip = std::clamp(param, 0, 16);

@@ -26,6 +26,9 @@ constexpr int kSheetPartProperty = QTextFormat::UserProperty + 1;
 constexpr int kPageFieldProperty = QTextFormat::UserProperty + 2;
 // On the root frame: the sheet's page margins, twips (left, top, right, bottom).
 constexpr int kPageMarginProperty = QTextFormat::UserProperty + 3;
+// On paragraphs: the tab stops with a leader, a QList<QPointF> of (the stop's position as
+// in the format's tab positions, the leader's character: '.', '-', '_', '=' or U+00B7).
+constexpr int kTabLeaderProperty = QTextFormat::UserProperty + 4;
 
 // True when the bytes start as rich text does.
 bool looksLikeRtf(const QByteArray& bytes);

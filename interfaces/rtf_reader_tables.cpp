@@ -74,7 +74,10 @@ QTextTableFormat RtfTables::tableFormat(const Level& level) {
     widths.append(QTextLength(QTextLength::FixedLength, width / kTwipsPerPixel));
   }
   f.setColumnWidthConstraints(widths);
-  if (!level.edges.empty() && level.edges.front() > 0) f.setLeftMargin(level.edges.front() / kTwipsPerPixel);
+  // Word's rows start a cell's gap left of the text's edge (\trleft-108), so that the cells'
+  // text lines up with the text around the table; an inch into the margin at most.
+  if (!level.edges.empty() && level.edges.front() != 0)
+    f.setLeftMargin(std::max(level.edges.front(), -1440) / kTwipsPerPixel);
   if (!level.rows.empty()) f.setAlignment(level.rows.front().def.alignment);
   if (level.pageBreak) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
   return f;
@@ -300,7 +303,8 @@ void RtfTables::endLevel(Level& level, const RowDef& def) {
     // Word's default gap of 108 twips on each side of a cell's text.
     const int gap = p.rowDef->gap >= 0 ? std::min(p.rowDef->gap, 2000) : 108;
     const auto padding = [&](int i, int fallback) {
-      const int value = p.rowDef->padding[static_cast<size_t>(i)];
+      const int own = p.def->padding[static_cast<size_t>(i)];
+      const int value = own >= 0 ? own : p.rowDef->padding[static_cast<size_t>(i)];
       return std::clamp(value >= 0 ? value : fallback, 0, 2000) / kTwipsPerPixel;
     };
     f.setTopPadding(padding(0, 0));
@@ -344,6 +348,9 @@ bool RtfTables::rowWord(const QByteArray& w, bool hasParam, int param, int depth
   } else if (w == "trpaddt" || w == "trpaddl" || w == "trpaddb" || w == "trpaddr") {
     const char which = w.back();
     def.padding[which == 't' ? 0 : which == 'l' ? 1 : which == 'b' ? 2 : 3] = std::max(0, param);
+  } else if (w == "clpadt" || w == "clpadl" || w == "clpadb" || w == "clpadr") {
+    const char which = w.back();
+    next.padding[which == 't' ? 0 : which == 'l' ? 1 : which == 'b' ? 2 : 3] = std::max(0, param);
   } else if (w == "trqc") {
     def.alignment = Qt::AlignHCenter;
   } else if (w == "trqr") {

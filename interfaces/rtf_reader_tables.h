@@ -65,6 +65,7 @@ class RtfTables {
     std::array<Border, 4> borders;  // top, left, bottom, right
     int background = 0, pattern = 0, shading = 0;  // colours, shading in 1/100 %
     Qt::Alignment vertical = Qt::AlignTop;
+    std::array<int, 4> padding = {-1, -1, -1, -1};  // \clpad: top, left, bottom, right
   };
   struct RowDef {
     std::vector<CellDef> cells;

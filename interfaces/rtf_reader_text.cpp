@@ -27,8 +27,8 @@ QString cellText(const QTextTableCell& cell) {
       QStringList inner;
       frameText(it.currentFrame(), inner);
       parts << inner.join(QLatin1Char(' '));
-    } else {
-      parts << blockText(it.currentBlock());
+    } else if (!it.currentBlock().text().isEmpty()) {
+      parts << blockText(it.currentBlock());  // not the empty line a table inside starts with
     }
   }
   QString text = parts.join(QLatin1Char(' '));

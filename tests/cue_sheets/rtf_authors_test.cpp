@@ -89,6 +89,18 @@ TEST(RtfAuthors, DocumentCodePagesAndUnicode) {
        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fbidi\\fcharset177 David;}}"
        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0 Caf\\'e9 }{\\ltrch\\fcs0 \\f0\\rtlch\\fcs1 \\af1 \\'f9\\'ec\\'e5\\'ed}}",
        "Café שלום"},
+      // A Western font is Windows-1252 whatever the document's code page (Word on a Russian
+      // Windows), and Mac Japanese reads as Shift-JIS.
+      {"a Western font in a Cyrillic document",
+       "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204\\fprq2 Times New Roman;}"
+       "{\\f1\\fswiss\\fcharset0\\fprq2 Arial;}}\\pard\\plain\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 {\\f1 Caf\\'e9}}",
+       "Привет Café"},
+      {"Mac Japanese", "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fnil\\fcharset78 Osaka;}\\f0 \\'82\\'b1\\'82\\'cc}", "この"},
+      {"Mac Japanese as the document's code page", "{\\rtf1\\mac\\ansicpg10001 \\'95\\'5c}", "表"},
+      // Shift-JIS written unescaped: a second byte may be a backslash or a brace.
+      {"raw double-byte text", QByteArray("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
+                                          "\x83\\\x95\\\x83{\x83}\x82\xb1 end}"),
+       "ソ表ボマこ end"},
       {"upr with ud", "{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}", "uni"},
       {"upr in the document's information stays out",
        "{\\rtf1{\\info{\\upr{\\author Ivan}{\\*\\ud{\\author \\u1048?\\u1074?}}}{\\title T}}"
