@@ -45,7 +45,6 @@ void colPlayList::PLQueueNext() {
     }
     WriteTrace(QStringLiteral("Calling LoadMe"));
     if (NextTrack().LoadMe(mNextIndex)) {
-      if (playerState().gCurSong == OwnDataSong) playerServices().setCurrentTrack(OwnDataSong, mNextIndex);
       FileQueued = true;
       WriteTrace(QStringLiteral("Returned from Loadme Call"));
       mCurrIndex = -1;

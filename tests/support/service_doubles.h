@@ -162,8 +162,6 @@ class GridDouble final : public SongGridServices {
   void setBodyFont(const QFont& f) override { body = f; }
   QFont headerFont() const override { return header; }
   void setHeaderFont(const QFont& f) override { header = f; }
-  void ShowSongEditor(qint16 index) override;
-  void showSongLocation() override;
 
  private:
   CallLog& m_log;
