@@ -6,15 +6,39 @@
 #include "frame/trace_log.h"
 #include "library/library_hooks.h"
 #include "library_window/window_links.h"
+#include "player/frm_player.h"
+#include "player/player_neighbours.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/frm_play_list.h"
 #include "playlists/playlist_services.h"
+#include "playlists/playlist_state.h"
 
 namespace brv {
 
+void linkPlayerAndPlaylists() {
+  PlayerNeighbours& player = playerNeighbours();
+  player.playlistStarted = [] { return playlistState().gPLStarted; };
+  player.playlistQueued = [] { return playlistServices().FileQueued(); };
+  player.continuePlaylist = [] { playlistServices().PLCont(); };
+  player.startPlaylist = [] { playlistServices().PLStart(); };
+  player.showBreakTimer = [] { playlistServices().showBreakTimer(); };
+  // Auto-play runs one way: the player tells what its playback did, the play sequence
+  // answers by loading and playing through the player's services.
+  player.playerMade = [](frmPlayer& window) {
+    QObject::connect(&window, &frmPlayer::songStarting, &window,
+                     [](bool useLoop) { playlistServices().songStarting(useLoop); });
+    QObject::connect(&window, &frmPlayer::songEnded, &window, [] { playlistServices().songEnded(); });
+    QObject::connect(&window, &frmPlayer::trackStopped, &window,
+                     [](bool atSongEnd) { playlistServices().trackStopped(atSongEnd); });
+    QObject::connect(&window, &frmPlayer::loopExited, &window,
+                     [](bool exited) { playlistServices().loopExited(exited); });
+  };
+}
+
 void installProgramLinks() {
   installWindowLinks();
+  linkPlayerAndPlaylists();
   // A song leaves the library: its index is taken by the song behind it, so a player that
   // kept it would store its tempo, equalizer and loop into that song: it lets go of it
   // instead.

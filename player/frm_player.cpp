@@ -22,8 +22,6 @@
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
 #include "player/time_texts.h"
-#include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -267,11 +265,11 @@ void frmPlayer::wireControls() {
   connect(picPlay, &TransportButton::clicked, this, [this] {
     PlayerState& s = playerState();
     const quint64 starts = m_playStarts;
-    if (playlistState().gPLStarted) {
+    if (playlistStarted()) {
       if (s.gPaused) {
         UnPause();
-      } else if (!s.gPlaying && playlistServices().FileQueued()) {
-        playlistServices().PLCont();
+      } else if (!s.gPlaying && playlistQueued()) {
+        playerNeighbours().continuePlaylist();
       }
     } else if (s.gPaused) {
       UnPause();
@@ -281,7 +279,8 @@ void frmPlayer::wireControls() {
     // With nothing to play the playlist starts, once a playback begun here has stopped and
     // whatever stopped it is done: a list started by that stop, or the program's end, wins.
     auto startListIfEmpty = [this] {
-      if (nothingToPlay() && !frameState().gClosing) playlistServices().PLStart();
+      if (nothingToPlay() && !frameState().gClosing && playerNeighbours().startPlaylist)
+        playerNeighbours().startPlaylist();
     };
     if (m_playStarts != starts && playbackRunning()) {
       connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty,
@@ -431,7 +430,7 @@ QWidget* frmPlayer::frameWindow() {
 }
 
 bool frmPlayer::nothingToPlay() const {
-  return playerState().gNoTrackLoaded && !playlistState().gPLStarted;
+  return playerState().gNoTrackLoaded && !playlistStarted();
 }
 
 void frmPlayer::drawPlayNormal() { picPlay->drawImage(1); }
@@ -539,6 +538,7 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   player->load();
   PlayerHotKeys::instance().setPlayer(player);
   setPlayerServices(player);
+  if (playerNeighbours().playerMade) playerNeighbours().playerMade(*player);
   return player;
 }
 

@@ -167,6 +167,18 @@ class frmPlayer : public QWidget, public PlayerServices {
   // The lead-in is over and the song's sound starts (held at its start when paused).
   void songStarted();
 
+  // What a running playlist answers; the program's links connect them. The lead-in is over
+  // and the song is about to sound, with its use-loop flag:
+  void songStarting(bool useLoop);
+  // The song has played to its end: a listener may start the next one; when none does,
+  // the player stops (trackStopped with atSongEnd).
+  void songEnded();
+  // Every stop of the track (the displays are reset); atSongEnd when it came from the end
+  // of a song that nobody went on from.
+  void trackStopped(bool atSongEnd);
+  // The loop section was left for this playback (true) or taken up again (false).
+  void loopExited(bool exited);
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -190,7 +202,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   void drawPlayNormal();
   void showPlayer();
   void showBehind();
-  void stopTrack(bool stop, bool queueNext);
+  void stopTrack(bool stop, bool atSongEnd);
   void startScrub(bool forward);
   void stopScrub(bool forward);
   bool nothingToPlay() const;

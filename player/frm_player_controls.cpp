@@ -13,7 +13,6 @@
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
 #include "player/time_texts.h"
-#include "playlists/playlist_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,15 +234,14 @@ void frmPlayer::StopTheLoop() {
   StopLooping = true;
   cmdExitLoop->setEnabled(false);
   sendLoopRegion();
-  playlistServices().setPlaylistExitLoopEnabled(false);
-  playlistServices().showPlaylistContinue();
+  emit loopExited(true);
 }
 
 void frmPlayer::UnStopTheLoop() {
   StopLooping = false;
   cmdExitLoop->setEnabled(true);
   sendLoopRegion();
-  playlistServices().setPlaylistExitLoopEnabled(true);
+  emit loopExited(false);
 }
 
 // ---- Time bar, time display and tip timer ----

@@ -9,13 +9,12 @@
 #include "interfaces/clock.h"
 #include "library/library_grid.h"
 #include "player/current_track.h"
+#include "player/player_neighbours.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
 #include "player/time_texts.h"
-#include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -69,10 +68,7 @@ void frmPlayer::leadInDone(quint64 run) {
   sendLoopRegion();
   const bool useLoop = current_track::useLoop();
   cmdExitLoop->setEnabled(useLoop);
-  if (playlistState().gPLStarted) {
-    playlistServices().setPlaylistExitLoopEnabled(useLoop);
-    if (playlistServices().playlistWindowVisible() && !callerIsTyping()) playlistServices().focusPlaylistWindow();
-  }
+  emit songStarting(useLoop);
   // Keys pressed during the lead-in act now, as the song starts: a pause holds it at its
   // start, a scrub winds from there.
   if (!s.gPaused) mp3play1->PlaySound();
@@ -164,9 +160,9 @@ void frmPlayer::finishPlayback() {
   emit playbackStopped();
 }
 
-void frmPlayer::StopTrack(bool stop) { stopTrack(stop, true); }
+void frmPlayer::StopTrack(bool stop) { stopTrack(stop, false); }
 
-void frmPlayer::stopTrack(bool stop, bool queueNext) {
+void frmPlayer::stopTrack(bool stop, bool atSongEnd) {
   WriteTrace(QStringLiteral("Starting StopTrack"));
   PlayerState& s = playerState();
   m_playWhenLoaded = false;  // a song still loading stays stopped
@@ -188,11 +184,10 @@ void frmPlayer::stopTrack(bool stop, bool queueNext) {
   pctbarTime->clear();
   TimeBarLabels();
   pbarTime->setValue(0);
-  if (queueNext && playlistState().gPLStarted) playlistServices().PLQueueNext();
-  if (!playlistState().gPLStarted) {
-    grid::setLoadTrackEnabled(true);
-  }
-  if (m_phase != Phase::Stopped) return;  // the playlist went on with another song
+  // A running playlist queues its next entry here.
+  emit trackStopped(atSongEnd);
+  if (!playlistStarted()) grid::setLoadTrackEnabled(true);
+  if (m_phase != Phase::Stopped) return;  // a listener went on with another song
   m_fadeAtStart = false;
   if (m_fade.active) abandonFade();
   if (wasRunning) emit playbackStopped();
@@ -331,17 +326,11 @@ void frmPlayer::SoundDone() {
 void frmPlayer::playNextAfterSong(quint64 run) {
   PlayerState& s = playerState();
   if (run != m_run || !s.gPlaying) return;  // stopped or replaced meanwhile
-  PlaylistServices& playlists = playlistServices();
-  // With auto-play on but no playlist running there is nothing to go on with: the player
-  // stops rather than go on "playing" past the end.
-  if (playlists.AutoPlay() && playlistState().gPLStarted) {
-    const quint64 starts = m_playStarts;
-    playlists.PLQueueNext();
-    playlists.PLCont();
-    if (m_playStarts == starts && s.gPlaying) stopTrack(true, false);
-    return;
-  }
-  StopTrack(true);
+  // A running playlist with auto-play goes on with its next entry here. When nobody went on,
+  // the player stops rather than go on "playing" past the end.
+  const quint64 starts = m_playStarts;
+  emit songEnded();
+  if (m_playStarts == starts && s.gPlaying) stopTrack(true, true);
 }
 
 void frmPlayer::playShown() {

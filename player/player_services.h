@@ -4,12 +4,25 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 namespace brv {
+
+struct TrackRecord;
+
+// Reads or changes the stored settings of a track that is not a library track: the edit is
+// given the settings as a track record, and what it changes is kept.
+using TrackSettingsAccess = std::function<void(const std::function<void(TrackRecord&)>& edit)>;
 
 // What a loader puts into the player: the track's file and its stored settings, from a
 // library track or a playlist entry.
 struct PlayerLoad {
+  // Which track it is: a library song and track, or OwnDataSong and the playlist entry.
+  qint32 song = -1;
+  qint32 track = 0;
+  // How an own-data entry keeps the player's equalizer and loop changes; a library track
+  // keeps them in its record.
+  TrackSettingsAccess settings;
   QString file;
   QString caption;
   bool eqOn = false;

@@ -94,6 +94,7 @@ void frmPlayer::dropPendingLoad() {
 }
 
 bool frmPlayer::loadTrack(const PlayerLoad& load) {
+  current_track::take(load);
   beginLoad();
   LoadAudioFile(load.file);
   return finishLoad(load);

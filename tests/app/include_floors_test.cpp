@@ -301,5 +301,19 @@ TEST(IncludeFloors, NoRoomIncludesOneAboveItOrAWindowBelowTheWindows) {
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
+// The playlists answer the player's notices; the player knows nothing of them.
+TEST(IncludeFloors, ThePlayerIncludesNothingOfThePlaylists) {
+  QStringList found;
+  QDirIterator it(sourceDir() + QStringLiteral("/player"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                  QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString relative = it.next().mid(sourceDir().size() + 1);
+    for (const IncludeLine& line : readIncludes(sourceDir() + QLatin1Char('/') + relative))
+      if (roomOf(resolveInclude(sourceDir(), relative, line)) == QStringLiteral("playlists"))
+        found << relative + QLatin1Char(':') + QString::number(line.number) + QStringLiteral(": ") + line.spelled;
+  }
+  EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace brv

@@ -217,8 +217,9 @@ TEST_F(PlayerSettingsRoundTrip, AnOwnDataEntryKeepsItsLoopAndEqualizerOnly) {
   entry.keepTempoPitch = true;
   entry.exactLength = true;
   audio->setDuration(entry.file, 61500);
-  playerState().gCurSong = OwnDataSong;
-  playerState().gCurTrack = 3;
+  entry.song = OwnDataSong;
+  entry.track = 3;
+  entry.settings = playlists.entrySettings(3);
   ASSERT_TRUE(player->loadTrack(entry));
   EXPECT_EQ(playerState().gMaxLoopEnd, 61500);
   EXPECT_EQ(playerState().gSongSecs, 62);

@@ -10,6 +10,7 @@
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
+#include "app/program_links.h"
 #include "frame/error_report.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
@@ -145,6 +146,24 @@ class PlaylistDouble final : public PlaylistServices {
   };
   QMap<qint32, Entry> entries;
   QStringList calls;
+
+  // How an own-data entry's load lets the player keep its settings here.
+  TrackSettingsAccess entrySettings(qint32 e) {
+    return [this, e](const std::function<void(TrackRecord&)>& edit) {
+      Entry& entry = entries[e];
+      TrackRecord t;
+      t.UseLoop = entry.useLoop ? -1 : 0;
+      t.EQOn = entry.eqOn ? -1 : 0;
+      t.EQ = entry.eq;
+      t.LoopStart = entry.loop[0];
+      t.LoopEnd = entry.loop[1];
+      edit(t);
+      entry.useLoop = t.UseLoop != 0;
+      entry.eqOn = t.EQOn != 0;
+      entry.eq = t.EQ;
+      entry.loop = {t.LoopStart, t.LoopEnd};
+    };
+  }
   bool autoPlay = false;
   bool queued = false;
   std::function<void()> onPLCont;
@@ -165,11 +184,6 @@ class PlaylistDouble final : public PlaylistServices {
   void closePlaylistWindow() override {}
   void showBreakTimer() override { calls << QStringLiteral("showBreakTimer"); }
 
-  bool entryUseLoop(qint32 e) const override { return entries.value(e).useLoop; }
-  void setEntryUseLoop(qint32 e, bool on) override { entries[e].useLoop = on; }
-  void setEntryEQOn(qint32 e, bool on) override { entries[e].eqOn = on; }
-  void setEntryEQValue(qint32 e, int i, qint32 v) override { entries[e].eq[size_t(i)] = v; }
-  void setEntryLoopPoint(qint32 e, int i, qint32 ms) override { entries[e].loop[size_t(i)] = ms; }
   bool AutoPlay() const override { return autoPlay; }
   bool FileQueued() const override { return queued; }
   void PLStart() override { calls << QStringLiteral("PLStart"); }
@@ -206,7 +220,9 @@ class PlayerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetPlayerWorld(folder);
+    // Fresh hooks, with the program's own links between the player and the playlists.
     playerNeighbours() = PlayerNeighbours{};
+    linkPlayerAndPlaylists();
     SongRecord song;
     song.Title = QStringLiteral("Hey Good Lookin");
     song.Tracks = {track(QStringLiteral("/music/a.mp3")), track(QStringLiteral("/music/b.mp3"))};
@@ -220,7 +236,9 @@ class PlayerWindowTest : public ::testing::Test {
   void TearDown() override {
     unloadPlayerWindow();
     setProgramEnder({});
+    // Fresh hooks, with the program's own links between the player and the playlists.
     playerNeighbours() = PlayerNeighbours{};
+    linkPlayerAndPlaylists();
   }
 
   // Start-up's load of the player window.
