@@ -7,6 +7,7 @@
 #include "library/library_hooks.h"
 #include "library_window/window_links.h"
 #include "player/frm_player.h"
+#include "player/playback_control.h"
 #include "player/player_neighbours.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
@@ -26,12 +27,13 @@ void linkPlayerAndPlaylists() {
   // Auto-play runs one way: the player tells what its playback did, the play sequence
   // answers by loading and playing through the player's services.
   player.playerMade = [](frmPlayer& window) {
-    QObject::connect(&window, &frmPlayer::songStarting, &window,
+    PlaybackControl* control = &window.playback();
+    QObject::connect(control, &PlaybackControl::songStarting, control,
                      [](bool useLoop) { playlistServices().songStarting(useLoop); });
-    QObject::connect(&window, &frmPlayer::songEnded, &window, [] { playlistServices().songEnded(); });
-    QObject::connect(&window, &frmPlayer::trackStopped, &window,
+    QObject::connect(control, &PlaybackControl::songEnded, control, [] { playlistServices().songEnded(); });
+    QObject::connect(control, &PlaybackControl::trackStopped, control,
                      [](bool atSongEnd) { playlistServices().trackStopped(atSongEnd); });
-    QObject::connect(&window, &frmPlayer::loopExited, &window,
+    QObject::connect(control, &PlaybackControl::loopExited, control,
                      [](bool exited) { playlistServices().loopExited(exited); });
   };
 }

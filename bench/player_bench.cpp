@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
 
   frmPlayer* player = loadPlayerWindow(nullptr);
   playerState().gNoTrackLoaded = false;
-  player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
+  player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, tone, QStringLiteral("Tone - ")));
   player->show();
   for (int passes : {2000, 20000}) {
     CountingWaits waits(passes + 1, false);  // the first wait is the one before playback

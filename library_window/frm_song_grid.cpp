@@ -579,9 +579,8 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
   }
   if (!plan.load) return;
   playerServices().setNoTrackLoaded(false);
-  playerServices().setCurrentTrack(plan.song, plan.track);
   if (!plan.sheet.isEmpty()) showSheet(plan.sheet);
-  playerServices().LoadSongIntoPlayer(plan.file, plan.caption);
+  playerServices().loadTrack(libraryTrackLoad(plan.song, plan.track, plan.file, plan.caption));
   const SongGridState& st = songGridState();
   if (const int col = columnToMarkAfterLoad(libraryState().gSortKeys, st.sort, st.gActiveCol)) {
     FlagScope busy(d->busy);

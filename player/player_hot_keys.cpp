@@ -4,6 +4,7 @@
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_player.h"
 #include "player/frm_player.h"
+#include "player/playback_control.h"
 #include "player/loop_points.h"
 #include "player/player_neighbours.h"
 #include "player/player_state.h"
@@ -166,8 +167,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
       if (s.gPlaying) {
         const qint32 p = mp3play1->GetCurrentPos();
         if (p > s.gLoopPts[0]) {
-          ++LoopNum;
-          LoopOffset += double(p - s.gLoopPts[1]);
+          ++m_control->LoopNum;
+          m_control->LoopOffset += double(p - s.gLoopPts[1]);
           mp3play1->SeekSound(s.gLoopPts[0]);
         }
       }
@@ -175,8 +176,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
     case vk::Home:
       if (s.gPlaying) {
         mp3play1->SeekSound(0);
-        LoopNum = 0;
-        LoopOffset = 0;
+        m_control->LoopNum = 0;
+        m_control->LoopOffset = 0;
       }
       return true;
     case vk::F3: stepSlider(sldTempo, -1); return true;

@@ -22,15 +22,16 @@ struct PlayerNeighbours {
 
   // The playlist as the player's own commands reach it: whether one has been started,
   // whether its next entry is loaded and waits for Play, playing that entry, starting the
-  // list, and the break timer. The playlist learns what the playback does from the player
-  // window's notices, never from these.
+  // list, and the break timer. The playlist learns what the playback does from the
+  // controller's notices, never from these.
   std::function<bool()> playlistStarted;
   std::function<bool()> playlistQueued;
   std::function<void()> continuePlaylist;
   std::function<void()> startPlaylist;
   std::function<void()> showBreakTimer;
 
-  // Told of each player window as it is made, so that its notices can be connected.
+  // Told of each player window as it is made, so that its controller's notices can be
+  // connected.
   std::function<void(frmPlayer& player)> playerMade;
 };
 

@@ -67,6 +67,7 @@ bool clsPlayList::LoadMe(qint32 position) {
   PlayerLoad load;
   load.file = file;
   load.exactLength = true;
+  load.wait = true;  // the sequence goes on to the next entry when this one fails
   if (ownData) {
     load.song = OwnDataSong;
     load.track = position;

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -312,6 +313,32 @@ TEST(IncludeFloors, ThePlayerIncludesNothingOfThePlaylists) {
       if (roomOf(resolveInclude(sourceDir(), relative, line)) == QStringLiteral("playlists"))
         found << relative + QLatin1Char(':') + QString::number(line.number) + QStringLiteral(": ") + line.spelled;
   }
+  EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The playback controller runs without a window: nothing it includes, nor any of our headers
+// it reaches, is a Qt Widgets header.
+TEST(IncludeFloors, ThePlaybackControllerIncludesNoWidgetHeader) {
+  const QString widgets = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+  ASSERT_TRUE(QFileInfo::exists(widgets + QStringLiteral("QWidget"))) << widgets.toStdString();
+  QStringList queue{QStringLiteral("player/playback_control.cpp"), QStringLiteral("player/playback_control.h")};
+  QSet<QString> seen(queue.cbegin(), queue.cend());
+  QStringList found;
+  while (!queue.isEmpty()) {
+    const QString file = queue.takeFirst();
+    for (const IncludeLine& line : readIncludes(sourceDir() + QLatin1Char('/') + file)) {
+      const QString ours = resolveInclude(sourceDir(), file, line);
+      if (!ours.isEmpty() && QFileInfo::exists(sourceDir() + QLatin1Char('/') + ours)) {
+        if (!seen.contains(ours)) {
+          seen.insert(ours);
+          queue << ours;
+        }
+      } else if (QFileInfo::exists(widgets + QFileInfo(line.spelled).fileName())) {
+        found << file + QStringLiteral(": ") + line.spelled;
+      }
+    }
+  }
+  EXPECT_GT(seen.size(), 5);
   EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 

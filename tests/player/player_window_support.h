@@ -11,6 +11,7 @@
 #include "support/temp_program_folder.h"
 
 #include "app/program_links.h"
+#include "player/playback_control.h"
 #include "frame/error_report.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
@@ -257,7 +258,7 @@ class PlayerWindowTest : public ::testing::Test {
     playerState().gCurSong = song;
     playerState().gCurTrack = trackIndex;
     playerState().gNoTrackLoaded = false;
-    player->LoadSongIntoPlayer(file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - "));
+    player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - ")));
   }
 
   // Loads the song's first track, 60 s long, with a loop section from 10 s to 20 s.

@@ -132,7 +132,6 @@ class PlayerDouble final : public PlayerServices {
 
   void StopTrack(bool) override {}
   void hide() override {}
-  void LoadSongIntoPlayer(const QString&, const QString&) override {}
   void closeRequest() override;
   bool savePlayerSettings() override;
   void showSoundCardSettings() override;
