@@ -6,7 +6,6 @@
 #include "frame/trace_log.h"
 #include "library/library_hooks.h"
 #include "library_window/window_links.h"
-#include "player/frm_player.h"
 #include "player/playback_control.h"
 #include "player/player_neighbours.h"
 #include "player/player_services.h"
@@ -26,8 +25,8 @@ void linkPlayerAndPlaylists() {
   player.showBreakTimer = [] { playlistServices().showBreakTimer(); };
   // Auto-play runs one way: the player tells what its playback did, the play sequence
   // answers by loading and playing through the player's services.
-  player.playerMade = [](frmPlayer& window) {
-    PlaybackControl* control = &window.playback();
+  player.playbackMade = [](PlaybackControl& playback) {
+    PlaybackControl* control = &playback;
     QObject::connect(control, &PlaybackControl::songStarting, control,
                      [](bool useLoop) { playlistServices().songStarting(useLoop); });
     QObject::connect(control, &PlaybackControl::songEnded, control, [] { playlistServices().songEnded(); });

@@ -1,6 +1,7 @@
 #include "player/current_track.h"
 
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "player/player_state.h"
 
 namespace brv::current_track {
@@ -14,13 +15,19 @@ TrackSettingsAccess& ownAccess() {
   return access;
 }
 
-// The edit goes to the own-data entry's settings or to the library track, whichever is loaded.
+// The edit goes to the own-data entry's settings or, through the song store, to the library
+// track, whichever is loaded.
 void edit(const std::function<void(TrackRecord&)>& change) {
   if (isOwnData()) {
     if (ownAccess()) ownAccess()(change);
-  } else if (TrackRecord* t = libraryTrack()) {
-    change(*t);
+  } else {
+    songStore().changeTrack(playerState().gCurSong, playerState().gCurTrack, change);
   }
+}
+
+// A library track only: an own-data entry does not keep it.
+void editLibraryTrack(const std::function<void(TrackRecord&)>& change) {
+  if (!isOwnData()) songStore().changeTrack(playerState().gCurSong, playerState().gCurTrack, change);
 }
 
 }  // namespace
@@ -43,15 +50,15 @@ TrackRecord* libraryTrack() {
 }
 
 void storeTempo(qint32 tempo) {
-  if (TrackRecord* t = libraryTrack()) t->Tempo = tempo;
+  editLibraryTrack([tempo](TrackRecord& t) { t.Tempo = tempo; });
 }
 
 void storePitch(qint32 pitch) {
-  if (TrackRecord* t = libraryTrack()) t->Pitch = pitch;
+  editLibraryTrack([pitch](TrackRecord& t) { t.Pitch = pitch; });
 }
 
 void storeVolume(qint32 volume) {
-  if (TrackRecord* t = libraryTrack()) t->Volume = volume;
+  editLibraryTrack([volume](TrackRecord& t) { t.Volume = volume; });
 }
 
 void storeEQOn(bool on) {
@@ -76,7 +83,11 @@ void storeUseLoop(bool on) {
 
 bool useLoop() {
   bool on = false;
-  edit([&on](TrackRecord& t) { on = t.UseLoop != 0; });
+  if (isOwnData()) {
+    if (ownAccess()) ownAccess()([&on](TrackRecord& t) { on = t.UseLoop != 0; });
+  } else if (const TrackRecord* t = libraryTrack()) {
+    on = t->UseLoop != 0;
+  }
   return on;
 }
 

@@ -538,7 +538,7 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   player->load();
   PlayerHotKeys::instance().setPlayer(player);
   setPlayerServices(player);
-  if (playerNeighbours().playerMade) playerNeighbours().playerMade(*player);
+  if (playerNeighbours().playbackMade) playerNeighbours().playbackMade(player->playback());
   return player;
 }
 

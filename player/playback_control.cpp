@@ -8,6 +8,7 @@
 #include "interfaces/clock.h"
 #include "library/library_grid.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "player/current_track.h"
 #include "player/loop_points.h"
 #include "player/player_neighbours.h"
@@ -85,12 +86,8 @@ void PlaybackControl::audioFileLoaded(const QString& file, qint32 result) {
   if (result != -1) s.Binit = true;
   WriteTrace(QStringLiteral("Binit = ") + (s.Binit ? QStringLiteral("True") : QStringLiteral("False")));
   if (s.gCurSong != OwnDataSong) {
-    auto& songs = libraryState().gSongs;
-    if (s.gCurSong >= 0 && s.gCurSong < static_cast<qint32>(songs.size())) {
-      songs[size_t(s.gCurSong)].LastUsed = dateTimeToLastUsed(clock().now());
-      // The grid draws LAST USED from the record: its row, when shown, is drawn again.
-      if (grid::FindGridRow(s.gCurSong) > 0) grid::RedrawGridSong(s.gCurSong);
-    }
+    const double now = dateTimeToLastUsed(clock().now());
+    songStore().changeSong(s.gCurSong, [now](SongRecord& song) { song.LastUsed = now; });
   }
   WriteTrace(QStringLiteral("Audio file was loaded (") + file + QLatin1Char(')'));
 }

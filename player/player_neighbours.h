@@ -6,7 +6,7 @@
 
 namespace brv {
 
-class frmPlayer;
+class PlaybackControl;
 
 // What the player asks of the library grid, the document viewers and a running playlist
 // beyond their services. Each is a plain hook that the owner fills in (the program's links,
@@ -30,9 +30,9 @@ struct PlayerNeighbours {
   std::function<void()> startPlaylist;
   std::function<void()> showBreakTimer;
 
-  // Told of each player window as it is made, so that its controller's notices can be
-  // connected.
-  std::function<void(frmPlayer& player)> playerMade;
+  // Told of each playback controller as it is made (with its player window), so that its
+  // notices can be connected.
+  std::function<void(PlaybackControl& control)> playbackMade;
 };
 
 PlayerNeighbours& playerNeighbours();
