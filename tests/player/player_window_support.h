@@ -11,6 +11,8 @@
 #include "support/temp_program_folder.h"
 
 #include "app/program_links.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_players.h"
 #include "player/playback_control.h"
 #include "frame/error_report.h"
 #include "library/library_state.h"
@@ -199,6 +201,15 @@ class PlaylistDouble final : public PlaylistServices {
   void showPlaylistContinue() override {}
   void focusPlaylistWindow() override {}
 };
+
+// Every audio control made from here on is the real engine on its silent output.
+inline void useSilentAudioEngine() {
+  setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+    audio::AudioEngineOptions options;
+    options.silentOnly = true;
+    return std::make_unique<audio::AudioEngine>(use, options);
+  });
+}
 
 inline TrackRecord track(const QString& file) {
   TrackRecord t;
