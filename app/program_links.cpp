@@ -44,10 +44,14 @@ void installProgramLinks() {
   // A song leaves the library: its index is taken by the song behind it, so a player that
   // kept it would store its tempo, equalizer and loop into that song: it lets go of it
   // instead.
+  static QMetaObject::Connection changed;
   static QMetaObject::Connection removing;
   static QMetaObject::Connection removed;
+  QObject::disconnect(changed);
   QObject::disconnect(removing);
   QObject::disconnect(removed);
+  changed = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(),
+                             [](qint32 song) { playlistServices().songChanged(song); });
   removing = QObject::connect(&songStore(), &SongStore::songRemoving, &songStore(), [](qint32 idx) {
     if (idx == playerState().gCurSong) {
       playerServices().StopTrack(true);

@@ -32,6 +32,8 @@ class PlaylistServices {
   virtual void trackStopped(bool atSongEnd);
   // The player's loop section was left for this playback (true) or taken up again.
   virtual void loopExited(bool exited);
+  // A library song's record changed: the current playlist window shows it again.
+  virtual void songChanged(qint32 /*song*/) {}
 
   // The play sequence.
   virtual bool AutoPlay() const { return false; }

@@ -21,6 +21,8 @@ void Playlists::RemapPlaylistTracks(qint32 song, const QList<qint16>& table) {
   brv::RemapPlaylistTracks(song, table);
 }
 
+void Playlists::songChanged(qint32 song) { gPlayList().songChanged(song); }
+
 bool Playlists::AutoPlay() const { return gPlayList().AutoPlay(); }
 bool Playlists::FileQueued() const { return gPlayList().FileQueued; }
 void Playlists::PLStart() { gPlayList().PLStart(); }

@@ -12,6 +12,7 @@ class Playlists : public PlaylistServices {
   void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) override;
 
 
+  void songChanged(qint32 song) override;
   bool AutoPlay() const override;
   bool FileQueued() const override;
   void PLStart() override;
