@@ -7,4 +7,8 @@ namespace brv {
 // it once at their start, so that they see the program's own links.
 void installProgramLinks();
 
+// The part of it between the player and the playlists: the player's commands that reach a
+// running list, and the play sequence's answers to the player window's notices.
+void linkPlayerAndPlaylists();
+
 }  // namespace brv

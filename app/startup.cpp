@@ -151,9 +151,6 @@ frmShell* StartupRun::run() {
       // Lets the splash reach the screen; start-up takes no user input until it ends.
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-      frame.gWordViewerPath =
-          QStringLiteral("C:\\PROGRAM FILES\\MICROSOFT OFFICE\\OFFICE11\\WORDVIEW.EXE");
-
       at("Could not establish path settings | frmSplash_load|");
       frame.gCueSheetFolder = frame.path(QStringLiteral("\\cuesheets\\"));
       FileCheck();

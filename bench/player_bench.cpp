@@ -9,6 +9,7 @@
 #include "audio/audio_engine.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
+#include "player/playback_control.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
@@ -106,7 +107,11 @@ int main(int argc, char** argv) {
 
   frmPlayer* player = loadPlayerWindow(nullptr);
   playerState().gNoTrackLoaded = false;
-  player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
+  // The load waits for the file: a play asked for while it is on its way would only be noted,
+  // and the loop measured would be none.
+  PlayerLoad load = libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, tone, QStringLiteral("Tone - "));
+  load.wait = true;
+  if (!player->loadTrack(load)) return 1;
   player->show();
   for (int passes : {2000, 20000}) {
     CountingWaits waits(passes + 1, false);  // the first wait is the one before playback
@@ -126,7 +131,11 @@ int main(int argc, char** argv) {
     constexpr int kPasses = 500;
     CountingWaits waits(kPasses + 1, true);
     setPlayerWaits(&waits);
+    // The position of the last pass: the stop that ends the run puts the engine back at 0.
     const qint32 from = player->audio()->GetCurrentPos();
+    qint32 last = from;
+    const QMetaObject::Connection seen =
+        QObject::connect(&player->playback(), &PlaybackControl::position, [&last](qint32 ms) { last = ms; });
     QElapsedTimer t;
     t.start();
     const double cpuFrom = threadCpuMs();
@@ -134,7 +143,8 @@ int main(int argc, char** argv) {
     runPlayback(player);
     const double cpu = threadCpuMs() - cpuFrom;
     const double wall = double(t.nsecsElapsed()) / 1e6;
-    const qint32 moved = player->audio()->GetCurrentPos() - from;
+    QObject::disconnect(seen);
+    const qint32 moved = last - from;
     std::printf("playback loop with its 10 ms waits: %d passes in %.0f ms, position moved %d ms, "
                 "UI-thread CPU %.1f us per pass (%.2f%% of the thread)\n",
                 waits.count - 1, wall, moved, cpu * 1000.0 / kPasses, 100.0 * cpu / wall);

@@ -52,8 +52,4 @@ CueSheetServices& cueSheetServices();
 SheetSettings& sheetSettings();
 void setCueSheetServices(CueSheetServices* services);  // nullptr puts the viewers back
 
-// The answer to a command whose window is not built yet.
-inline const QString kCueSheetsNotAvailable =
-    QStringLiteral("The cue-sheet viewers are not available in this version yet.");
-
 }  // namespace brv

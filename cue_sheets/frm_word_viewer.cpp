@@ -13,6 +13,7 @@
 #include "library/library_grid.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -52,15 +53,17 @@ void offerDocumentToSong(const QString& savedFile) {
   if (row <= 0) return;
   bool ok = false;
   const int song = libraryView().songIndexText(row).trimmed().toInt(&ok);
-  std::vector<SongRecord>& songs = libraryState().gSongs;
+  const std::vector<SongRecord>& songs = libraryState().gSongs;
   if (!ok || song < 0 || song >= static_cast<int>(songs.size())) return;
   if (name == songs[song].CueSheet) return;
   if (msgBox(QStringLiteral("Do you wish to assign ") + name +
                  QStringLiteral(" to the currently selected library item?"),
              MsgButtons::YesNo) != MsgResult::Yes)
     return;
-  songs[song].CueSheet = name;
-  songs[song].AutoSheet = 1;
+  songStore().changeSong(song, [&name](SongRecord& record) {
+    record.CueSheet = name;
+    record.AutoSheet = 1;
+  });
   grid::ReListSong();
 }
 

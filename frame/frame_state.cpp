@@ -10,7 +10,6 @@ QString FrameState::path(const QString& literal) const { return joinPath(program
 
 void FrameState::setPaths(const QString& folder) {
   programFolder = QDir::cleanPath(folder);
-  gWordViewerPath = QStringLiteral("C:\\PROGRAM FILES\\MICROSOFT OFFICE\\OFFICE11\\WORDVIEW.EXE");
   gCueSheetFolder = path(QStringLiteral("\\cuesheets\\"));
   gPlayerFile = path(QStringLiteral("\\config\\player.cfg"));
   gSheetFile = path(QStringLiteral("\\config\\sheet.cfg"));

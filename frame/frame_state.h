@@ -12,7 +12,6 @@ struct FrameState {
   QString programFolder;  // without a trailing separator
 
   // Set by the start-up itself.
-  QString gWordViewerPath;
   QString gCueSheetFolder;
   QString gDataFile;
 

@@ -21,11 +21,6 @@ void setLibraryView(LibraryView* view) { gView = view; }
 
 void setFatalReporter(FatalReporter reporter) { gReporter = std::move(reporter); }
 
-SongRemovalHooks& songRemovalHooks() {
-  static SongRemovalHooks hooks;
-  return hooks;
-}
-
 void setDefaultVolumeSource(std::function<qint16()> source) { gDefaultVolume = std::move(source); }
 
 qint16 defaultTrackVolume() { return gDefaultVolume ? gDefaultVolume() : 0; }

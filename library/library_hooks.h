@@ -60,17 +60,6 @@ void setFatalReporter(FatalReporter reporter);  // empty puts the stand-in back
 void reportFatal(int number, const QString& description, const QString& source,
                  const QString& originator, const QString& otherInfo);
 
-// What the rooms above the library (the player, the playlists) do when a song leaves it,
-// filled in by the program. Before: the records have not moved yet (the player lets go of
-// the removed song, or notes its own song's index). After: the records moved and the grid
-// was drawn again (the player takes its song's new index; the playlists drop the removed
-// song's entries and renumber the others). Empty hooks do nothing.
-struct SongRemovalHooks {
-  std::function<void(qint64 index)> before;
-  std::function<void(qint64 index)> after;
-};
-SongRemovalHooks& songRemovalHooks();
-
 // The player's default volume (gDefaultVolume), which the library reader gives to tracks
 // that carry none; 0 until the program sets where it comes from.
 void setDefaultVolumeSource(std::function<qint16()> source);

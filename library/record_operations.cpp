@@ -8,6 +8,7 @@
 #include "library/data_operations.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "library/library_steps.h"
 
 #include <QStringList>
@@ -46,8 +47,7 @@ QString sortKeysWithout(const QString& keys, qint64 removed) {
 void removeSongAt(qint64 idx, int row) {
   LibraryState& st = libraryState();
   LibraryView& view = libraryView();
-  const SongRemovalHooks& hooks = songRemovalHooks();
-  if (hooks.before) hooks.before(idx);
+  songStore().tellRemoving(static_cast<qint32>(idx));
 
   const qint64 highest = static_cast<qint64>(st.gSongs.size()) - 1;
   int rowCount = static_cast<int>(highest);
@@ -65,7 +65,7 @@ void removeSongAt(qint64 idx, int row) {
   st.gSortKeys = sortKeysWithout(st.gSortKeys, idx);
   view.RefreshGrid();
   view.endRemoval(row);
-  if (hooks.after) hooks.after(idx);
+  songStore().tellRemoved(static_cast<qint32>(idx));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/record_operations.h"
+#include "library/song_store.h"
 #include "library_window/bpm_measure.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_track_dialog.h"
@@ -537,33 +538,43 @@ void frmManualData::storeSong() {
   const qint32 index = adding ? makeRoomForNewSong() : st.gEditIndex;
   if (index < 0) return;
   st.gEditIndex = static_cast<qint16>(index);
-  SongRecord& record = st.gSongs[static_cast<size_t>(index)];
-  const std::vector<TrackRecord> oldTracks = adding ? std::vector<TrackRecord>{} : record.Tracks;
+  // An edited song changes through the song store, which tells of it; a new one is told by
+  // its addition.
+  const auto store = [&](const std::function<void(SongRecord&)>& change) {
+    if (adding) {
+      change(st.gSongs[static_cast<size_t>(index)]);
+    } else {
+      songStore().changeSong(index, change);
+    }
+  };
+  store([&](SongRecord& record) {
+    const std::vector<TrackRecord> oldTracks = adding ? std::vector<TrackRecord>{} : record.Tracks;
 
-  SongEditorFields fields;
-  fields.partNo = txtPart->text();
-  fields.title = txtTitle->text();
-  fields.artistFirst = txtArtistF->text();
-  fields.artistLast = txtArtistL->text();
-  fields.songType = cmbType->currentText();
-  fields.level = cmbLevel->currentText();
-  fields.occasion = txtOccasion->text();
-  fields.comments = txtComments->toPlainText();
-  fields.cueSheet = txtCueSheet->text();
-  fields.autoSheet = chkAutoSheet->isChecked();
-  fields.lastUsed = lastUsed;
-  applyEditorFields(fields, record);
+    SongEditorFields fields;
+    fields.partNo = txtPart->text();
+    fields.title = txtTitle->text();
+    fields.artistFirst = txtArtistF->text();
+    fields.artistLast = txtArtistL->text();
+    fields.songType = cmbType->currentText();
+    fields.level = cmbLevel->currentText();
+    fields.occasion = txtOccasion->text();
+    fields.comments = txtComments->toPlainText();
+    fields.cueSheet = txtCueSheet->text();
+    fields.autoSheet = chkAutoSheet->isChecked();
+    fields.lastUsed = lastUsed;
+    applyEditorFields(fields, record);
 
-  if (!adding) {
-    // Playlist entries name tracks by position: each follows its recording.
-    const PlaylistTrackChanges changes = playlistChangesFor(m_tracks, static_cast<int>(oldTracks.size()));
-    for (qint32 removed : changes.removed) playlistServices().AdjustPlaylistsForRemoval(index, removed);
-    if (!changes.remap.isEmpty()) playlistServices().RemapPlaylistTracks(index, changes.remap);
-  }
-  record.Tracks = tracksFromWorkingList(m_tracks, oldTracks);
-  if (tempo && selected < static_cast<int>(record.Tracks.size()))
-    record.Tracks[static_cast<size_t>(selected)].Tempo = *tempo;
-  record.BPM = box ? box->rounded : 0;
+    if (!adding) {
+      // Playlist entries name tracks by position: each follows its recording.
+      const PlaylistTrackChanges changes = playlistChangesFor(m_tracks, static_cast<int>(oldTracks.size()));
+      for (qint32 removed : changes.removed) playlistServices().AdjustPlaylistsForRemoval(index, removed);
+      if (!changes.remap.isEmpty()) playlistServices().RemapPlaylistTracks(index, changes.remap);
+    }
+    record.Tracks = tracksFromWorkingList(m_tracks, oldTracks);
+    if (tempo && selected < static_cast<int>(record.Tracks.size()))
+      record.Tracks[static_cast<size_t>(selected)].Tempo = *tempo;
+    record.BPM = box ? box->rounded : 0;
+  });
   m_bpm->close();
 
   SkipRefocus = true;

@@ -12,6 +12,7 @@
 #include "interfaces/paths.h"
 #include "interfaces/twips.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "library_window/frm_song_grid_private.h"
 #include "library_window/grid_bpm_scan.h"
 #include "library_window/song_grid_model.h"
@@ -280,14 +281,14 @@ void frmSongGrid::ReListSong() {
     if (songGridState().gDarkRow != 1) RowDarken(1);
   }
   const qint32 index = currentSong();
-  SongRecord* song = index >= 0 && static_cast<size_t>(index) < libraryState().gSongs.size()
-                         ? &libraryState().gSongs[static_cast<size_t>(index)]
-                         : nullptr;
+  const SongRecord* song = librarySong(index);
   if (!song) return;
   if (!song->CueSheet.isEmpty()) {
     cmdViewSheet->setEnabled(true);
     chkSheet->setEnabled(true);
-    song->AutoSheet = static_cast<qint16>(std::abs(song->AutoSheet));
+    if (song->AutoSheet < 0) {
+      songStore().changeSong(index, [](SongRecord& s) { s.AutoSheet = static_cast<qint16>(-s.AutoSheet); });
+    }
     chkSheet->setChecked(song->AutoSheet != 0);
   } else {
     cmdViewSheet->setEnabled(false);
@@ -373,10 +374,7 @@ void frmSongGrid::onShowAllClicked() {
 }
 
 void frmSongGrid::onSheetToggled(bool checked) {
-  const qint32 index = currentSong();
-  auto& songs = libraryState().gSongs;
-  if (index >= 0 && static_cast<size_t>(index) < songs.size())
-    songs[static_cast<size_t>(index)].AutoSheet = checked ? 1 : 0;
+  songStore().changeSong(currentSong(), [checked](SongRecord& song) { song.AutoSheet = checked ? 1 : 0; });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -579,9 +577,8 @@ void frmSongGrid::LoadSelectedSong(qint32 index, bool fromTrackList) {
   }
   if (!plan.load) return;
   playerServices().setNoTrackLoaded(false);
-  playerServices().setCurrentTrack(plan.song, plan.track);
   if (!plan.sheet.isEmpty()) showSheet(plan.sheet);
-  playerServices().LoadSongIntoPlayer(plan.file, plan.caption);
+  playerServices().loadTrack(libraryTrackLoad(plan.song, plan.track, plan.file, plan.caption));
   const SongGridState& st = songGridState();
   if (const int col = columnToMarkAfterLoad(libraryState().gSortKeys, st.sort, st.gActiveCol)) {
     FlagScope busy(d->busy);

@@ -11,6 +11,7 @@
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "library_window/frm_song_grid.h"
 #include "library_window/song_grid.h"
 #include "library_window/song_grid_model.h"
@@ -166,11 +167,9 @@ void frmSongGrid::DetectAllBPM() {
     }
 
     // The song may have gone while the scan waited (a removal inside the wait).
-    auto& songs = libraryState().gSongs;
     const int row = m_model->rowOfSong(i);
     if (result > 0 && librarySong(i)) {
-      songs[static_cast<size_t>(i)].BPM = result;
-      RedrawGridSong(i);
+      songStore().changeSong(i, [result](SongRecord& record) { record.BPM = result; });
     } else if (row >= 0) {
       m_model->setCellText(row, kColBPM, QStringLiteral("Unknown"));
     }

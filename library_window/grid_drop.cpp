@@ -11,6 +11,7 @@
 #include "library/drop_recognition.h"
 #include "library/library_state.h"
 #include "library/music_folder.h"
+#include "library/song_store.h"
 #include "library_window/frm_song_grid.h"
 #include "library_window/song_grid_state.h"
 #include "library_window/song_grid_model.h"
@@ -122,10 +123,12 @@ void frmSongGrid::dropCueSheetItem(qint32 song, const QString& text) {
 }
 
 void frmSongGrid::attachCueSheet(qint32 song, const QString& path) {
-  SongRecord& record = libraryState().gSongs[static_cast<size_t>(song)];
-  const bool hadSheet = !record.CueSheet.isEmpty();
-  record.CueSheet = path;
-  record.AutoSheet = 1;
+  bool hadSheet = false;
+  songStore().changeSong(song, [&](SongRecord& record) {
+    hadSheet = !record.CueSheet.isEmpty();
+    record.CueSheet = path;
+    record.AutoSheet = 1;
+  });
   // The song is one more with a cue sheet among those shown.
   if (!hadSheet && FindGridRow(song) > 0) {
     ++songGridState().gSheetCount;
@@ -154,11 +157,12 @@ void frmSongGrid::dropOneFile(qint32 song, const QStringList& files) {
     const QString title = QStringLiteral("Cannot Import Song Track");
     const QString placed = placeInMusicFolder(file, title);
     if (placed.isEmpty()) return;
-    SongRecord& record = libraryState().gSongs[static_cast<size_t>(song)];
-    TrackRecord track;
-    track.FileName = placed;
-    track.Description = shiftTrackDescription(FileNameOf(file), record.PartNo);
-    record.Tracks.push_back(track);
+    songStore().changeSong(song, [&](SongRecord& record) {
+      TrackRecord track;
+      track.FileName = placed;
+      track.Description = shiftTrackDescription(FileNameOf(file), record.PartNo);
+      record.Tracks.push_back(track);
+    });
     ReListSong();
     return;
   }

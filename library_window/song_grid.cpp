@@ -1,7 +1,6 @@
 #include "library_window/song_grid.h"
 
 #include "frame/startup_state.h"
-#include "interfaces/message_box.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library_window/frm_shell.h"
@@ -116,9 +115,6 @@ class GridWindowServices final : public SongGridServices {
   void setHeaderFont(const QFont& font) override {
     if (frmSongGrid* grid = songGridWindow()) grid->Grid->horizontalHeader()->setFont(font);
   }
-
-  void ShowSongEditor(qint16) override { msgBox(kSongEditorNotAvailable); }
-  void showSongLocation() override { msgBox(kSongEditorNotAvailable); }
 
  private:
   QPointer<QMdiSubWindow> m_window;

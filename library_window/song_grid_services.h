@@ -7,8 +7,7 @@ class QMdiArea;
 
 namespace brv {
 
-// What start-up and the main window ask of the library grid window (frmSongGrid) and of the
-// song editor and song-location dialog it leads to. The grid window implements it and
+// What start-up and the main window ask of the library grid window (frmSongGrid). The grid window implements it and
 // installs itself; until then a placeholder child window with the grid's headings stands in.
 class SongGridServices {
  public:
@@ -32,16 +31,9 @@ class SongGridServices {
   virtual void setBodyFont(const QFont& font) = 0;
   virtual QFont headerFont() const = 0;
   virtual void setHeaderFont(const QFont& font) = 0;
-
-  // The song editor on a song (-1: a new song) and the song-location dialog, modal.
-  virtual void ShowSongEditor(qint16 index) = 0;
-  virtual void showSongLocation() = 0;
 };
 
 SongGridServices& songGridServices();
 void setSongGridServices(SongGridServices* services);  // nullptr puts the placeholder back
-
-inline const QString kSongEditorNotAvailable =
-    QStringLiteral("The song editor is not available in this version yet.");
 
 }  // namespace brv

@@ -1,6 +1,7 @@
 #include "library_window/window_links.h"
 
 #include "library/library_grid.h"
+#include "library/song_store.h"
 #include "library_window/frm_song_grid.h"
 #include "library_window/import_windows.h"
 #include "library_window/song_grid.h"
@@ -27,6 +28,12 @@ void installWindowLinks() {
     return indexes;
   };
   hooks.ClickAddtoPlayList = [] { songGridServices().ClickAddtoPlayList(); };
+  // A song changed in place is drawn again where the grid shows it.
+  static QMetaObject::Connection redraw;
+  QObject::disconnect(redraw);
+  redraw = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(), [](qint32 song) {
+    if (grid::FindGridRow(song) > 0) grid::RedrawGridSong(song);
+  });
 }
 
 }  // namespace brv

@@ -1,15 +1,42 @@
 #include "player/current_track.h"
 
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "player/player_state.h"
-#include "playlists/playlist_services.h"
 
 namespace brv::current_track {
 namespace {
 
 constexpr qint16 stored(bool on) { return on ? qint16(-1) : qint16(0); }
 
+// The own-data entry's access, from its load.
+TrackSettingsAccess& ownAccess() {
+  static TrackSettingsAccess access;
+  return access;
+}
+
+// The edit goes to the own-data entry's settings or, through the song store, to the library
+// track, whichever is loaded.
+void edit(const std::function<void(TrackRecord&)>& change) {
+  if (isOwnData()) {
+    if (ownAccess()) ownAccess()(change);
+  } else {
+    songStore().changeTrack(playerState().gCurSong, playerState().gCurTrack, change);
+  }
+}
+
+// A library track only: an own-data entry does not keep it.
+void editLibraryTrack(const std::function<void(TrackRecord&)>& change) {
+  if (!isOwnData()) songStore().changeTrack(playerState().gCurSong, playerState().gCurTrack, change);
+}
+
 }  // namespace
+
+void take(const PlayerLoad& load) {
+  playerState().gCurSong = load.song;
+  playerState().gCurTrack = load.track;
+  ownAccess() = load.song == OwnDataSong ? load.settings : TrackSettingsAccess();
+}
 
 bool isOwnData() { return playerState().gCurSong == OwnDataSong; }
 
@@ -23,56 +50,45 @@ TrackRecord* libraryTrack() {
 }
 
 void storeTempo(qint32 tempo) {
-  if (TrackRecord* t = libraryTrack()) t->Tempo = tempo;
+  editLibraryTrack([tempo](TrackRecord& t) { t.Tempo = tempo; });
 }
 
 void storePitch(qint32 pitch) {
-  if (TrackRecord* t = libraryTrack()) t->Pitch = pitch;
+  editLibraryTrack([pitch](TrackRecord& t) { t.Pitch = pitch; });
 }
 
 void storeVolume(qint32 volume) {
-  if (TrackRecord* t = libraryTrack()) t->Volume = volume;
+  editLibraryTrack([volume](TrackRecord& t) { t.Volume = volume; });
 }
 
 void storeEQOn(bool on) {
-  if (isOwnData()) {
-    playlistServices().setEntryEQOn(playerState().gCurTrack, on);
-  } else if (TrackRecord* t = libraryTrack()) {
-    t->EQOn = stored(on);
-  }
+  edit([on](TrackRecord& t) { t.EQOn = stored(on); });
 }
 
 void storeEQValue(int index, qint32 value) {
   if (index < 0 || index > 10) return;
-  if (isOwnData()) {
-    playlistServices().setEntryEQValue(playerState().gCurTrack, index, value);
-  } else if (TrackRecord* t = libraryTrack()) {
-    t->EQ[static_cast<size_t>(index)] = value;
-  }
+  edit([index, value](TrackRecord& t) { t.EQ[static_cast<size_t>(index)] = value; });
 }
 
 void storeLoopPoints(qint32 start, qint32 end) {
-  if (isOwnData()) {
-    playlistServices().setEntryLoopPoint(playerState().gCurTrack, 0, start);
-    playlistServices().setEntryLoopPoint(playerState().gCurTrack, 1, end);
-  } else if (TrackRecord* t = libraryTrack()) {
-    t->LoopStart = start;
-    t->LoopEnd = end;
-  }
+  edit([start, end](TrackRecord& t) {
+    t.LoopStart = start;
+    t.LoopEnd = end;
+  });
 }
 
 void storeUseLoop(bool on) {
-  if (isOwnData()) {
-    playlistServices().setEntryUseLoop(playerState().gCurTrack, on);
-  } else if (TrackRecord* t = libraryTrack()) {
-    t->UseLoop = stored(on);
-  }
+  edit([on](TrackRecord& t) { t.UseLoop = stored(on); });
 }
 
 bool useLoop() {
-  if (isOwnData()) return playlistServices().entryUseLoop(playerState().gCurTrack);
-  const TrackRecord* t = libraryTrack();
-  return t && t->UseLoop != 0;
+  bool on = false;
+  if (isOwnData()) {
+    if (ownAccess()) ownAccess()([&on](TrackRecord& t) { on = t.UseLoop != 0; });
+  } else if (const TrackRecord* t = libraryTrack()) {
+    on = t->UseLoop != 0;
+  }
+  return on;
 }
 
 }  // namespace brv::current_track

@@ -16,14 +16,13 @@
 #include "player/current_track.h"
 #include "player/frm_sound_card_settings.h"
 #include "player/player_hot_keys.h"
+#include "player/playback_control.h"
 #include "player/player_neighbours.h"
 #include "player/player_state.h"
 #include "player/player_waits.h"
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
 #include "player/time_texts.h"
-#include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -80,13 +79,14 @@ frmPlayer* playerWindow() { return gPlayerWindow; }
 
 frmPlayer::frmPlayer(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Player"));
-  mp3play1 = createAudioPlayer(AudioUse::Player);
+  m_control = std::make_unique<PlaybackControl>(createAudioPlayer(AudioUse::Player));
+  mp3play1 = m_control->audio();
   buildControls();
   wireControls();
-  connect(mp3play1.get(), &AudioPlayer::SoundDone, this, &frmPlayer::SoundDone);
-  connect(mp3play1.get(), &AudioPlayer::SoundLoaded, this, &frmPlayer::soundLoaded);
-  connect(mp3play1.get(), &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
-  connect(mp3play1.get(), &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
+  wirePlayback();
+  m_control->setControlVolume(qint16(sldVolume->value()));
+  connect(mp3play1, &AudioPlayer::BpmDetected, this, &frmPlayer::bpmDetected);
+  connect(mp3play1, &AudioPlayer::outputChanged, this, &frmPlayer::showOutputNotice);
 }
 
 frmPlayer::~frmPlayer() {
@@ -267,12 +267,12 @@ void frmPlayer::buildControls() {
 void frmPlayer::wireControls() {
   connect(picPlay, &TransportButton::clicked, this, [this] {
     PlayerState& s = playerState();
-    const quint64 starts = m_playStarts;
-    if (playlistState().gPLStarted) {
+    const quint64 starts = m_control->playStarts();
+    if (playlistStarted()) {
       if (s.gPaused) {
         UnPause();
-      } else if (!s.gPlaying && playlistServices().FileQueued()) {
-        playlistServices().PLCont();
+      } else if (!s.gPlaying && playlistQueued()) {
+        playerNeighbours().continuePlaylist();
       }
     } else if (s.gPaused) {
       UnPause();
@@ -282,10 +282,11 @@ void frmPlayer::wireControls() {
     // With nothing to play the playlist starts, once a playback begun here has stopped and
     // whatever stopped it is done: a list started by that stop, or the program's end, wins.
     auto startListIfEmpty = [this] {
-      if (nothingToPlay() && !frameState().gClosing) playlistServices().PLStart();
+      if (nothingToPlay() && !frameState().gClosing && playerNeighbours().startPlaylist)
+        playerNeighbours().startPlaylist();
     };
-    if (m_playStarts != starts && playbackRunning()) {
-      connect(this, &frmPlayer::playbackStopped, this, startListIfEmpty,
+    if (m_control->playStarts() != starts && playbackRunning()) {
+      connect(m_control.get(), &PlaybackControl::playbackStopped, this, startListIfEmpty,
               Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
     } else {
       startListIfEmpty();
@@ -431,9 +432,7 @@ QWidget* frmPlayer::frameWindow() {
   return this;
 }
 
-bool frmPlayer::nothingToPlay() const {
-  return playerState().gNoTrackLoaded && !playlistState().gPLStarted;
-}
+bool frmPlayer::nothingToPlay() const { return m_control->nothingToPlay(); }
 
 void frmPlayer::drawPlayNormal() { picPlay->drawImage(1); }
 
@@ -493,7 +492,7 @@ void frmPlayer::hide() { frameWindow()->hide(); }
 
 void frmPlayer::closeEvent(QCloseEvent* e) {
   // A song still loading would show the window again when it is in.
-  dropPendingLoad();
+  m_control->dropPendingLoad();
   playerState().gPlayerInUse = false;
   StopTrack(true);
   savePlayerSettings();
@@ -521,7 +520,7 @@ bool frmPlayer::savePlayerSettings() {
 }
 
 void frmPlayer::showSoundCardSettings() {
-  if (!m_soundCards) m_soundCards = new frmSoundCardSettings(mp3play1.get(), window());
+  if (!m_soundCards) m_soundCards = new frmSoundCardSettings(mp3play1, window());
   m_soundCards->Load();
 }
 
@@ -540,6 +539,7 @@ frmPlayer* loadPlayerWindow(QMdiArea* area) {
   player->load();
   PlayerHotKeys::instance().setPlayer(player);
   setPlayerServices(player);
+  if (playerNeighbours().playbackMade) playerNeighbours().playbackMade(player->playback());
   return player;
 }
 

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,15 +27,16 @@ namespace brv {
 
 class AudioPlayer;
 class ClickLabel;
+class PlaybackControl;
 class EqPanelPicture;
 class LoopStrip;
 class TimeBar;
 class TransportButton;
 class frmSoundCardSettings;
 
-// The player window: transport, playback loop, sound controls, loop section, time bar,
-// tip timer and hot keys. One instance, an MDI child of the main window; it hides instead
-// of closing while the program runs.
+// The player window: a view over the playback controller (transport, sound controls, loop
+// section, time bar, tip timer and hot keys). One instance, an MDI child of the main window;
+// it hides instead of closing while the program runs.
 class frmPlayer : public QWidget, public PlayerServices {
   Q_OBJECT
 
@@ -49,17 +49,14 @@ class frmPlayer : public QWidget, public PlayerServices {
   // ending).
   bool load();
 
-  // Public variables.
-  bool StopLooping = false;
-  qint16 LoopNum = 0;
-  double LoopOffset = 0;
   bool CheckEQChanges = false;
 
-  // Transport and the playback loop. Playback runs from the event loop in timed steps (the
-  // lead-in, the passes, the fade's steps): each of these returns at once, and
-  // playbackStopped tells when the playback has ended.
+  // The transport and the loop counters live in the controller; the window draws from its
+  // notices (playbackStopped, songStarted, ...).
+  PlaybackControl& playback() const { return *m_control; }
+
+  // The transport's commands, as the buttons and keys give them. Each returns at once.
   void PlayLoadedTrack();
-  void TimeLoop();
   void StopTrack(bool stop) override;
   void Pause();
   void UnPause();
@@ -68,17 +65,13 @@ class frmPlayer : public QWidget, public PlayerServices {
   void StartRew();
   void StopRew();
   void FadeSongOut();
-  void SoundDone();
 
-  // The song loader. A library track loads without holding up the window: the file opens
-  // elsewhere, and the steps after the load run once it is in (loadPending until then).
-  void LoadSongIntoPlayer(const QString& file, const QString& caption) override;
-  void LoadAudioFile(const QString& file);
-  qint32 GetTrackLength() const;
-  // The common load of a library track or a playlist entry, waited for; false when the
-  // track's length could not be read (the message has been shown).
+  // The one load of a track (see PlayerLoad): false when a waited load's length could not
+  // be read (the message has been shown). A load that does not wait runs its later steps
+  // once the file is in (loadPending until then).
   bool loadTrack(const PlayerLoad& load) override;
-  bool loadPending() const { return m_pendingLoad.has_value(); }
+  bool loadPending() const;
+  qint32 GetTrackLength() const;
 
   // The loop section.
   void SetSld(int index, qint32 ms);
@@ -109,10 +102,10 @@ class frmPlayer : public QWidget, public PlayerServices {
   void endPlayback() override;
 
   // A playback is under way: in its lead-in, playing, paused or winding.
-  bool playbackRunning() const { return m_phase != Phase::Stopped; }
-  bool inLeadIn() const { return m_phase == Phase::LeadIn; }
+  bool playbackRunning() const;
+  bool inLeadIn() const;
 
-  AudioPlayer* audio() const { return mp3play1.get(); }
+  AudioPlayer* audio() const { return mp3play1; }
   // The MDI frame around the window, or the window itself when it stands alone.
   QWidget* frameWindow();
 
@@ -160,26 +153,15 @@ class frmPlayer : public QWidget, public PlayerServices {
   bool waitingForBpm() const { return WaitingForBpm; }
   qint16 detectedBpm() const { return DetectedBpm; }
 
- signals:
-  // The playback has ended (a stop, the fade, the end of a song without a next one): what a
-  // caller that started it reacts to.
-  void playbackStopped();
-  // The lead-in is over and the song's sound starts (held at its start when paused).
-  void songStarted();
-
  protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  enum class Phase { Stopped, LeadIn, Running };
-  void leadInDone(quint64 run);
-  void pass(quint64 run);
-  // Ends the running playback's steps; playbackStopped follows when one was running.
-  void finishPlayback();
-  void playNextAfterSong(quint64 run);
-  void fadeStepNow();
-  void fadeWaited(qint16 volume, quint64 step);
-  void abandonFade();
+  // What the window draws from the controller's notices.
+  void wirePlayback();
+  void drawPass(qint32 pos);
+  void drawStopped();
+  void drawLoadedTrack(const PlayerLoad& load, bool ok);
 
   void buildControls();
   void wireControls();
@@ -190,17 +172,7 @@ class frmPlayer : public QWidget, public PlayerServices {
   void drawPlayNormal();
   void showPlayer();
   void showBehind();
-  void stopTrack(bool stop, bool queueNext);
-  void startScrub(bool forward);
-  void stopScrub(bool forward);
   bool nothingToPlay() const;
-  // The loop repeat of one pass for a position already past the loop end (a seek); the
-  // engine makes the jumps of playback itself. True when it jumped back.
-  bool repeatLoopAt(qint32 pos);
-  // Tells the engine the loop section as it now stands.
-  void sendLoopRegion();
-  void countLoopJumps(quint32 jumps);
-  void drawPass(qint32 pos, qint32 songMs);
 
   // Sound controls.
   void tempoChanged(int value);
@@ -225,41 +197,16 @@ class frmPlayer : public QWidget, public PlayerServices {
   void toggleTimeMode();
   void tipTimerChanged(const QString& text, bool fromList);
 
-  // The load's steps before and after the audio file's own load.
-  void beginLoad();
-  void releaseForLoad();
-  void audioFileLoaded(const QString& file, qint32 result);
-  bool finishLoad(const PlayerLoad& load);
-  void soundLoaded(qint32 result);
-  // Gives up a load still on its way (the window closes).
-  void dropPendingLoad();
-
-  std::unique_ptr<AudioPlayer> mp3play1;
-  std::optional<PlayerLoad> m_pendingLoad;
-  bool m_playWhenLoaded = false;  // play was asked for while the load was on its way
+  std::unique_ptr<PlaybackControl> m_control;
+  AudioPlayer* mp3play1 = nullptr;  // the controller's engine
   QPointer<QWidget> m_frame;
   QPointer<frmSoundCardSettings> m_soundCards;
   TipFlash m_flash;
-  bool ScrubWasPlaying = false;
-  bool ScrubWasPaused = false;
   bool WaitingForBpm = false;
   qint16 DetectedBpm = 0;
   bool SettingLoopText = false;
   bool NudgeBusy = false;
   bool m_settingTipText = false;
-  quint32 m_loopJumpsSeen = 0;
-  quint64 m_playStarts = 0;
-  Phase m_phase = Phase::Stopped;
-  quint64 m_run = 0;  // each playback's steps carry its number; a later one voids them
-  qint32 m_songMs = 0;
-  bool m_fadeAtStart = false;  // a fade asked for during the lead-in
-  struct Fade {
-    bool active = false;
-    qint16 start = 0;
-    qint16 step = 0;
-    quint64 run = 0;
-    quint64 steps = 0;
-  } m_fade;
 };
 
 // The one player window, or nullptr before start-up made it.

@@ -7,13 +7,13 @@
 #include "library/library_grid.h"
 #include "player/current_track.h"
 #include "player/frm_player.h"
+#include "player/playback_control.h"
 #include "player/loop_points.h"
 #include "player/player_neighbours.h"
 #include "player/player_state.h"
 #include "player/player_widgets.h"
 #include "player/sound_math.h"
 #include "player/time_texts.h"
-#include "playlists/playlist_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +48,7 @@ void frmPlayer::pitchChanged(int value) {
 }
 
 void frmPlayer::volumeChanged(int value) {
+  m_control->setControlVolume(qint16(value));
   auto failed = [this] {
     WriteTrace(QStringLiteral("The player failed to adjust volume |frmPlayer_sldVolume_change| ") +
                QString::number(mp3play1->LastError()));
@@ -152,7 +153,7 @@ void frmPlayer::SetSld(int index, qint32 ms) {
   SettingLoopText = false;
   DrawLpSld();
   current_track::storeLoopPoints(s.gLoopPts[0], s.gLoopPts[1]);
-  sendLoopRegion();
+  m_control->sendLoopRegion();
 }
 
 void frmPlayer::DrawLpSld() { picLpSldBox->drawThumbs(ThumbRect[0].left(), ThumbRect[1].left()); }
@@ -212,10 +213,10 @@ void frmPlayer::useLoopToggled(bool on) {
   if (playerState().gPlaying) {
     if (on) {
       if (mp3play1->GetCurrentPos() > playerState().gLoopPts[1]) {
-        StopLooping = true;
+        m_control->StopLooping = true;
         cmdExitLoop->setEnabled(false);
       } else {
-        StopLooping = false;
+        m_control->StopLooping = false;
         cmdExitLoop->setEnabled(true);
         UnStopTheLoop();
       }
@@ -226,25 +227,14 @@ void frmPlayer::useLoopToggled(bool on) {
   }
   current_track::storeUseLoop(on);
   playerState().gUseLoop = on;
-  sendLoopRegion();
+  m_control->sendLoopRegion();
 }
 
 void frmPlayer::clickloop() { useLoopToggled(chkUseLoop->isChecked()); }
 
-void frmPlayer::StopTheLoop() {
-  StopLooping = true;
-  cmdExitLoop->setEnabled(false);
-  sendLoopRegion();
-  playlistServices().setPlaylistExitLoopEnabled(false);
-  playlistServices().showPlaylistContinue();
-}
+void frmPlayer::StopTheLoop() { m_control->StopTheLoop(); }
 
-void frmPlayer::UnStopTheLoop() {
-  StopLooping = false;
-  cmdExitLoop->setEnabled(true);
-  sendLoopRegion();
-  playlistServices().setPlaylistExitLoopEnabled(true);
-}
+void frmPlayer::UnStopTheLoop() { m_control->UnStopTheLoop(); }
 
 // ---- Time bar, time display and tip timer ----
 

@@ -4,11 +4,10 @@
 #include "frame/frame_state.h"
 #include "interfaces/audio/audio_player.h"
 #include "player/frm_player.h"
+#include "player/playback_control.h"
 #include "player/loop_points.h"
 #include "player/player_neighbours.h"
 #include "player/player_state.h"
-#include "playlists/playlist_services.h"
-#include "playlists/playlist_state.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -109,7 +108,8 @@ bool frmPlayer::playerKeyDown(int keyCode, int shift) {
     case 'T': sldTempo->setFocus(); return true;
     case 'P': sldPitch->setFocus(); return true;
     case 'V': sldVolume->setFocus(); return true;
-    case 'B': playlistServices().showBreakTimer(); return true;
+    case 'B': if (playerNeighbours().showBreakTimer) playerNeighbours().showBreakTimer();
+      return true;
     case 'F':
     case 'R': Text1->setFocus(); return true;
     case 'Q':
@@ -123,7 +123,7 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
   QWidget* active = QApplication::focusWidget();
   if (active == mebLoop[0] || active == mebLoop[1]) return false;
   PlayerState& s = playerState();
-  const bool started = playlistState().gPLStarted;
+  const bool started = playlistStarted();
   const bool empty = s.gNoTrackLoaded && !started;
   auto stepSlider = [&](QSlider* slider, int delta) {
     if (!empty) slider->setValue(std::clamp(slider->value() + delta, slider->minimum(), slider->maximum()));
@@ -137,8 +137,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
           UnPause();
         } else if (s.gPlaying) {
           StopTrack(true);
-        } else if (playlistServices().FileQueued()) {
-          playlistServices().PLCont();
+        } else if (playlistQueued()) {
+          playerNeighbours().continuePlaylist();
         }
       } else if (s.gPaused) {
         UnPause();
@@ -167,8 +167,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
       if (s.gPlaying) {
         const qint32 p = mp3play1->GetCurrentPos();
         if (p > s.gLoopPts[0]) {
-          ++LoopNum;
-          LoopOffset += double(p - s.gLoopPts[1]);
+          ++m_control->LoopNum;
+          m_control->LoopOffset += double(p - s.gLoopPts[1]);
           mp3play1->SeekSound(s.gLoopPts[0]);
         }
       }
@@ -176,8 +176,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
     case vk::Home:
       if (s.gPlaying) {
         mp3play1->SeekSound(0);
-        LoopNum = 0;
-        LoopOffset = 0;
+        m_control->LoopNum = 0;
+        m_control->LoopOffset = 0;
       }
       return true;
     case vk::F3: stepSlider(sldTempo, -1); return true;
@@ -204,7 +204,8 @@ bool frmPlayer::PlayerKey(int keyCode, int shift) {
     case vk::F11:
       cueSheetServices().ShowSheet(frameState().gInstructionsFile);
       return true;
-    case vk::F12: playlistServices().showBreakTimer(); return true;
+    case vk::F12: if (playerNeighbours().showBreakTimer) playerNeighbours().showBreakTimer();
+      return true;
     default: return false;
   }
 }

@@ -7,4 +7,14 @@ PlayerNeighbours& playerNeighbours() {
   return hooks;
 }
 
+bool playlistStarted() {
+  const auto& started = playerNeighbours().playlistStarted;
+  return started && started();
+}
+
+bool playlistQueued() {
+  const auto& queued = playerNeighbours().playlistQueued;
+  return queued && queued();
+}
+
 }  // namespace brv

@@ -4,12 +4,25 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 namespace brv {
+
+struct TrackRecord;
+
+// Reads or changes the stored settings of a track that is not a library track: the edit is
+// given the settings as a track record, and what it changes is kept.
+using TrackSettingsAccess = std::function<void(const std::function<void(TrackRecord&)>& edit)>;
 
 // What a loader puts into the player: the track's file and its stored settings, from a
 // library track or a playlist entry.
 struct PlayerLoad {
+  // Which track it is: a library song and track, or OwnDataSong and the playlist entry.
+  qint32 song = -1;
+  qint32 track = 0;
+  // How an own-data entry keeps the player's equalizer and loop changes; a library track
+  // keeps them in its record.
+  TrackSettingsAccess settings;
   QString file;
   QString caption;
   bool eqOn = false;
@@ -22,7 +35,14 @@ struct PlayerLoad {
   qint32 volume = 0;           // 0: the default volume
   bool keepTempoPitch = false; // an own-data entry keeps the player's tempo and pitch
   bool exactLength = false;    // the loop scale takes the exact length, not whole seconds
+  // The caller needs the answer at once (a playlist queues its next entry); otherwise the
+  // file opens without holding up the window.
+  bool wait = false;
 };
+
+// A library track's load with its stored settings (none when the record does not name
+// such a track), from the given file.
+PlayerLoad libraryTrackLoad(qint32 song, qint32 track, const QString& file, const QString& caption);
 
 // What the library store, the library window and the main window ask of the player window.
 // The player window implements it and installs itself; until then (and in tests that need
@@ -35,8 +55,6 @@ class PlayerServices {
   virtual void StopTrack(bool stopPlayer) = 0;
   // Hides the player window; it stays loaded with its track.
   virtual void hide() = 0;
-  // Loads the track into the player (the caller has named it with setCurrentTrack); never plays.
-  virtual void LoadSongIntoPlayer(const QString& file, const QString& caption) = 0;
   // The window's close request: hides while the program runs, closes when it is ending.
   virtual void closeRequest() = 0;
   // Writes player.cfg from the player's current values.
@@ -46,8 +64,8 @@ class PlayerServices {
   // Start-up loads the player window once, hidden. (Not every double needs it.)
   virtual void loadPlayerWindow() {}
 
-  // The playlists' load of an entry; false when its length could not be read (the message
-  // has been shown) or there is no player.
+  // The one load of a track into the player; it never plays. False when a waited load's
+  // length could not be read (the message has been shown) or there is no player.
   virtual bool loadTrack(const PlayerLoad& load) { Q_UNUSED(load); return false; }
   // Shows the player and starts playback of the loaded track. It returns at once: the
   // playback runs from the event loop, and the player's playbackStopped tells its end.
@@ -65,7 +83,7 @@ class PlayerServices {
   virtual bool endHeldWind(int keyCode) { Q_UNUSED(keyCode); return false; }
 
   // The player's state is written here only. Which track is in the player (gCurSong,
-  // gCurTrack), whether the library window ever loaded one (gNoTrackLoaded)...
+  // gCurTrack, set by the load and moved when the library's songs move), whether the library window ever loaded one (gNoTrackLoaded)...
   virtual void setCurrentTrack(qint32 song, qint32 track);
   virtual void setNoTrackLoaded(bool none);
   // ...and the library window's end of a running playback before it loads another song:

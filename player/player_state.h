@@ -46,9 +46,8 @@ struct PlayerState {
   qint32 gTempo = 0;
   qint32 gPitch = 0;
 
-  // The tip timer: its length (0 or less: off) and the elapsed time of the last flash step.
+  // The tip timer: its length (0 or less: off).
   qint32 gTipMs = 0;
-  float gLastFlash = 0;
 
   // Counter readings for the fast-forward and rewind steps.
   qint64 gNowTick = 0;

@@ -14,7 +14,7 @@ struct TimeDisplay {
 
 // The state the tip-timer flash carries from pass to pass.
 struct TipFlash {
-  float lastFlash = 0;  // gLastFlash
+  float lastFlash = 0;  // the elapsed time of the last flash step
   bool on = false;      // TipFlashOn
 };
 

@@ -12,6 +12,31 @@
 #include "playlists/playlist_state.h"
 
 namespace brv {
+namespace {
+
+// The player's equalizer and loop changes of an own-data entry land in the entry, found by
+// its place in the open list at each change (none once the list holds no such entry).
+TrackSettingsAccess ownEntrySettings(qint32 position) {
+  return [position](const std::function<void(TrackRecord&)>& edit) {
+    colPlayList& list = gPlayList();
+    if (position < 1 || position > list.count()) return;
+    clsPlayList& e = *list.item(position);
+    TrackRecord t;
+    t.EQOn = e.EQOn;
+    t.EQ = e.EQValue;
+    t.LoopStart = e.LoopStart();
+    t.LoopEnd = e.LoopEnd();
+    t.UseLoop = e.UseLoop;
+    edit(t);
+    e.EQOn = t.EQOn;
+    for (int i = 0; i <= 10; ++i) e.setEQValue(i, t.EQ[size_t(i)]);
+    e.setLoopPoint(0, t.LoopStart);
+    e.setLoopPoint(1, t.LoopEnd);
+    e.UseLoop = t.UseLoop;
+  };
+}
+
+}  // namespace
 
 bool clsPlayList::LoadMe(qint32 position) {
   WriteTrace(QStringLiteral("LoadMe begins"));
@@ -28,11 +53,6 @@ bool clsPlayList::LoadMe(qint32 position) {
   const QString file = ownData ? TrackFile : track->FileName;
   if (!fileExists(localPath(file))) return false;
 
-  if (ownData) {
-    playerServices().setCurrentTrack(OwnDataSong, position);
-  } else {
-    playerServices().setCurrentTrack(SIdx, TIdx);
-  }
   WriteTrace(QStringLiteral("Track exists"));
 
   // An own-data entry has no cue-sheet path: the viewers are closed for it.
@@ -47,7 +67,11 @@ bool clsPlayList::LoadMe(qint32 position) {
   PlayerLoad load;
   load.file = file;
   load.exactLength = true;
+  load.wait = true;  // the sequence goes on to the next entry when this one fails
   if (ownData) {
+    load.song = OwnDataSong;
+    load.track = position;
+    load.settings = ownEntrySettings(position);
     load.eqOn = EQOn != 0;
     load.eq = EQValue;
     load.loopStart = LoopStart();
@@ -56,6 +80,8 @@ bool clsPlayList::LoadMe(qint32 position) {
     load.volume = 0;  // the default volume
     load.caption = playlistState().gPLName + QStringLiteral(" - ") + SongTitle;
   } else {
+    load.song = SIdx;
+    load.track = TIdx;
     UseLoop = track->UseLoop;
     load.eqOn = track->EQOn != 0;
     load.eq = track->EQ;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "playlists/playlist_links.h"
+
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -95,6 +98,9 @@ class colPlayList {
   void PLStop();
   void PLHighLight();
   void FillPlayListForm();
+  // A library song changed: the grid is filled again when a row it shows now reads
+  // differently (its highlight kept).
+  void songChanged(qint32 song);
   // A click on the grid row of an entry: it becomes the next one, loaded at once while the
   // player is silent.
   void gridClicked(qint32 position);
@@ -114,11 +120,13 @@ class colPlayList {
   friend class PlaylistFiles;
   void LoadPL(const QString& path);
   bool WritePL(const QString& path);
+  QList<PlaylistRow> gridRows() const;
 
   std::vector<std::unique_ptr<clsPlayList>> mItems;
   qint32 mNextIndex = 0;
   qint32 mCurrIndex = 0;
   bool mAutoPlay = false;
+  QList<PlaylistRow> mShownRows;  // as the last fill showed them
 };
 
 // The current playlist (made on first use).

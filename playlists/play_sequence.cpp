@@ -45,7 +45,6 @@ void colPlayList::PLQueueNext() {
     }
     WriteTrace(QStringLiteral("Calling LoadMe"));
     if (NextTrack().LoadMe(mNextIndex)) {
-      if (playerState().gCurSong == OwnDataSong) playerServices().setCurrentTrack(OwnDataSong, mNextIndex);
       FileQueued = true;
       WriteTrace(QStringLiteral("Returned from Loadme Call"));
       mCurrIndex = -1;
@@ -121,9 +120,7 @@ void colPlayList::PLHighLight() {
   playlistView().setRowColours(colours);
 }
 
-void colPlayList::FillPlayListForm() {
-  PlaylistState& st = playlistState();
-  const QString name = st.gPLName.isEmpty() ? QStringLiteral("Untitled") : st.gPLName;
+QList<PlaylistRow> colPlayList::gridRows() const {
   QList<PlaylistRow> rows;
   for (qint32 k = 1; k <= count(); ++k) {
     const clsPlayList& e = *item(k);
@@ -139,6 +136,23 @@ void colPlayList::FillPlayListForm() {
     }
     rows.append(row);
   }
+  return rows;
+}
+
+void colPlayList::songChanged(qint32 song) {
+  if (this != &brv::gPlayList() || OldList) return;
+  bool shown = false;
+  for (qint32 k = 1; k <= count() && !shown; ++k) shown = item(k)->SIdx == song;
+  if (!shown || gridRows() == mShownRows) return;
+  FillPlayListForm();
+  PLHighLight();
+}
+
+void colPlayList::FillPlayListForm() {
+  PlaylistState& st = playlistState();
+  const QString name = st.gPLName.isEmpty() ? QStringLiteral("Untitled") : st.gPLName;
+  const QList<PlaylistRow> rows = gridRows();
+  mShownRows = rows;
   PlaylistView& view = playlistView();
   view.setRows(rows, Arranging && MoveIndex >= 1 && MoveIndex <= count() ? MoveIndex - 1 : -1);
   view.setCaption(QStringLiteral("Playlist - ") + name);

@@ -14,6 +14,7 @@ struct PlaylistRow {
   QString title;
   QString middle;  // song type (library list) or label and number (own-data list)
   QString right;   // label and number (library list), empty for an own-data list
+  bool operator==(const PlaylistRow&) const = default;
 };
 
 enum class RowColour { Standard, Playing, Next, Dragged };

@@ -1,6 +1,8 @@
 #include "playlists/playlist_services.h"
 
+#include "frame/typing_focus.h"
 #include "interfaces/message_box.h"
+#include "playlists/playlist_state.h"
 
 namespace brv {
 namespace {
@@ -20,6 +22,29 @@ class NoPlaylists final : public PlaylistServices {
 PlaylistServices* gInstalled = nullptr;
 
 }  // namespace
+
+void PlaylistServices::songStarting(bool useLoop) {
+  if (!playlistState().gPLStarted) return;
+  setPlaylistExitLoopEnabled(useLoop);
+  if (playlistWindowVisible() && !callerIsTyping()) focusPlaylistWindow();
+}
+
+void PlaylistServices::songEnded() {
+  // With auto-play on but no list running there is nothing to go on with.
+  if (!AutoPlay() || !playlistState().gPLStarted) return;
+  PLQueueNext();
+  PLCont();
+}
+
+void PlaylistServices::trackStopped(bool atSongEnd) {
+  if (!playlistState().gPLStarted || (atSongEnd && AutoPlay())) return;
+  PLQueueNext();
+}
+
+void PlaylistServices::loopExited(bool exited) {
+  setPlaylistExitLoopEnabled(!exited);
+  if (exited) showPlaylistContinue();
+}
 
 PlaylistServices& playlistServices() {
   static NoPlaylists none;

@@ -19,16 +19,23 @@ class PlaylistServices {
   // The song editor's reordering: table[old track index] = new track index.
   virtual void RemapPlaylistTracks(qint32 /*song*/, const QList<qint16>& /*table*/) {}
 
-  // The player's settings of an own-data entry (gCurSong == OwnDataSong, the entry's index
-  // in gCurTrack): the equalizer, the loop points and the use-loop flag live in the entry.
-  // They answer like an empty playlist until the playlists implement them.
-  virtual bool entryUseLoop(qint32 /*entry*/) const { return false; }
-  virtual void setEntryUseLoop(qint32 /*entry*/, bool /*on*/) {}
-  virtual void setEntryEQOn(qint32 /*entry*/, bool /*on*/) {}
-  virtual void setEntryEQValue(qint32 /*entry*/, int /*index*/, qint32 /*value*/) {}
-  virtual void setEntryLoopPoint(qint32 /*entry*/, int /*index*/, qint32 /*ms*/) {}
+  // The play sequence's answers to the player's notices, in terms of the calls below (the
+  // program's links connect them). A song of a running list is about to sound: the list
+  // window's "Exit Looping" follows its use-loop flag and the window takes the focus unless
+  // the caller is typing elsewhere.
+  virtual void songStarting(bool useLoop);
+  // A song has played to its end: with auto-play a running list queues and plays its next
+  // entry.
+  virtual void songEnded();
+  // The player has stopped: a running list queues its next entry, unless auto-play already
+  // went on (or tried to) from the song's end.
+  virtual void trackStopped(bool atSongEnd);
+  // The player's loop section was left for this playback (true) or taken up again.
+  virtual void loopExited(bool exited);
+  // A library song's record changed: the current playlist window shows it again.
+  virtual void songChanged(qint32 /*song*/) {}
 
-  // The play sequence, as the player drives it.
+  // The play sequence.
   virtual bool AutoPlay() const { return false; }
   virtual bool FileQueued() const { return false; }
   virtual void PLStart() {}

@@ -12,16 +12,6 @@
 #include "playlists/playlist_state.h"
 
 namespace brv {
-namespace {
-
-// The entry an own-data track in the player belongs to, or nullptr when the list has no
-// such entry any more.
-clsPlayList* ownEntry(qint32 entry) {
-  colPlayList& list = gPlayList();
-  return entry >= 1 && entry <= list.count() ? list.item(entry) : nullptr;
-}
-
-}  // namespace
 
 void Playlists::AdjustPlaylistsForRemoval(qint32 song, qint32 track) {
   brv::AdjustPlaylistsForRemoval(song, track);
@@ -31,26 +21,7 @@ void Playlists::RemapPlaylistTracks(qint32 song, const QList<qint16>& table) {
   brv::RemapPlaylistTracks(song, table);
 }
 
-bool Playlists::entryUseLoop(qint32 entry) const {
-  const clsPlayList* e = ownEntry(entry);
-  return e && e->UseLoop != 0;
-}
-
-void Playlists::setEntryUseLoop(qint32 entry, bool on) {
-  if (clsPlayList* e = ownEntry(entry)) e->UseLoop = on ? -1 : 0;
-}
-
-void Playlists::setEntryEQOn(qint32 entry, bool on) {
-  if (clsPlayList* e = ownEntry(entry)) e->EQOn = on ? -1 : 0;
-}
-
-void Playlists::setEntryEQValue(qint32 entry, int index, qint32 value) {
-  if (clsPlayList* e = ownEntry(entry)) e->setEQValue(index, value);
-}
-
-void Playlists::setEntryLoopPoint(qint32 entry, int index, qint32 ms) {
-  if (clsPlayList* e = ownEntry(entry)) e->setLoopPoint(index, ms);
-}
+void Playlists::songChanged(qint32 song) { gPlayList().songChanged(song); }
 
 bool Playlists::AutoPlay() const { return gPlayList().AutoPlay(); }
 bool Playlists::FileQueued() const { return gPlayList().FileQueued; }

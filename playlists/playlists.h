@@ -11,12 +11,8 @@ class Playlists : public PlaylistServices {
   void AdjustPlaylistsForRemoval(qint32 song, qint32 track) override;
   void RemapPlaylistTracks(qint32 song, const QList<qint16>& table) override;
 
-  bool entryUseLoop(qint32 entry) const override;
-  void setEntryUseLoop(qint32 entry, bool on) override;
-  void setEntryEQOn(qint32 entry, bool on) override;
-  void setEntryEQValue(qint32 entry, int index, qint32 value) override;
-  void setEntryLoopPoint(qint32 entry, int index, qint32 ms) override;
 
+  void songChanged(qint32 song) override;
   bool AutoPlay() const override;
   bool FileQueued() const override;
   void PLStart() override;

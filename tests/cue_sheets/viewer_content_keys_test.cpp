@@ -273,7 +273,7 @@ TEST_F(ViewerContentKeysTest, AfterAClickIntoAnySheetThePlayersKeysActAsInThePla
                          .arg(st.gPlaying).arg(st.gPaused).arg(st.gFF).arg(st.gRew)
                          .arg(player->sldTempo->value()).arg(player->sldPitch->value())
                          .arg(player->chkUseLoop->isChecked()).arg(st.gLoopPts[0]).arg(st.gLoopPts[1])
-                         .arg(audio->GetCurrentPos()).arg(player->LoopNum);
+                         .arg(audio->GetCurrentPos()).arg(player->playback().LoopNum);
       line += audio->calls.mid(calls).join(u' ') + QStringLiteral(" | ") + sheetCalls.calls().join(u' ');
       calls = audio->calls.size();
       if (main.window.menuBar()->activeAction() == main.addSong->menuAction()) {

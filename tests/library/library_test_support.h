@@ -86,7 +86,6 @@ class FakePlayer final : public PlayerServices {
     playerState().gPlaying = false;
   }
   void hide() override { calls.append(QStringLiteral("hide")); }
-  void LoadSongIntoPlayer(const QString&, const QString&) override {}
   void closeRequest() override {}
   bool savePlayerSettings() override { return true; }
   void showSoundCardSettings() override {}

@@ -37,8 +37,12 @@ class GridPlayer final : public PlayerServices {
   ~GridPlayer() override { setPlayerServices(nullptr); }
   void StopTrack(bool) override {}
   void hide() override {}
-  void LoadSongIntoPlayer(const QString& file, const QString& caption) override {
-    m_log.add(QStringLiteral("Load(") + file + QStringLiteral("|") + caption + u')');
+  bool loadTrack(const PlayerLoad& load) override {
+    // The player takes the track the load names.
+    playerState().gCurSong = load.song;
+    playerState().gCurTrack = load.track;
+    m_log.add(QStringLiteral("Load(") + load.file + QStringLiteral("|") + load.caption + u')');
+    return true;
   }
   void closeRequest() override {}
   bool savePlayerSettings() override { return true; }

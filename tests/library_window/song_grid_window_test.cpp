@@ -1,5 +1,7 @@
 #include "song_grid_test_support.h"
 
+#include "library/song_store.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -27,6 +29,16 @@ std::vector<SongRecord> typedLibrary() {
           gridSong(QStringLiteral("Clog Four"), QStringLiteral("CLG")),
           gridSong(QStringLiteral("Contra Five"), QStringLiteral("Contra")),
           gridSong(QStringLiteral("Untyped Six"), QString())};
+}
+
+// A song changed through the song store is drawn again in its row, whoever changed it.
+TEST_F(GridFilters, ASongChangedInTheStoreIsDrawnAgainInItsRow) {
+  open(typedLibrary());
+  const int row = grid->FindGridRow(2);
+  ASSERT_GT(row, 0);
+  songStore().changeSong(2, [](SongRecord& s) { s.Title = QStringLiteral("Round Changed"); });
+  EXPECT_EQ(cell(row, kColTitle), QStringLiteral("Round Changed"));
+  EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
 }
 
 TEST_F(GridFilters, EachTypeBoxShowsItsGroup) {

@@ -105,12 +105,12 @@ TEST_F(PlayerHotKeysTest, PlayingKeys) {
       if (!playerState().gPaused) seen << "Space resumes";
     }
     if (ms == 15000) {  // 13 s in: past the loop start
-      const qint16 loops = player->LoopNum;
+      const qint16 loops = player->playback().LoopNum;
       const QString before = player->lblTime->text();
       key(Qt::Key_Backspace);
-      if (player->LoopNum == loops + 1 && audio->GetCurrentPos() == 10000) seen << "Backspace jumps";
+      if (player->playback().LoopNum == loops + 1 && audio->GetCurrentPos() == 10000) seen << "Backspace jumps";
       // The elapsed time shown does not jump: 13 s plus the jump's (13 - 20) offset and one loop.
-      if (qAbs(player->LoopOffset + 7000) < 20) seen << "offset kept";
+      if (qAbs(player->playback().LoopOffset + 7000) < 20) seen << "offset kept";
       Q_UNUSED(before);
     }
     if (ms == 15500) {
@@ -136,7 +136,7 @@ TEST_F(PlayerHotKeysTest, PlayingKeys) {
     }
     if (ms == 17000) {
       key(Qt::Key_Home);
-      if (audio->GetCurrentPos() == 0 && player->LoopNum == 0 && player->LoopOffset == 0) seen << "Home";
+      if (audio->GetCurrentPos() == 0 && player->playback().LoopNum == 0 && player->playback().LoopOffset == 0) seen << "Home";
     }
     if (ms == 18000) key(Qt::Key_F1);
   };
@@ -217,8 +217,9 @@ TEST_F(PlayerSettingsRoundTrip, AnOwnDataEntryKeepsItsLoopAndEqualizerOnly) {
   entry.keepTempoPitch = true;
   entry.exactLength = true;
   audio->setDuration(entry.file, 61500);
-  playerState().gCurSong = OwnDataSong;
-  playerState().gCurTrack = 3;
+  entry.song = OwnDataSong;
+  entry.track = 3;
+  entry.settings = playlists.entrySettings(3);
   ASSERT_TRUE(player->loadTrack(entry));
   EXPECT_EQ(playerState().gMaxLoopEnd, 61500);
   EXPECT_EQ(playerState().gSongSecs, 62);
@@ -346,8 +347,8 @@ TEST_F(PlayerLeadIn, KeysPressedBeforeTheSoundActAsTheSongStarts) {
     focusPlayer();
     bool checkedAtStart = false;
     int stopped = 0;
-    QObject::connect(player, &frmPlayer::playbackStopped, player, [&] { ++stopped; });
-    QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+    QObject::connect(&player->playback(), &PlaybackControl::playbackStopped, player, [&] { ++stopped; });
+    QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
       checkedAtStart = true;
       EXPECT_TRUE(playerState().gPaused);
       EXPECT_FALSE(audio->playing());

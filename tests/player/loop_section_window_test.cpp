@@ -25,7 +25,7 @@ TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
   QStringList shown;
   waits.hook = [&](qint64 ms) {
     const qint32 pos = audio->GetCurrentPos();
-    if (player->LoopNum == 2 && pos >= 15000 && pos < 15010 && shown.isEmpty()) {
+    if (player->playback().LoopNum == 2 && pos >= 15000 && pos < 15010 && shown.isEmpty()) {
       shown << player->lblTime->text();
       // Enter ends the looping for this play; the track then plays through its end.
       player->Text1->setFocus();
@@ -41,7 +41,7 @@ TEST_F(PlayerLoop, RepeatsWithItsCountUntilEnterLeavesIt) {
   EXPECT_EQ(audio->loopJumps(), 2u);
   EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("SeekSound")).isEmpty());
   EXPECT_FALSE(audio->loopOn());  // Enter told the engine at once
-  EXPECT_TRUE(player->StopLooping);
+  EXPECT_TRUE(player->playback().StopLooping);
   EXPECT_FALSE(player->cmdExitLoop->isEnabled());
   EXPECT_FALSE(playerState().gPlaying);  // the song ended
 }
@@ -55,7 +55,7 @@ TEST_F(PlayerLoop, AJumpWhileWindingStaysSilent) {
       audio->calls.clear();
     }
     if (ms == 2600) {
-      EXPECT_GE(player->LoopNum, 1);
+      EXPECT_GE(player->playback().LoopNum, 1);
       EXPECT_TRUE(audio->callsStartingWith(QStringLiteral("PlaySound")).isEmpty());
       EXPECT_TRUE(audio->paused());
       player->StopFF();  // the scrub began playing: it plays on

@@ -67,7 +67,7 @@ class PlayerRealEngine : public ::testing::Test {
     playerState().gCurSong = 0;
     playerState().gCurTrack = 0;
     playerState().gNoTrackLoaded = false;
-    player->LoadSongIntoPlayer(file, QStringLiteral("Tone - "));
+    player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, file, QStringLiteral("Tone - ")));
     // The file opens on a thread of its own; the steps after the load follow its answer.
     EXPECT_TRUE(runEventsUntil([this] { return !player->loadPending(); }));
   }
@@ -115,7 +115,7 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
   EXPECT_TRUE(player->chkUseLoop->isChecked());
   qint32 heard = -1, furthest = -1;
   // Two jumps back of a 1 s loop from 0, every position seen on the way.
-  EXPECT_TRUE(playUntil([&] { return player->LoopNum >= 2; },
+  EXPECT_TRUE(playUntil([&] { return player->playback().LoopNum >= 2; },
                         [&] {
                           heard = player->audio()->GetCurrentPos();
                           furthest = std::max(furthest, heard);
@@ -124,7 +124,7 @@ TEST_F(PlayerRealEngine, PlaysLoopsAndStopsOnTheSilentOutput) {
   EXPECT_LE(furthest, 1600);  // never far past the loop end
   EXPECT_FALSE(playerState().gPlaying);
   EXPECT_EQ(player->lblTime->text(), "0:00 ");
-  EXPECT_EQ(player->LoopNum, 0);
+  EXPECT_EQ(player->playback().LoopNum, 0);
 }
 
 TEST_F(PlayerRealEngine, TheLoopHoldsWhileTheWindowIsBlocked) {
@@ -140,7 +140,7 @@ TEST_F(PlayerRealEngine, TheLoopHoldsWhileTheWindowIsBlocked) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     afterBlock = player->audio()->GetCurrentPos();
   });
-  EXPECT_TRUE(playUntil([&] { return player->LoopNum >= 1; }, [&] { heard = player->audio()->GetCurrentPos(); }));
+  EXPECT_TRUE(playUntil([&] { return player->playback().LoopNum >= 1; }, [&] { heard = player->audio()->GetCurrentPos(); }));
   // The engine went back to the loop start by itself; the window counted it afterwards.
   EXPECT_TRUE(jumpedWhileBlocked);
   EXPECT_GE(afterBlock, 450);
@@ -266,7 +266,7 @@ TEST_F(PlayerRealEngine, ASongWithAHugeJunkTailLoadsWhileTheWindowAnswers) {
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, player, [&] { ticks += player->loadPending() ? 1 : 0; });
     tick.start();
-    player->LoadSongIntoPlayer(c.path, QStringLiteral("Junk - "));
+    player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, c.path, QStringLiteral("Junk - ")));
     EXPECT_TRUE(player->loadPending()) << "the load holds up the window";
     EXPECT_TRUE(runEventsUntil([this] { return !player->loadPending(); }));
     tick.stop();
@@ -292,7 +292,7 @@ TEST_F(PlayerRealEngine, ALoadOnItsWayIsVoidedByTheNextLoadOrACloseAndAPlayWaits
     QCoreApplication::processEvents();
   };
   libraryState().gSongs[0].Tracks[0].FileName = junk;
-  player->LoadSongIntoPlayer(junk, QStringLiteral("Junk - "));
+  player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, junk, QStringLiteral("Junk - ")));
   load(tone);
   settle();
   EXPECT_EQ(boxes.count(), 0) << "the junk's answer came after the song that replaced it";
@@ -300,13 +300,13 @@ TEST_F(PlayerRealEngine, ALoadOnItsWayIsVoidedByTheNextLoadOrACloseAndAPlayWaits
   EXPECT_EQ(player->windowTitle(), "Tone - ");
 
   // Play pressed while the song is on its way plays it once it is in.
-  player->LoadSongIntoPlayer(tone, QStringLiteral("Tone - "));
+  player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, tone, QStringLiteral("Tone - ")));
   QTest::mouseClick(player->picPlay, Qt::LeftButton);
   EXPECT_TRUE(runEventsUntil([this] { return player->playbackRunning(); }));
   player->StopTrack(true);
 
   // Closing the window gives the load up: the window stays closed.
-  player->LoadSongIntoPlayer(junk, QStringLiteral("Junk - "));
+  player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, junk, QStringLiteral("Junk - ")));
   player->close();
   EXPECT_FALSE(player->loadPending());
   settle();

@@ -10,8 +10,10 @@
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
+#include "app/program_links.h"
 #include "audio/audio_engine.h"
 #include "audio/audio_players.h"
+#include "player/playback_control.h"
 #include "frame/error_report.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
@@ -147,6 +149,24 @@ class PlaylistDouble final : public PlaylistServices {
   };
   QMap<qint32, Entry> entries;
   QStringList calls;
+
+  // How an own-data entry's load lets the player keep its settings here.
+  TrackSettingsAccess entrySettings(qint32 e) {
+    return [this, e](const std::function<void(TrackRecord&)>& edit) {
+      Entry& entry = entries[e];
+      TrackRecord t;
+      t.UseLoop = entry.useLoop ? -1 : 0;
+      t.EQOn = entry.eqOn ? -1 : 0;
+      t.EQ = entry.eq;
+      t.LoopStart = entry.loop[0];
+      t.LoopEnd = entry.loop[1];
+      edit(t);
+      entry.useLoop = t.UseLoop != 0;
+      entry.eqOn = t.EQOn != 0;
+      entry.eq = t.EQ;
+      entry.loop = {t.LoopStart, t.LoopEnd};
+    };
+  }
   bool autoPlay = false;
   bool queued = false;
   std::function<void()> onPLCont;
@@ -167,11 +187,6 @@ class PlaylistDouble final : public PlaylistServices {
   void closePlaylistWindow() override {}
   void showBreakTimer() override { calls << QStringLiteral("showBreakTimer"); }
 
-  bool entryUseLoop(qint32 e) const override { return entries.value(e).useLoop; }
-  void setEntryUseLoop(qint32 e, bool on) override { entries[e].useLoop = on; }
-  void setEntryEQOn(qint32 e, bool on) override { entries[e].eqOn = on; }
-  void setEntryEQValue(qint32 e, int i, qint32 v) override { entries[e].eq[size_t(i)] = v; }
-  void setEntryLoopPoint(qint32 e, int i, qint32 ms) override { entries[e].loop[size_t(i)] = ms; }
   bool AutoPlay() const override { return autoPlay; }
   bool FileQueued() const override { return queued; }
   void PLStart() override { calls << QStringLiteral("PLStart"); }
@@ -217,7 +232,9 @@ class PlayerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetPlayerWorld(folder);
+    // Fresh hooks, with the program's own links between the player and the playlists.
     playerNeighbours() = PlayerNeighbours{};
+    linkPlayerAndPlaylists();
     SongRecord song;
     song.Title = QStringLiteral("Hey Good Lookin");
     song.Tracks = {track(QStringLiteral("/music/a.mp3")), track(QStringLiteral("/music/b.mp3"))};
@@ -231,7 +248,9 @@ class PlayerWindowTest : public ::testing::Test {
   void TearDown() override {
     unloadPlayerWindow();
     setProgramEnder({});
+    // Fresh hooks, with the program's own links between the player and the playlists.
     playerNeighbours() = PlayerNeighbours{};
+    linkPlayerAndPlaylists();
   }
 
   // Start-up's load of the player window.
@@ -250,7 +269,7 @@ class PlayerWindowTest : public ::testing::Test {
     playerState().gCurSong = song;
     playerState().gCurTrack = trackIndex;
     playerState().gNoTrackLoaded = false;
-    player->LoadSongIntoPlayer(file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - "));
+    player->loadTrack(libraryTrackLoad(playerState().gCurSong, playerState().gCurTrack, file, libraryState().gSongs[size_t(song)].Title + QStringLiteral(" - ")));
   }
 
   // Loads the song's first track, 60 s long, with a loop section from 10 s to 20 s.

@@ -132,7 +132,7 @@ TEST_F(PlayerTransport, PlaysAfterTheWaitAndStopResets) {
   EXPECT_EQ(audio->GetCurrentPos(), 0);
   EXPECT_EQ(player->lblTime->text(), "0:00 ");
   EXPECT_EQ(player->pbarTime->value(), 0);
-  EXPECT_EQ(player->LoopNum, 0);
+  EXPECT_EQ(player->playback().LoopNum, 0);
 }
 
 TEST_F(PlayerTransport, AStopDuringTheWaitNeverStartsTheSound) {
@@ -288,7 +288,7 @@ TEST_F(PlayerTransport, ASongEndInARunningPlaylistPlaysTheNextEntryFromTheEventL
   playlistState().gPLStarted = true;
   int levels = 0;
   int stopped = 0;
-  QObject::connect(player, &frmPlayer::playbackStopped, player, [&] { ++stopped; });
+  QObject::connect(&player->playback(), &PlaybackControl::playbackStopped, player, [&] { ++stopped; });
   playlists.onPLCont = [&] {
     // The next entry starts and PLCont returns; the third song is stopped by hand.
     ++levels;

@@ -6,6 +6,7 @@
 #include "interfaces/twips.h"
 #include "library/library_hooks.h"
 #include "library/record_operations.h"
+#include "library/song_store.h"
 #include "playlists/playlist_files.h"
 #include "playlists/playlists.h"
 #include "playlists/break_timer.h"
@@ -75,6 +76,28 @@ TEST_F(PlaylistWindowTest, ShowsTheListAndForgetsItsNameWhenClosed) {
   EXPECT_FALSE(gPlayList().NeedsSave);
   EXPECT_EQ(gPlayList().count(), 3);
   EXPECT_TRUE(folder.exists(QStringLiteral("\\config\\pl.cfg")));
+}
+
+// A song edited in the library reads anew in the open list, its highlight kept; a change
+// the list does not show (a track's tempo, the last-used date) fills nothing again.
+TEST_F(PlaylistWindowTest, ASongChangedInTheLibraryIsShownAgainWithItsHighlight) {
+  Playlists services;
+  setPlaylistServices(&services);
+  QTest::mouseClick(window.Grid->viewport(), Qt::LeftButton, {}, rowPoint(1));
+  ASSERT_EQ(window.Grid->item(1, 1)->background().color(), QColor(255, 255, 127));
+  QTableWidgetItem* before = window.Grid->item(0, 1);
+  songStore().changeTrack(0, 0, [](TrackRecord& t) { t.Tempo = 4; });
+  songStore().changeSong(0, [](SongRecord& s) { s.LastUsed = 46000; });
+  EXPECT_EQ(window.Grid->item(0, 1), before);
+  songStore().changeSong(1, [](SongRecord& s) {
+    s.Title = QStringLiteral("Renamed");
+    s.PartNo = QStringLiteral("NEW-1");
+  });
+  EXPECT_EQ(cell(1, 1), QStringLiteral("Renamed"));
+  EXPECT_EQ(cell(1, 3), QStringLiteral("NEW-1"));
+  EXPECT_EQ(cell(0, 1), QStringLiteral("Song 0"));
+  EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(255, 255, 127));
+  setPlaylistServices(nullptr);
 }
 
 TEST_F(PlaylistWindowTest, HoldingARowAndMovingDownMovesTheEntry) {

@@ -164,7 +164,7 @@ TEST_F(PlaylistPlayerTest, SixtyAutoPlayedSongsRunAtOneDepthAndStopEndsThemAtOnc
   QList<int> depth;      // at each song's start, by entry
   QList<qint32> order;   // the entry playing at each start
   QList<qint64> startedAt;
-  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+  QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
     depth << stackDepth();
     order << list.CurrIndex();
     startedAt << waits.elapsed;
@@ -185,7 +185,7 @@ TEST_F(PlaylistPlayerTest, SixtyAutoPlayedSongsRunAtOneDepthAndStopEndsThemAtOnc
   // Again, and Stop at entry 50: nothing plays on after it.
   depth.clear();
   order.clear();
-  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+  QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
     if (order.size() == 50) {
       QTest::mouseClick(player->picStop, Qt::LeftButton);
       EXPECT_FALSE(player->playbackRunning());
@@ -238,7 +238,7 @@ TEST_F(PlaylistPlayerTest, TheListStartedWhileTheLeftEntryPlaysBeginsAtItsFirstE
   ASSERT_TRUE(list.item(3)->LoadMe(3));
   ASSERT_TRUE(playerState().gNoTrackLoaded);  // only the playlist ever loaded a track
   QList<qint32> started;  // the entry playing at each song's start
-  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+  QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
     started << (playlistState().gPLStarted ? list.CurrIndex() : 0);
     if (started.size() == 3) list.PLStop();
   });
@@ -255,7 +255,7 @@ TEST_F(PlaylistPlayerTest, AnAnswerGivenAfterTheNextSongStartedActsAtOnce) {
   colPlayList& list = autoPlayList(3, 10000);
   QList<qint64> startedAt;
   int songsWhenDone = -1;
-  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+  QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
     startedAt << waits.elapsed;
     if (startedAt.size() == 1) {
       QTimer::singleShot(1, player, [&] {
@@ -316,7 +316,7 @@ TEST_F(PlaylistPlayerTest, TypingInTheSongEditorStaysThereAcrossAutoPlayedLoads)
   };
   int songs = 0;
   // A letter right after each load (its queued events run first), and one as each song starts.
-  QObject::connect(player, &frmPlayer::songStarted, player, [&] {
+  QObject::connect(&player->playback(), &PlaybackControl::songStarted, player, [&] {
     ++songs;
     typeOne();
   });

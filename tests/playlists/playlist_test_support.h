@@ -66,6 +66,9 @@ class LinksDouble final : public PlaylistLinks {
     if (playlistState().gPLStarted) gPlayList().PLQueueNext();
   }
   bool loadIntoPlayer(const PlayerLoad& load) override {
+    // The player takes the track the load names.
+    playerState().gCurSong = load.song;
+    playerState().gCurTrack = load.track;
     loads.append(load);
     log.append(QStringLiteral("load ") + load.file.section(QLatin1Char('/'), -1));
     playerShown = true;

@@ -128,10 +128,6 @@ void GridDouble::InitGrid() { m_log.add(QStringLiteral("InitGrid")); }
 void GridDouble::show() { m_log.add(QStringLiteral("grid.show")); }
 void GridDouble::ClickAddtoPlayList() { m_log.add(QStringLiteral("ClickAddtoPlayList")); }
 void GridDouble::refillAfterClearingDates() { m_log.add(QStringLiteral("refillAfterClearingDates")); }
-void GridDouble::ShowSongEditor(qint16 index) {
-  m_log.add(QStringLiteral("ShowSongEditor(%1)").arg(index));
-}
-void GridDouble::showSongLocation() { m_log.add(QStringLiteral("showSongLocation")); }
 
 OnlineDouble::OnlineDouble(CallLog& log) : m_log(log) { setOnlineServices(this); }
 OnlineDouble::~OnlineDouble() { setOnlineServices(nullptr); }

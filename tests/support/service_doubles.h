@@ -132,7 +132,6 @@ class PlayerDouble final : public PlayerServices {
 
   void StopTrack(bool) override {}
   void hide() override {}
-  void LoadSongIntoPlayer(const QString&, const QString&) override {}
   void closeRequest() override;
   bool savePlayerSettings() override;
   void showSoundCardSettings() override;
@@ -162,8 +161,6 @@ class GridDouble final : public SongGridServices {
   void setBodyFont(const QFont& f) override { body = f; }
   QFont headerFont() const override { return header; }
   void setHeaderFont(const QFont& f) override { header = f; }
-  void ShowSongEditor(qint16 index) override;
-  void showSongLocation() override;
 
  private:
   CallLog& m_log;

@@ -1,0 +1,51 @@
+// Songs changed in place through their one owner, which tells of each change.
+#include "library/song_store.h"
+
+#include "library/library_state.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace brv {
+namespace {
+
+TEST(SongStore, EachChangeIsToldAndAnIndexThatNamesNothingChangesNothing) {
+  resetLibraryState();
+  SongRecord one;
+  one.Title = QStringLiteral("One");
+  TrackRecord t;
+  t.Tempo = 2;
+  one.Tracks = {t};
+  libraryState().gSongs = {one, one};
+  QSignalSpy told(&songStore(), &SongStore::songChanged);
+
+  EXPECT_TRUE(songStore().changeSong(1, [](SongRecord& s) { s.Title = QStringLiteral("Two"); }));
+  EXPECT_TRUE(songStore().changeTrack(0, 0, [](TrackRecord& r) { r.Tempo = -3; }));
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_EQ(told[0][0].toInt(), 1);
+  EXPECT_EQ(told[1][0].toInt(), 0);
+  EXPECT_EQ(libraryState().gSongs[1].Title, QStringLiteral("Two"));
+  EXPECT_EQ(libraryState().gSongs[0].Title, QStringLiteral("One"));
+  EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, -3);
+
+  struct Case {
+    qint32 song;
+    qint32 track;
+  };
+  const std::vector<SongRecord> before = libraryState().gSongs;
+  for (const Case& c : {Case{-1, 0}, Case{2, 0}, Case{0, -1}, Case{0, 1}, Case{-666, 1}}) {
+    bool ran = false;
+    EXPECT_FALSE(songStore().changeTrack(c.song, c.track, [&](TrackRecord&) { ran = true; })) << c.song << "/" << c.track;
+    if (c.track == 0) {
+      EXPECT_FALSE(songStore().changeSong(c.song, [&](SongRecord&) { ran = true; })) << c.song;
+    }
+    EXPECT_FALSE(ran);
+  }
+  EXPECT_EQ(told.size(), 2);
+  EXPECT_EQ(libraryState().gSongs, before);
+  resetLibraryState();
+}
+
+}  // namespace
+}  // namespace brv
