@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brv::audio {
 namespace {
 
@@ -35,7 +39,19 @@ void PcmStore::readFloat(qint64 first, int count, float* out) const {
     const int offset = int(first % kChunkFrames);
     const int n = std::min(count, kChunkFrames - offset);
     const int16_t* src = m_chunks[chunk].get() + qint64(offset) * kChannels;
-    for (int i = 0; i < n * kChannels; ++i) out[i] = float(src[i]) * kScale;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(kScale);
+    for (; i + 8 <= n * kChannels; i += 8) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      // Each 16-bit sample to the top of 32 bits, then shifted down with its sign.
+      const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16);
+      const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16);
+      _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(lo), scale));
+      _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), scale));
+    }
+#endif
+    for (; i < n * kChannels; ++i) out[i] = float(src[i]) * kScale;
     out += qint64(n) * kChannels;
     first += n;
     count -= n;
