@@ -57,7 +57,7 @@ bool neutral(float tempo, float pitch) { return tempo == 1.0f && pitch == 0.0f; 
 // ring of the frames made ready. An allocation there could wait on a lock another thread holds.
 class ChainStream {
  public:
-  explicit ChainStream(const bool& waitForDecoder) : m_wait(waitForDecoder) {}
+  ChainStream(const bool& waitForDecoder, PcmStore::Cursor cursor) : m_wait(waitForDecoder), m_cursor(cursor) {}
 
   // Never on the audio thread.
   void prepare(float tempo, float pitch) {
@@ -78,8 +78,10 @@ class ChainStream {
     for (Stretcher& s : m_stretchers) apply(s, tempo, pitch);
   }
 
-  void start(const PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
+  void start(PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
+    if (m_store && m_store != store) m_store->setCursor(m_cursor, -1);
     m_store = store;
+    m_store->setCursor(m_cursor, frame);
     m_read = frame;
     m_base = frame;
     m_next = double(frame);
@@ -97,6 +99,7 @@ class ChainStream {
   }
 
   void stop() {
+    if (m_store) m_store->setCursor(m_cursor, -1);
     m_store = nullptr;
     m_stretchOn = false;
     m_head = m_count = 0;
@@ -130,11 +133,12 @@ class ChainStream {
         if (m_flushed) break;
         if (feeds-- <= 0) break;
       }
+      m_store->setCursor(m_cursor, m_read);  // before the look: the frames read stay in memory
       const qint64 have = m_store->readyFrom(m_read);
       if (have <= 0) {
-        if (!m_store->complete()) {
-          if (!m_wait) break;  // the decoder is behind; try again next block
-          m_store->waitForMore(m_store->available());
+        if (!m_store->complete() || m_read < m_store->available()) {
+          if (!m_wait) break;  // the decoder is behind, or decodes again; try again next block
+          m_store->waitForFrame(m_read);
           continue;
         }
         if (!m_stretchOn || m_flushed) break;
@@ -182,7 +186,7 @@ class ChainStream {
   // The track is read to its end and everything has been given.
   bool drained() const {
     if (!m_store) return true;
-    if (!m_store->complete() || m_store->readyFrom(m_read) > 0 || ready() > 0) return false;
+    if (!m_store->complete() || m_store->coveredFrom(m_read) > 0 || ready() > 0) return false;
     return !m_stretchOn || (m_flushed && m_st->numSamples() == 0);
   }
 
@@ -274,7 +278,8 @@ class ChainStream {
   }
 
   const bool& m_wait;
-  const PcmStore* m_store = nullptr;
+  const PcmStore::Cursor m_cursor;  // where this stream says what it reads
+  PcmStore* m_store = nullptr;
   std::array<Stretcher, 2> m_stretchers;  // for two and for three channels
   soundtouch::SoundTouch* m_st = nullptr;  // the one in use
   int m_channels = 0;
@@ -295,8 +300,8 @@ class ChainStream {
 
 SoundChain::SoundChain(ChainShared& shared)
     : m_shared(shared),
-      m_primary(std::make_unique<ChainStream>(m_waitForDecoder)),
-      m_spare(std::make_unique<ChainStream>(m_waitForDecoder)) {
+      m_primary(std::make_unique<ChainStream>(m_waitForDecoder, PcmStore::kStreamA)),
+      m_spare(std::make_unique<ChainStream>(m_waitForDecoder, PcmStore::kStreamB)) {
   m_gain = m_shared.volumeGain.load();
   m_historyPos.resize(kHistoryFrames);
   m_historyJumps.resize(kHistoryFrames);
@@ -344,6 +349,7 @@ void SoundChain::applySeek(qint64 frame) {
   } else {
     m_primary->stop();
   }
+  if (m_store) m_store->setCursor(PcmStore::kSeek, -1);  // the stream's own cursor is there now
   m_finished = false;
   m_tailFrames = 0;
   m_fadeIn = kFadeFrames;
@@ -631,9 +637,11 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
     const qint64 target = m_shared.seekTarget.load(std::memory_order_acquire);
-    // A place the decoders have not reached is taken with its first frames: until then the
+    // A place the decoders have not reached, or that is being decoded again, is taken with its
+    // first frames: until then the
     // sound goes on where it was (or stays silent if none was playing), never a gap.
-    if (!m_waitForDecoder && m_store && !m_store->complete() &&
+    if (m_store) m_store->setCursor(PcmStore::kSeek, target);  // brought into memory if let go
+    if (!m_waitForDecoder && m_store &&
         m_store->readyFrom(target) < std::min<qint64>(kSeekReadyFrames, m_store->lengthFrames() - target)) {
       if (!m_wasPlaying) {
         std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);

@@ -1,0 +1,52 @@
+// The refill thread of a decoder that keeps only what is near the store's readers.
+#include "interfaces/audio/track_decoder.h"
+
+#include <algorithm>
+
+namespace brv::audio {
+
+void TrackDecoder::refillLoop() {
+  PcmStore& store = *m_store;
+  // The source stays open while the chunks asked for follow each other, as in playing.
+  std::unique_ptr<PcmSource> source;
+  std::unique_ptr<PcmSource> idle;  // opened ahead, so that a seek pays only for its decode
+  std::unique_ptr<PcmStore> own;  // what it decodes, chunk by chunk
+  qint64 next = -1;               // the frame it gives next
+  std::vector<int16_t> copy(size_t(PcmStore::kChunkFrames) * kChannels);
+  while (!m_cancel->load(std::memory_order_relaxed)) {
+    store.letGoFar();
+    const int chunk = store.wantedChunk();
+    if (chunk < 0) {
+      if (!idle) {
+        mp3Frames();
+        idle = openFfmpegSource(m_path, m_cancel.get()).source;
+      }
+      store.waitForNudge(20);
+      continue;
+    }
+    const qint64 first = qint64(chunk) * PcmStore::kChunkFrames;
+    const int span = store.chunkSpan(chunk);
+    if (!source || next != first) {
+      own = std::make_unique<PcmStore>();
+      if (!source || !restart(source.get(), first)) source = idle ? startFrom(std::move(idle), first) : openFrom(first);
+      next = first;
+    }
+    while (source && own->coveredFrom(first) < span && !m_cancel->load(std::memory_order_relaxed)) {
+      if (source->decodeSome(*own) <= 0) break;
+    }
+    if (m_cancel->load(std::memory_order_relaxed)) break;
+    if (source && own->coveredFrom(first) >= span) {
+      own->read(first, span, copy.data());
+      own->forget(chunk);
+      next = first + span;
+    } else {
+      // The file no longer gives this sound (changed or gone): silence, rather than a wait.
+      std::fill(copy.begin(), copy.end(), int16_t(0));
+      source.reset();
+      next = -1;
+    }
+    store.refill(chunk, copy.data());
+  }
+}
+
+}  // namespace brv::audio
