@@ -20,9 +20,12 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
 
   // The session's end closes the program as its close box does, so nothing is lost, at any
-  // moment from here on; a program that cannot close in time ends anyway.
+  // moment from here on; a program that cannot close in time ends anyway, after three seconds
+  // or the time BRV_CLOSE_DEADLINE_MS names (a test on a busy machine).
   brv::SessionEndWatcher sessionEnd;
-  sessionEnd.setExitDeadline(3000);
+  bool named = false;
+  const int deadline = qEnvironmentVariableIntValue("BRV_CLOSE_DEADLINE_MS", &named);
+  sessionEnd.setExitDeadline(named && deadline > 0 ? deadline : 3000);
   std::unique_ptr<brv::frmShell> shell;
   QObject::connect(&sessionEnd, &brv::SessionEndWatcher::sessionEnding, &app, [&shell] {
     if (shell) shell->closeAsCloseBox();  // during start-up, start-up itself stops

@@ -29,8 +29,10 @@ constexpr double kEveryBeat = 0.6;
 constexpr double kHalfFastDance = 90;
 // Sound that changes less than this against its own loudness holds still: a steady tone.
 constexpr double kLeastRise = 0.01;
-// Below this the onsets repeat at the beat no more than they do in noise or speech.
-constexpr double kLeastPeriodicity = 0.05;
+// Noise and speech repeat at the tracked beat by chance alone, the less the longer the sound:
+// their periodicity times the root of the onset count stays near 1 and below 2.5, where a
+// sustained pad's beat measures 4 in 24 seconds and 15 in two minutes.
+constexpr double kLeastPeriodicity = 3.0;
 // The tracker follows the rise and the complex difference together unless it follows the
 // complex difference alone this much more regularly (strings that swell into each beat).
 constexpr double kMoreRegular = 0.2;
@@ -115,6 +117,7 @@ Steps stepsOf(const std::vector<double>& beats) {
 double periodicity(const std::vector<double>& df, double period) {
   constexpr size_t kAround = 21;
   const size_t n = df.size();
+  if (!(period >= 2)) return 0;
   std::vector<double> sums(n + 1, 0.0), peaks(n);
   for (size_t i = 0; i < n; ++i) sums[i + 1] = sums[i] + df[i];
   for (size_t i = 0; i < n; ++i) {
@@ -188,7 +191,7 @@ float tempoOfOnsets(OnsetCurve& curve) {
   }
   if (beats.size() < 9) return 0;
   const double repeats = periodicity(*df, steps.median);
-  if (repeats < kLeastPeriodicity) return 0;  // no beat repeats: no tempo
+  if (repeats * std::sqrt(double(df->size())) < kLeastPeriodicity) return 0;  // no beat repeats: no tempo
 
   BeatAccents accents;
   double onBeats = 0, midpoints = 0, lowBeats = 0, lowMidpoints = 0;

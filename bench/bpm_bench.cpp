@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include <sys/resource.h>
 
@@ -158,10 +159,13 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  // The exact counts are given per group too: per SoundFont, and for sound without a beat.
+  const char* const groups[] = {"rendered, TimGM6mb", "produced, TimGM6mb", "FluidR3", "no beat"};
   struct Track {
     QString name;
     QString file;
     int bpm;
+    int group;
   };
   std::vector<Track> tracks;
   std::printf("making the dance music...\n");
@@ -170,16 +174,17 @@ int main(int argc, char** argv) {
   if (!test::prepareDanceFiles(plain, dir.path()) || !test::prepareDanceFiles(produced, dir.path())) return 1;
   for (const test::DanceSong& song : plain) {
     const QStringList made = test::danceFiles(song, dir.path());
-    tracks.push_back({song.name + QStringLiteral(".wav"), made[0], song.storedBpm});
-    tracks.push_back({song.name + QStringLiteral(".mp3"), made[1], song.storedBpm});
+    tracks.push_back({song.name + QStringLiteral(".wav"), made[0], song.storedBpm, 0});
+    tracks.push_back({song.name + QStringLiteral(".mp3"), made[1], song.storedBpm, 0});
   }
   for (const test::DanceSong& song : produced) {
-    tracks.push_back({song.name + QStringLiteral(".mp3"), test::danceFiles(song, dir.path())[1], song.storedBpm});
+    tracks.push_back({song.name + QStringLiteral(".mp3"), test::danceFiles(song, dir.path())[1], song.storedBpm,
+                      song.font == test::Font::FluidR3 ? 2 : 1});
   }
-  tracks.push_back({QStringLiteral("tone.wav"), test::steadyToneWav(dir.path()), 0});
-  tracks.push_back({QStringLiteral("noise.wav"), test::noiseWav(dir.path()), 0});
-  tracks.push_back({QStringLiteral("silence.wav"), test::silenceWav(dir.path()), 0});
-  tracks.push_back({QStringLiteral("speech.wav"), test::speechWav(dir.path()), 0});
+  tracks.push_back({QStringLiteral("tone.wav"), test::steadyToneWav(dir.path()), 0, 3});
+  tracks.push_back({QStringLiteral("noise.wav"), test::noiseWav(dir.path()), 0, 3});
+  tracks.push_back({QStringLiteral("silence.wav"), test::silenceWav(dir.path()), 0, 3});
+  tracks.push_back({QStringLiteral("speech.wav"), test::speechWav(dir.path()), 0, 3});
   // A tool that finds a tempo in sound without a beat counts as wrong there.
   struct Totals {
     int exact = 0;
@@ -190,6 +195,9 @@ int main(int argc, char** argv) {
       cpuMs += cpu;
     }
   } ours, aubio, bpmTools;
+  struct Counts {
+    int tracks = 0, ours = 0, aubio = 0, bpmTools = 0;
+  } byGroup[std::size(groups)];
   std::printf("%-26s %5s | %7s %6s %7s %7s | %7s %6s %7s %7s | %7s %6s %7s %7s\n", "track", "true", "ours", "stored",
               "wall ms", "CPU ms", "aubio", "whole", "wall ms", "CPU ms", "bpm", "whole", "wall ms", "CPU ms");
   for (const Track& t : tracks) {
@@ -199,6 +207,11 @@ int main(int argc, char** argv) {
     ours.add(stored, t.bpm, m.ms, m.cpuMs);
     aubio.add(aWhole, t.bpm, a.ms, a.cpuMs);
     bpmTools.add(bWhole, t.bpm, b.ms, b.cpuMs);
+    Counts& group = byGroup[t.group];
+    ++group.tracks;
+    group.ours += stored == t.bpm;
+    group.aubio += aWhole == t.bpm;
+    group.bpmTools += bWhole == t.bpm;
     std::printf("%-26s %5d | %7.2f %6d %7.0f %7.0f | %7.2f %6d %7.0f %7.0f | %7.2f %6d %7.0f %7.0f%s\n",
                 qPrintable(t.name), t.bpm, double(m.bpm), stored, m.ms, m.cpuMs, a.bpm, aWhole, a.ms, a.cpuMs, b.bpm,
                 bWhole, b.ms, b.cpuMs, stored == t.bpm ? "" : "  MISS");
@@ -206,6 +219,10 @@ int main(int argc, char** argv) {
   const size_t n = tracks.size();
   std::printf("exact: ours %d of %zu, aubio tempo %d of %zu, bpm %d of %zu\n", ours.exact, n, aubio.exact, n,
               bpmTools.exact, n);
+  for (size_t g = 0; g < std::size(groups); ++g) {
+    const Counts& c = byGroup[g];
+    std::printf("  %-20s ours %d, aubio tempo %d, bpm %d of %d\n", groups[g], c.ours, c.aubio, c.bpmTools, c.tracks);
+  }
   std::printf("time: ours %.0f ms wall, %.0f ms CPU; aubio tempo %.0f ms wall, %.0f ms CPU; bpm (with sox) %.0f ms "
               "wall, %.0f ms CPU\n",
               ours.ms, ours.cpuMs, aubio.ms, aubio.cpuMs, bpmTools.ms, bpmTools.cpuMs);

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,27 @@ qint64 lameTagSamples(const QByteArray& b, int* rate, qint64* delayOut = nullptr
   const qint64 samples = frames * samplesPerFrame - delay - padding;
   if (delayOut) *delayOut = delay;
   return samples > 0 ? samples : 0;
+}
+
+// What a file holds before its sound that can be large (an ID3 tag, a FLAC file's metadata
+// blocks with their pictures), as its headers give it; no more than an ID3 tag can give, so
+// that damaged headers claim no gigabytes.
+qint64 taggedBytes(int fd) {
+  constexpr qint64 kMostTagged = qint64(256) << 20;
+  QByteArray head(10, '\0');
+  if (::pread(fd, head.data(), size_t(head.size()), 0) != head.size()) return 0;
+  qint64 at = id3TagBytes(head);
+  char magic[4] = {};
+  if (::pread(fd, magic, sizeof magic, off_t(at)) == ssize_t(sizeof magic) && std::memcmp(magic, "fLaC", 4) == 0) {
+    at += 4;
+    for (int block = 0; block < 256 && at < kMostTagged; ++block) {
+      uchar b[4];
+      if (::pread(fd, b, sizeof b, off_t(at)) != ssize_t(sizeof b)) break;
+      at += 4 + (qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]));
+      if (b[0] & 0x80) break;  // the last block
+    }
+  }
+  return std::min(at, kMostTagged);
 }
 
 }  // namespace
@@ -299,11 +321,7 @@ SourceOpening FfmpegSource::open(const QString& path, const std::atomic<bool>* c
     return result;
   }
   m_fileSize = qint64(info.st_size);
-  {
-    QByteArray head(10, '\0');
-    const ssize_t n = ::pread(m_fd, head.data(), size_t(head.size()), 0);
-    m_readLimit = kHeaderBytes + (n == 10 ? id3TagBytes(head) : 0);
-  }
+  m_readLimit = kHeaderBytes + taggedBytes(m_fd);
   constexpr int kBufferBytes = 1 << 15;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
   m_io = avio_alloc_context(buffer, kBufferBytes, 0, this, readFile, nullptr, seekFile);

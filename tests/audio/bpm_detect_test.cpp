@@ -52,11 +52,14 @@ TEST(BpmDetect, ProducedMusicStoresItsTempoInBothSoundFonts) {
   expectEachStoresItsTempo(test::producedCorpus(), false);
 }
 
+// Noise repeats at whatever beat the tracker follows by chance: seeds 9, 69, 106 and 143 are
+// among the few in hundreds whose noise repeats there most.
 TEST(BpmDetect, SoundWithoutABeatStoresNothing) {
   test::TempProgramFolder folder;
   const QString cache = test::danceCacheFolder();
-  for (const QString& file : {test::steadyToneWav(cache), test::noiseWav(cache), test::silenceWav(cache),
-                              test::speechWav(cache)}) {
+  QStringList files{test::steadyToneWav(cache), test::silenceWav(cache), test::speechWav(cache)};
+  for (quint32 seed : {1u, 9u, 69u, 106u, 143u}) files << test::noiseWav(cache, seed);
+  for (const QString& file : files) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(storedBpm(file), 0) << QFileInfo(file).fileName().toStdString();
   }

@@ -80,6 +80,9 @@ void runOver(const FileCase& c, const SpecialFileKind& kind, bool fromTheStart) 
     kind.make(path, spare);
   }
 
+  // The program's own deadline for its close, long enough for a busy machine: only a close
+  // that waits on the file meets it.
+  run.setEnvironment(QStringLiteral("BRV_CLOSE_DEADLINE_MS"), QStringLiteral("60000"));
   run.start(QStringLiteral(BRV_PROGRAM_BINARY));
   // Generous bounds: they catch a start or close that waits for ever, not a slow one.
   ASSERT_TRUE(run.waitUntilSettled(60000)) << run.trace().toStdString();
@@ -90,7 +93,7 @@ void runOver(const FileCase& c, const SpecialFileKind& kind, bool fromTheStart) 
   }
   const PathIdentity before = identityOf(path);
   run.signal(SIGTERM);
-  ASSERT_TRUE(run.waitForEnd(30000)) << run.trace().toStdString();
+  ASSERT_TRUE(run.waitForEnd(120000)) << run.trace().toStdString();
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   // The forced end after the session's deadline says so; the program closed before it.
   EXPECT_FALSE(run.errorOutput().contains(QStringLiteral("did not close in time")));

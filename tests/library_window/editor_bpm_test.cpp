@@ -13,6 +13,7 @@
 #include "support/dance_music.h"
 #include "library/library_test_support.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -101,6 +102,27 @@ TEST_F(EditorBpmTest, AWaltzShowsItsQuarterNoteAndOkSetsTheTempoForTheTarget) {
   EXPECT_TRUE(boxes.texts().isEmpty());
   EXPECT_EQ(libraryState().gSongs[0].BPM, 107);
   EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, 5);
+}
+
+TEST_F(EditorBpmTest, ATrackWithAHugeJunkTailIsMeasuredOnItsRealSound) {
+  // Thirty seconds of beat, then a 2 GB tail of junk (sparse): the box shows the beat, and
+  // OK measures again and stores it without giving up.
+  const QString wav = folder.path() + QStringLiteral("/beat124.wav");
+  const QString mp3 = folder.path() + QStringLiteral("/junk.mp3");
+  ASSERT_TRUE(writeWav(wav, clickAndBass(124, 30)));
+  ASSERT_TRUE(wavToMp3(wav, mp3));
+  ASSERT_TRUE(QFile::resize(mp3, qint64(2) << 30));
+  SongRecord song = sampleSong(0, 1);
+  song.Tracks[0].FileName = mp3;
+  song.Tracks[0].Tempo = 0;
+  frmManualData* shown = openMeasured(song);
+  ASSERT_TRUE(shown);
+  frmManualData& e = *shown;
+  EXPECT_EQ(e.lblBPM->text(), QStringLiteral("124"));
+  e.cmdOK->click();
+  EXPECT_TRUE(boxes.texts().isEmpty());
+  EXPECT_EQ(libraryState().gSongs[0].BPM, 124);
+  EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, 0);
 }
 
 }  // namespace

@@ -246,6 +246,46 @@ TEST_F(GridBpmScanEngine, ClickTracksOfWholeTemposStoreExactlyTheirTempo) {
   EXPECT_FALSE(QString::fromLatin1(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("timed out")));
 }
 
+TEST_F(GridBpmScanEngine, SongsWithAHugeJunkTailAreMeasuredOnTheirRealSound) {
+  // Each file's real sound is followed by a 2 GB tail of junk (sparse: it takes no disk): the
+  // decode ends soon after the sound, so the measurement comes well within the scan's bound
+  // and finds the song's own tempo.
+  struct Case {
+    QString ext;
+    double bpm;
+  };
+  const Case cases[] = {{QStringLiteral("wav"), 124}, {QStringLiteral("mp3"), 128},
+                        {QStringLiteral("flac"), 96}, {QStringLiteral("mid"), 120}};
+  std::vector<SongRecord> songs;
+  for (const Case& c : cases) {
+    SongRecord s = gridSong(QStringLiteral("Junk ") + c.ext);
+    s.Tracks[0].FileName = QStringLiteral("c:\\MP3\\junk.") + c.ext;
+    makeFile(s.Tracks[0].FileName);
+    const QString file = localPath(s.Tracks[0].FileName);
+    QFile::remove(file);
+    if (c.ext == QLatin1String("mid")) {
+      QFile midi(file);
+      ASSERT_TRUE(midi.open(QIODevice::WriteOnly));
+      midi.write(danceMidi({QStringLiteral("junk"), Groove::Straight, c.bpm, 30, int(c.bpm)}));
+    } else {
+      const QString wav = file + QStringLiteral(".wav");
+      ASSERT_TRUE(writeWav(wav, clickAndBass(c.bpm, 30)));
+      const bool made = c.ext == QLatin1String("wav")   ? QFile::rename(wav, file)
+                        : c.ext == QLatin1String("mp3") ? wavToMp3(wav, file)
+                                                        : runTool(QStringLiteral("sox"), {wav, file});
+      ASSERT_TRUE(made) << file.toStdString();
+    }
+    ASSERT_TRUE(QFile::resize(file, qint64(2) << 30)) << file.toStdString();
+    songs.push_back(s);
+  }
+  open(std::move(songs));
+  QTest::mouseClick(grid->RunBPMDetection, Qt::LeftButton);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(libraryState().gSongs[i].BPM, qint16(cases[i].bpm)) << cases[i].ext.toStdString();
+  }
+  EXPECT_FALSE(QString::fromLatin1(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("timed out")));
+}
+
 TEST_F(GridBpmScanEngine, DanceMusicStoresTheBeatDancersStepTo) {
   // The songs the old detector halved or found nothing in: a waltz, a boom-chick without
   // drums, a song that speeds up, and one that opens without drums.

@@ -37,11 +37,7 @@ class PlayerRealEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     resetPlayerWorld(folder);
-    setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
-      audio::AudioEngineOptions options;
-      options.silentOnly = true;
-      return std::make_unique<audio::AudioEngine>(use, options);
-    });
+    useSilentAudioEngine();
     tone = folder.file(QStringLiteral("\\tone.wav"));
     std::vector<int16_t> samples(size_t(44100 * 3) * 2);
     for (size_t i = 0; i < samples.size() / 2; ++i) {

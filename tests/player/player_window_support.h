@@ -10,6 +10,8 @@
 #include "support/scripted_message_box.h"
 #include "support/temp_program_folder.h"
 
+#include "audio/audio_engine.h"
+#include "audio/audio_players.h"
 #include "frame/error_report.h"
 #include "library/library_state.h"
 #include "player/frm_player.h"
@@ -184,6 +186,15 @@ class PlaylistDouble final : public PlaylistServices {
   void showPlaylistContinue() override {}
   void focusPlaylistWindow() override {}
 };
+
+// Every audio control made from here on is the real engine on its silent output.
+inline void useSilentAudioEngine() {
+  setAudioPlayerFactory([](AudioUse use) -> std::unique_ptr<AudioPlayer> {
+    audio::AudioEngineOptions options;
+    options.silentOnly = true;
+    return std::make_unique<audio::AudioEngine>(use, options);
+  });
+}
 
 inline TrackRecord track(const QString& file) {
   TrackRecord t;

@@ -4,11 +4,14 @@
 
 #include "player/player_window_support.h"
 
+#include "interfaces/audio_fixtures.h"
+
 #include "frame/typing_focus.h"
 #include "library_window/frm_manual_data.h"
 #include "library_window/shell_commands.h"
 #include "player/player_widgets.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -330,6 +333,69 @@ TEST_F(PlaylistPlayerTest, TypingInTheSongEditorStaysThereAcrossAutoPlayedLoads)
   EXPECT_EQ(area.activeSubWindow(), editor->parentWidget());
   unloadPlayerWindow();
   delete editor->parentWidget();
+}
+
+// Playlist entries on the real audio engine (silent output), whose files have a short real
+// beginning and a 2 GB tail of junk (sparse: it takes no disk).
+class PlaylistJunkTailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerWorld(folder);
+    useSilentAudioEngine();
+    setPlaylistServices(&playlists);
+    player = loadPlayerWindow(nullptr);
+  }
+  void TearDown() override {
+    unloadPlayerWindow();
+    setPlaylistServices(nullptr);
+    setAudioPlayerFactory(nullptr);
+    setProgramEnder({});
+  }
+
+  // A copy of the file grown to 2 GB.
+  QString junkTailed(const QString& source, const QString& name) {
+    const QString path = folder.file(name);
+    if (!QFile::copy(source, path) || !QFile::resize(path, qint64(2) << 30)) return {};
+    return path;
+  }
+
+  TempProgramFolder folder;
+  ScriptedMessageBoxes boxes;
+  Playlists playlists;
+  frmPlayer* player = nullptr;
+};
+
+TEST_F(PlaylistJunkTailTest, AnEntryTooShortBeforeItsJunkIsSkippedWithItsNameAndTheNextLoadsItsRealLength) {
+  const QString blip = folder.file(QStringLiteral("\\blip.wav")), tone = folder.file(QStringLiteral("\\tone.wav"));
+  const QString blipMp3 = folder.file(QStringLiteral("\\blip.mp3"));
+  ASSERT_TRUE(makeToneWav(blip, 0.131, 440));
+  ASSERT_TRUE(wavToMp3(blip, blipMp3));
+  ASSERT_TRUE(makeToneWav(tone, 3, 440));
+  const QString shortJunk = junkTailed(blipMp3, QStringLiteral("\\short.mp3"));
+  const QString longJunk = junkTailed(tone, QStringLiteral("\\long.wav"));
+  ASSERT_FALSE(shortJunk.isEmpty());
+  ASSERT_FALSE(longJunk.isEmpty());
+  for (const QString& file : {shortJunk, longJunk}) {
+    SongRecord song;
+    song.Title = QFileInfo(file).baseName();
+    song.Tracks = {track(file)};
+    libraryState().gSongs.push_back(song);
+  }
+  libraryState().gLibraryEmpty = false;
+  colPlayList& list = gPlayList();
+  list.PLNew();
+  list.Add(0, 0);
+  list.Add(1, 0);
+  list.setNextIndex(1);
+  list.PLQueueNext();
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.shown()[0].text,
+            QStringLiteral("Failed to get track length. This track may be corrupt.\n\n") + shortJunk);
+  EXPECT_TRUE(boxes.shown()[1].text.startsWith(QStringLiteral("Couldn't load Playlist item")));
+  EXPECT_TRUE(list.FileQueued);
+  EXPECT_EQ(list.NextIndex(), 2);
+  EXPECT_EQ(playerState().gSongSecs, 3);
+  EXPECT_EQ(playerState().gMaxLoopEnd, 3000);
 }
 
 }  // namespace

@@ -442,17 +442,20 @@ QString steadyToneWav(const QString& folder) {
   return path;
 }
 
-QString noiseWav(const QString& folder) {
-  const QString path = QDir(folder).filePath(QStringLiteral("noise.wav"));
-  if (!QFileInfo::exists(path) &&
-      !runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                                       QStringLiteral("16"), path, QStringLiteral("synth"),
-                                       QStringLiteral("20"), QStringLiteral("whitenoise"),
-                                       QStringLiteral("vol"), QStringLiteral("0.3")})) {
-    return {};
+QString noiseWav(const QString& folder, quint32 seed) {
+  const QString path = QDir(folder).filePath(QStringLiteral("noise-%1.wav").arg(seed));
+  if (QFileInfo::exists(path)) return path;
+  // White noise at three tenths of full scale from a xorshift generator: the same noise on every
+  // run, so that a verdict on it never depends on the draw.
+  std::vector<int16_t> samples(size_t(44100) * 2 * 20);
+  quint32 x = seed;
+  for (int16_t& s : samples) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    s = int16_t((qint32(x >> 16) - 32768) * 3 / 10);
   }
-  return path;
+  return writeWav(path, samples) ? path : QString();
 }
 
 QString silenceWav(const QString& folder) {

@@ -2,7 +2,8 @@
 
 // Dance music of a known tempo for the audio tests and benchmarks: General-MIDI songs
 // written note by note (drums on channel 10, bass, chords, a melody), rendered through the
-// program's own MIDI path with the shipped SoundFont and encoded as WAV and MP3.
+// program's own MIDI path with the shipped SoundFont, or through FluidSynth with Debian's
+// FluidR3, mastered with sox where asked, and encoded as WAV and MP3.
 
 #include <QByteArray>
 #include <QString>
@@ -68,10 +69,11 @@ bool prepareDanceFiles(const std::vector<DanceSong>& songs, const QString& folde
 // A folder that lives as long as the test program, so that each song is rendered once.
 QString danceCacheFolder();
 
-// Sound that has no beat, as WAV files: eight seconds of a steady tone, white noise and
-// silence, and a caller's patter spoken alone (about twenty seconds).
+// Sound that has no beat, as WAV files: twenty seconds of a steady tone, white noise (each
+// seed its own, the same on every run) and silence, and a caller's patter spoken alone (about
+// twenty seconds).
 QString steadyToneWav(const QString& folder);
-QString noiseWav(const QString& folder);
+QString noiseWav(const QString& folder, quint32 seed = 1);
 QString silenceWav(const QString& folder);
 QString speechWav(const QString& folder);
 

@@ -40,6 +40,7 @@ void ProgramRun::start(const QString& binary) {
   env.insert(QStringLiteral("PATH"), tools());
   env.insert(QStringLiteral("BRV_AUDIO_SILENT"), QStringLiteral("1"));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+  env.insert(m_extra);
   m_process.setProcessEnvironment(env);
   m_process.start(binary, {});
   m_process.waitForStarted(30000);

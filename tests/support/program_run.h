@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,8 @@ class ProgramRun {
   // A folder on the program's PATH, empty unless the test puts a tool there.
   QString tools() const { return m_dir.filePath(QStringLiteral("bin")); }
 
+  // Set before start(): a variable of the program's environment.
+  void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
   void start(const QString& binary);
 
   // True once the trace shows the line and the program then sleeps in its event loop: the
@@ -49,6 +52,7 @@ class ProgramRun {
 
   QTemporaryDir m_dir;
   QProcess m_process;
+  QProcessEnvironment m_extra;
 };
 
 QByteArray readAll(const QString& path);
