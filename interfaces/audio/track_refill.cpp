@@ -17,7 +17,9 @@ void TrackDecoder::refillLoop() {
     store.letGoFar();
     const int chunk = store.wantedChunk();
     if (chunk < 0) {
-      if (!idle) {
+      // A source that can seek on serves the next place too; without one, one is opened
+      // while nothing is asked for.
+      if (!idle && !source) {
         mp3Frames();
         idle = openFfmpegSource(m_path, m_cancel.get()).source;
       }
@@ -31,8 +33,12 @@ void TrackDecoder::refillLoop() {
       if (!source || !restart(source.get(), first)) source = idle ? startFrom(std::move(idle), first) : openFrom(first);
       next = first;
     }
+    bool ended = false;  // the source is at the file's end (or failed): it serves no other place
     while (source && own->coveredFrom(first) < span && !m_cancel->load(std::memory_order_relaxed)) {
-      if (source->decodeSome(*own) <= 0) break;
+      if (source->decodeSome(*own) <= 0) {
+        ended = true;
+        break;
+      }
     }
     if (m_cancel->load(std::memory_order_relaxed)) break;
     if (source && own->coveredFrom(first) >= span) {
@@ -46,6 +52,7 @@ void TrackDecoder::refillLoop() {
       next = -1;
     }
     store.refill(chunk, copy.data());
+    if (ended) source.reset();
   }
 }
 
