@@ -188,10 +188,10 @@ void PcmStore::waitForFrame(qint64 frame) const {
                    [&] { return readyFrom(frame) > 0 || (complete() && frame >= available()); });
 }
 
-void PcmStore::forget(int chunk) {
-  if (m_chunks[chunk]) m_held.fetch_sub(1, std::memory_order_relaxed);
-  m_chunks[chunk].reset();
-  m_states[chunk].store(kLetGo, std::memory_order_seq_cst);
+std::unique_ptr<int16_t[]> PcmStore::silentChunk() {
+  std::unique_ptr<int16_t[]> memory(new int16_t[size_t(kChunkFrames) * kChannels]);
+  std::memset(memory.get(), 0, sizeof(int16_t) * size_t(kChunkFrames) * kChannels);
+  return memory;
 }
 
 void PcmStore::waitForNudge(int ms) const {
@@ -262,10 +262,13 @@ void PcmStore::letGoFar() {
   }
 }
 
-void PcmStore::refill(int chunk, const int16_t* samples) {
-  const int span = chunkSpan(chunk);
-  std::unique_ptr<int16_t[]> memory(new int16_t[size_t(kChunkFrames) * kChannels]);
-  std::memcpy(memory.get(), samples, sizeof(int16_t) * size_t(span) * kChannels);
+std::unique_ptr<int16_t[]> PcmStore::takeChunk(int chunk) {
+  if (m_chunks[chunk]) m_held.fetch_sub(1, std::memory_order_relaxed);
+  m_states[chunk].store(kLetGo, std::memory_order_seq_cst);
+  return std::move(m_chunks[chunk]);
+}
+
+void PcmStore::refill(int chunk, std::unique_ptr<int16_t[]> memory) {
   m_chunks[chunk] = std::move(memory);
   m_held.fetch_add(1, std::memory_order_relaxed);
   {

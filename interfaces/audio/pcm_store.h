@@ -91,12 +91,13 @@ class PcmStore {
   int wantedChunk() const;
   // Lets go of every decoded chunk far from all cursors.
   void letGoFar();
-  // Puts a chunk let go back, from frames decoded again (the chunk's whole span).
-  void refill(int chunk, const int16_t* samples);
+  // Puts a chunk let go back, with the frames decoded again (the chunk's whole span).
+  void refill(int chunk, std::unique_ptr<int16_t[]> memory);
+  // A chunk's memory, taken out of a store nobody else reads (a refill's own decode).
+  std::unique_ptr<int16_t[]> takeChunk(int chunk);
+  static std::unique_ptr<int16_t[]> silentChunk();
   // The frames a chunk spans, up to the end of what is decoded.
   int chunkSpan(int chunk) const;
-  // Frees a chunk of a store nobody else reads (a refill's own decode).
-  void forget(int chunk);
   // Chunks in memory (for benchmarks and tests).
   int chunksHeld() const { return m_held.load(std::memory_order_relaxed); }
   // A waiting refill thread is woken: a cursor moved somewhere new.

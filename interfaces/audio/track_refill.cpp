@@ -12,11 +12,13 @@ void TrackDecoder::refillLoop() {
   std::unique_ptr<PcmSource> idle;  // opened ahead, so that a seek pays only for its decode
   std::unique_ptr<PcmStore> own;  // what it decodes, chunk by chunk
   qint64 next = -1;               // the frame it gives next
-  std::vector<int16_t> copy(size_t(PcmStore::kChunkFrames) * kChannels);
+  int refills = 0;
   while (!m_cancel->load(std::memory_order_relaxed)) {
-    store.letGoFar();
+    // Now and then: a chunk is let go only a while after it is out of reach anyway.
+    if (refills % 8 == 0) store.letGoFar();
     const int chunk = store.wantedChunk();
     if (chunk < 0) {
+      refills = 0;
       // A source that can seek on serves the next place too; without one, one is opened
       // while nothing is asked for.
       if (!idle && !source) {
@@ -41,17 +43,18 @@ void TrackDecoder::refillLoop() {
       }
     }
     if (m_cancel->load(std::memory_order_relaxed)) break;
+    std::unique_ptr<int16_t[]> memory;
     if (source && own->coveredFrom(first) >= span) {
-      own->read(first, span, copy.data());
-      own->forget(chunk);
+      memory = own->takeChunk(chunk);  // decoded in place: the chunk itself moves over
       next = first + span;
     } else {
       // The file no longer gives this sound (changed or gone): silence, rather than a wait.
-      std::fill(copy.begin(), copy.end(), int16_t(0));
+      memory = PcmStore::silentChunk();
       source.reset();
       next = -1;
     }
-    store.refill(chunk, copy.data());
+    store.refill(chunk, std::move(memory));
+    ++refills;
     if (ended) source.reset();
   }
 }
