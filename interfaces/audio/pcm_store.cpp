@@ -180,8 +180,16 @@ void PcmStore::waitForMore(qint64 have) const {
   m_grown.wait(lock, [&] { return complete() || available() > have; });
 }
 
+void PcmStore::nudge() const {
+  {
+    std::lock_guard lock(m_waitMutex);
+    m_nudges.fetch_add(1, std::memory_order_acq_rel);
+  }
+  m_grown.notify_all();
+}
+
 void PcmStore::waitForFrame(qint64 frame) const {
-  m_grown.notify_all();  // a refill thread that waits hears of the reader
+  nudge();  // a refill thread that waits hears of the reader
   std::unique_lock lock(m_waitMutex);
   // Bounded: a refill that will not come (its decoder gone) leaves the caller free to look again.
   m_grown.wait_for(lock, std::chrono::milliseconds(20),
@@ -194,9 +202,10 @@ std::unique_ptr<int16_t[]> PcmStore::silentChunk() {
   return memory;
 }
 
-void PcmStore::waitForNudge(int ms) const {
+void PcmStore::waitForNudge(quint32 seen, int ms) const {
   std::unique_lock lock(m_waitMutex);
-  m_grown.wait_for(lock, std::chrono::milliseconds(ms));
+  // A nudge between the look for work and this wait is not lost: the count has moved.
+  m_grown.wait_for(lock, std::chrono::milliseconds(ms), [&] { return nudges() != seen; });
 }
 
 bool PcmStore::nearACursor(int chunk, qint64 slack) const {

@@ -100,10 +100,11 @@ class PcmStore {
   int chunkSpan(int chunk) const;
   // Chunks in memory (for benchmarks and tests).
   int chunksHeld() const { return m_held.load(std::memory_order_relaxed); }
-  // A waiting refill thread is woken: a cursor moved somewhere new.
-  void nudge() const { m_grown.notify_all(); }
-  // Waits for a nudge or growth, at most the given time.
-  void waitForNudge(int ms) const;
+  // A waiting refill thread is woken: a cursor moved somewhere new. Not on the audio thread.
+  void nudge() const;
+  quint32 nudges() const { return m_nudges.load(std::memory_order_acquire); }
+  // Waits for a nudge after the `seen` one, at most the given time.
+  void waitForNudge(quint32 seen, int ms) const;
 
  private:
   struct Run {
@@ -123,6 +124,7 @@ class PcmStore {
   mutable std::array<std::atomic<qint64>, kCursors> m_cursors;
   std::atomic<bool> m_letsGo{false};
   std::atomic<int> m_held{0};
+  mutable std::atomic<quint32> m_nudges{0};
   std::array<Run, kMaxRuns> m_runs;
   std::atomic<int> m_runCount{1};
   std::mutex m_writeMutex;  // writers only: where runs start and end

@@ -16,6 +16,7 @@ void TrackDecoder::refillLoop() {
   while (!m_cancel->load(std::memory_order_relaxed)) {
     // Now and then: a chunk is let go only a while after it is out of reach anyway.
     if (refills % 8 == 0) store.letGoFar();
+    const quint32 seen = store.nudges();
     const int chunk = store.wantedChunk();
     if (chunk < 0) {
       refills = 0;
@@ -25,7 +26,7 @@ void TrackDecoder::refillLoop() {
         mp3Frames();
         idle = openFfmpegSource(m_path, m_cancel.get()).source;
       }
-      store.waitForNudge(20);
+      store.waitForNudge(seen, 20);
       continue;
     }
     const qint64 first = qint64(chunk) * PcmStore::kChunkFrames;
