@@ -2,6 +2,7 @@
 #include "interfaces/audio/track_decoder.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace brv::audio {
 
@@ -12,14 +13,17 @@ void TrackDecoder::refillLoop() {
   std::unique_ptr<PcmSource> idle;  // opened ahead, so that a seek pays only for its decode
   std::unique_ptr<PcmStore> own;  // what it decodes, chunk by chunk
   qint64 next = -1;               // the frame it gives next
-  int refills = 0;
+  using clock = std::chrono::steady_clock;
+  auto lastLetGo = clock::time_point();
   while (!m_cancel->load(std::memory_order_relaxed)) {
     // Now and then: a chunk is let go only a while after it is out of reach anyway.
-    if (refills % 8 == 0) store.letGoFar();
+    if (const auto now = clock::now(); now - lastLetGo > std::chrono::milliseconds(10)) {
+      store.letGoFar();
+      lastLetGo = now;
+    }
     const quint32 seen = store.nudges();
     const int chunk = store.wantedChunk();
     if (chunk < 0) {
-      refills = 0;
       // A source that can seek on serves the next place too; without one, one is opened
       // while nothing is asked for.
       if (!idle && !source) {
@@ -55,7 +59,6 @@ void TrackDecoder::refillLoop() {
       next = -1;
     }
     store.refill(chunk, std::move(memory));
-    ++refills;
     if (ended) source.reset();
   }
 }
