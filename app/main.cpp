@@ -3,6 +3,7 @@
 #include "frame/frame_state.h"
 #include "frame/session_end.h"
 #include "frame/trace_log.h"
+#include "interfaces/first_paint.h"
 #include "interfaces/message_box.h"
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
+  brv::reportFirstPaintWhenAsked(app);
 
   // The session's end closes the program as its close box does, so nothing is lost, at any
   // moment from here on; a program that cannot close in time ends anyway, after three seconds

@@ -1,53 +1,62 @@
-// Times the program's start-up, from the splash window to the shown main window, in fresh
-// processes on Qt's offscreen platform:
-//   - with an empty library, without LibreOffice on the PATH,
-//   - with an empty library and LibreOffice, at the first start of a program folder,
-//   - with an empty library and LibreOffice, at a later start of the same folder,
-//   - with a library of 32,767 songs and LibreOffice, at a later start.
-// Each figure is the median of several starts; each start runs in its own process, with its
-// own home folder, so nothing of one start leaks into the next.
+// Times what a caller waits for at start: from the exec of the program to the first paint of
+// its main window on an X display, against a bare Qt Widgets main window built beside this
+// benchmark (bare_window), each started as a child process:
+//   - the bare window,
+//   - an empty library, without LibreOffice on the PATH,
+//   - an empty library with LibreOffice, at the first start of a program folder,
+//   - an empty library with LibreOffice, at a later start of the same folder,
+//   - a library of 32,767 songs with LibreOffice, at a later start.
+// Each figure is the median of several starts, the cases taking turns so that a change in the
+// machine's load falls on all of them. The child reports its paint (BRV_REPORT_FIRST_PAINT)
+// with its CPU time and the shared objects it has loaded; one more start of each case under
+// LD_DEBUG=statistics counts the relocations the dynamic linker made before main. Each start
+// has its own home folder; the program is then closed as the session's end closes it.
 //
-//   startup_bench [STARTS]      STARTS per case, 7 unless told
-//   startup_bench --once FOLDER (internal) one start in FOLDER; prints its time in ms
+// The display is $DISPLAY, or a virtual one this benchmark starts (Xvfb) when there is none.
+//
+//   startup_bench [STARTS]      STARTS per case, 9 unless told
 
-#include "app/startup.h"
 #include "frame/frame_state.h"
 #include "library/data_operations.h"
 #include "library/library_state.h"
-#include "library_window/frm_shell.h"
-#include "playlists/playlists.h"
 
 #include "bench/bench_library.h"
-#include "bench/bench_timing.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <sys/types.h>
 
 using namespace brv;
 
 namespace {
 
-int startOnce(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Brevanto"));
-  resetFrameState(QString::fromLocal8Bit(argv[2]));
-  installPlaylistServices();
-  std::unique_ptr<frmShell> shell;
-  const double ms = bench::timeMs([&] { shell.reset(runStartup()); });
-  if (!shell) return 1;
-  std::printf("%.3f\n", ms);
-  return 0;
+struct Start {
+  double wallMs = -1;  // exec to the painted window
+  double cpuMs = -1;
+  int objects = -1;
+};
+
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 void copyTree(const QString& from, const QString& to) {
@@ -60,22 +69,73 @@ void copyTree(const QString& from, const QString& to) {
   }
 }
 
-// One start in its own process; negative when it failed.
-double startIn(const QString& folder, const QString& home, const QString& path) {
-  QProcess child;
+// Where one case starts: the program folder (empty for the bare window), its own home, and
+// the PATH it sees.
+struct Place {
+  QString program;
+  QString folder;
+  QString home;
+  QString path;
+};
+
+QProcessEnvironment environmentFor(const Place& place, const QString& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-  env.insert(QStringLiteral("PATH"), path);
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.insert(QStringLiteral("BRV_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+  if (!place.folder.isEmpty()) env.insert(QStringLiteral("BRV_PROGRAM_FOLDER"), place.folder);
+  env.insert(QStringLiteral("HOME"), place.home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), place.home + QStringLiteral("/.config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), place.home + QStringLiteral("/.local/share"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), place.home + QStringLiteral("/.cache"));
+  env.insert(QStringLiteral("PATH"), place.path);
+  return env;
+}
+
+// Closes a started child as the session's end does, and waits until it has gone.
+void closeChild(QProcess& child) {
+  if (child.state() == QProcess::NotRunning) return;
+  ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+  if (!child.waitForFinished(60000)) {
+    child.kill();
+    child.waitForFinished(10000);
+  }
+}
+
+// One start; wallMs stays negative when the window never painted.
+Start startOnce(const Place& place, const QString& display, QString* linkerStats = nullptr) {
+  QProcess child;
+  QProcessEnvironment env = environmentFor(place, display);
+  if (linkerStats) env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("statistics"));
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once"), folder});
-  if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
-  bool ok = false;
-  const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-  return ok ? ms : -1;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  Start start;
+  const long long spawned = monotonicNs();
+  child.start(place.program, {});
+  if (!child.waitForStarted(30000)) return start;
+  QByteArray line;
+  while (!line.contains('\n') && child.waitForReadyRead(60000)) line += child.readAllStandardOutput();
+  const QList<QByteArray> words = line.trimmed().split(' ');
+  if (words.size() == 4 && words[0] == "first-paint") {
+    start.wallMs = static_cast<double>(words[1].toLongLong() - spawned) / 1e6;
+    start.cpuMs = static_cast<double>(words[2].toLongLong()) / 1e6;
+    start.objects = words[3].toInt();
+  }
+  closeChild(child);
+  if (linkerStats) *linkerStats = QString::fromLocal8Bit(child.readAllStandardError());
+  return start;
+}
+
+// The relocations the dynamic linker made for the process itself before main: its first
+// statistics block, not those of the programs it starts.
+int relocationsAtStart(const Place& place, const QString& display) {
+  QString stats;
+  if (startOnce(place, display, &stats).wallMs < 0) return -1;
+  static const QRegularExpression line(QStringLiteral("^\\s*(\\d+):\\s+number of relocations: (\\d+)"),
+                                       QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = line.match(stats);
+  return m.hasMatch() ? m.captured(2).toInt() : -1;
 }
 
 double median(std::vector<double> v) {
@@ -83,65 +143,122 @@ double median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
+// A virtual X display for a machine without one; stopped with the benchmark.
+class VirtualDisplay {
+ public:
+  ~VirtualDisplay() {
+    if (m_server.state() != QProcess::NotRunning) {
+      m_server.terminate();
+      m_server.waitForFinished(5000);
+    }
+  }
+  QString start() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return {};
+    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+    QByteArray number;
+    while (!number.contains('\n') && m_server.waitForReadyRead(10000)) number += m_server.readAllStandardOutput();
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
+  }
+
+ private:
+  QProcess m_server;
+};
+
+struct Case {
+  const char* name;
+  std::function<Place()> place;  // a fresh place for each start, or the same one
+  std::vector<Start> starts;
+  int relocations = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && QByteArray(argv[1]) == "--once") return startOnce(argc, argv);
   QCoreApplication app(argc, argv);
-  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
-  const QString shipped =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../program/default"));
-  if (!QFileInfo(shipped).isDir()) {
-    std::fprintf(stderr, "no shipped defaults in %s: build the program first\n", qPrintable(shipped));
+  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
+  const QDir benchDir(QCoreApplication::applicationDirPath());
+  const QString program = benchDir.filePath(QStringLiteral("../program/brevanto"));
+  const QString bare = benchDir.filePath(QStringLiteral("bare_window"));
+  const QString shipped = benchDir.filePath(QStringLiteral("../program/default"));
+  if (!QFileInfo(program).isExecutable() || !QFileInfo(bare).isExecutable() || !QFileInfo(shipped).isDir()) {
+    std::fprintf(stderr, "build the program and bare_window first (cmake --build build --target startup_bench)\n");
     return 2;
   }
+
+  VirtualDisplay virtualDisplay;
+  QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) display = virtualDisplay.start();
+  if (display.isEmpty()) {
+    std::fprintf(stderr, "no X display: set DISPLAY or install Xvfb\n");
+    return 2;
+  }
+
   const QString withOffice = qEnvironmentVariable("PATH");
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
     std::printf("note: soffice is not on the PATH; the LibreOffice rows start without it\n");
+  QTemporaryDir work;
   QTemporaryDir emptyBin;
-
-  // A fresh program folder holding only the shipped defaults: the library is empty.
-  auto freshFolder = [&](QTemporaryDir& dir) {
-    const QString folder = dir.filePath(QStringLiteral("program"));
+  int made = 0;
+  // A program folder holding only the shipped defaults: the library is empty.
+  auto freshPlace = [&](const QString& path) {
+    const QString root = work.filePath(QString::number(++made));
+    const QString folder = root + QStringLiteral("/program");
     copyTree(shipped, folder + QStringLiteral("/default"));
-    QDir().mkpath(dir.filePath(QStringLiteral("home")));
-    return folder;
+    QDir().mkpath(root + QStringLiteral("/home"));
+    return Place{program, folder, root + QStringLiteral("/home"), path};
   };
 
-  // A folder with the largest library the program holds, started once so that what a start
-  // keeps (the office version) is in place.
-  QTemporaryDir big;
-  const QString bigFolder = freshFolder(big);
-  const QString bigHome = big.filePath(QStringLiteral("home"));
-  resetFrameState(bigFolder);
+  const QString bareHome = work.filePath(QStringLiteral("bare-home"));
+  QDir().mkpath(bareHome);
+  const Place barePlace{bare, QString(), bareHome, withOffice};
+  const Place laterPlace = freshPlace(withOffice);
+  startOnce(laterPlace, display);  // what a first start keeps (the office version) is in place
+
+  // The largest library the program holds, started once so that its start-up copy is made.
+  const Place bigPlace = freshPlace(withOffice);
+  resetFrameState(bigPlace.folder);
   resetLibraryState();
   libraryState().gSongs = bench::makeLibrary(kMaxSongs);
   libraryState().gLibraryEmpty = false;
   SaveData(frameState().gDataFile);
   resetLibraryState();
-  startIn(bigFolder, bigHome, withOffice);
+  startOnce(bigPlace, display);
 
-  std::vector<double> none, first, later, large;
-  for (int i = 0; i < starts; ++i) {
-    large.push_back(startIn(bigFolder, bigHome, withOffice));
-    QTemporaryDir a, b;
-    const QString fa = freshFolder(a);
-    none.push_back(startIn(fa, a.filePath(QStringLiteral("home")), emptyBin.path()));
-    const QString fb = freshFolder(b);
-    first.push_back(startIn(fb, b.filePath(QStringLiteral("home")), withOffice));
-    later.push_back(startIn(fb, b.filePath(QStringLiteral("home")), withOffice));
-  }
-  auto failed = [](const std::vector<double>& v) {
-    return std::any_of(v.begin(), v.end(), [](double ms) { return ms < 0; });
+  std::vector<Case> cases = {
+      {"bare Qt Widgets main window", [&] { return barePlace; }, {}},
+      {"empty library, without LibreOffice on the PATH", [&] { return freshPlace(emptyBin.path()); }, {}},
+      {"empty library, first start of a folder", [&] { return freshPlace(withOffice); }, {}},
+      {"empty library, later start", [&] { return laterPlace; }, {}},
+      {"32,767 songs, later start", [&] { return bigPlace; }, {}},
   };
-  if (failed(none) || failed(first) || failed(later) || failed(large)) {
-    std::fprintf(stderr, "a start failed\n");
-    return 1;
+  for (int i = 0; i < starts; ++i) {
+    for (Case& c : cases) c.starts.push_back(startOnce(c.place(), display));
   }
-  std::printf("start-up to the shown main window (median of %d starts)\n", starts);
-  std::printf("  %-58s %8.1f ms\n", "empty library, without LibreOffice on the PATH", median(none));
-  std::printf("  %-58s %8.1f ms\n", "empty library, with LibreOffice, first start of a folder", median(first));
-  std::printf("  %-58s %8.1f ms\n", "empty library, with LibreOffice, later start", median(later));
-  std::printf("  %-58s %8.1f ms\n", "32,767 songs, with LibreOffice, later start", median(large));
+  for (Case& c : cases) c.relocations = relocationsAtStart(c.place(), display);
+
+  for (const Case& c : cases) {
+    if (std::any_of(c.starts.begin(), c.starts.end(), [](const Start& s) { return s.wallMs < 0; })) {
+      std::fprintf(stderr, "a start of \"%s\" never painted its window\n", c.name);
+      return 1;
+    }
+  }
+  auto medianOf = [](const Case& c, double Start::*field) {
+    std::vector<double> v;
+    for (const Start& s : c.starts) v.push_back(s.*field);
+    return median(v);
+  };
+  const double bareMs = medianOf(cases[0], &Start::wallMs);
+  std::printf("exec to the first paint of the main window on %s, median of %d starts\n", qPrintable(display),
+              starts);
+  std::printf("  %-48s %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "cpu ms", "objects", "relocations");
+  for (const Case& c : cases) {
+    const double wall = medianOf(c, &Start::wallMs);
+    std::printf("  %-48s %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs, medianOf(c, &Start::cpuMs),
+                c.starts.back().objects, c.relocations);
+  }
   return 0;
 }

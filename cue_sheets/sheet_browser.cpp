@@ -3,15 +3,15 @@
 #include "cue_sheets/library_page_view.h"
 #include "cue_sheets/sheet_printing.h"
 #include "frame/error_report.h"
+#include "frame/trace_log.h"
 #include "interfaces/ansi_codec.h"
 #include "interfaces/message_box.h"
 #include "interfaces/file_store.h"
 #include "interfaces/paths.h"
+#include "interfaces/pdf_pane.h"
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -70,49 +70,19 @@ int pdfPrintResolution(const QPrinter* printer) {
   return best >= 300 ? best : kMaxPdfPrintDpi;
 }
 
-bool printPdfPages(QPdfDocument* pdf, QPrinter* printer) {
-  // Each page becomes one image at the printer's resolution: QtPdf draws pages only as
-  // images, and at print resolution the text is as sharp on paper as the document's own.
-  printer->setResolution(pdfPrintResolution(printer));
-  QPainter painter;
-  if (!painter.begin(printer)) return false;
-  // No lossy compression: JPEG blurs the edges of letters.
-  painter.setRenderHint(QPainter::LosslessImageRendering);
-  const int pages = pdf->pageCount();
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer->newPage();
-    const QRect area = painter.viewport();
-    QSizeF size = pdf->pagePointSize(p);
-    size.scale(area.size(), Qt::KeepAspectRatio);
-    QImage image = pdf->render(p, size.toSize());
-    {
-      // The page is rendered on a transparent ground; paper is white, and an opaque image
-      // keeps the job small (no mask beside it).
-      QPainter ground(&image);
-      ground.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-      ground.fillRect(image.rect(), Qt::white);
-    }
-    painter.drawImage(QPointF(0, 0), image);
-  }
-  painter.end();
-  return true;
-}
-
 SheetBrowser::SheetBrowser(QWidget* parent)
-    : QStackedWidget(parent), m_html(new QTextBrowser(this)), m_pdfView(new QPdfView(this)),
-      m_pdf(new QPdfDocument(this)), m_libraryPage(new LibraryPageView(this)) {
+    : QStackedWidget(parent), m_html(new QTextBrowser(this)), m_libraryPage(new LibraryPageView(this)) {
   m_html->setOpenLinks(false);
   m_html->setObjectName(QStringLiteral("brwSheet"));
-  m_pdfView->setDocument(m_pdf);
-  m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-  m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
   addWidget(m_html);
-  addWidget(m_pdfView);
   addWidget(m_libraryPage);
   connect(m_html, &QTextBrowser::anchorClicked, this, &SheetBrowser::followLink);
 }
 
 SheetBrowser::~SheetBrowser() = default;
+
+QPdfView* SheetBrowser::pdf() const { return m_pdfPane ? m_pdfPane->view() : nullptr; }
+QPdfDocument* SheetBrowser::pdfDocument() const { return m_pdfPane ? m_pdfPane->document() : nullptr; }
 
 bool SheetBrowser::Navigate2(const QString& file) {
   if (allowNavigation && !allowNavigation()) return false;  // stopped as it begins
@@ -124,15 +94,26 @@ bool SheetBrowser::Navigate2(const QString& file) {
   if (isPdfFile(path, bytes)) {
     m_html->clear();
     m_source.clear();
-    m_pdf->close();
-    if (m_pdf->load(path) != QPdfDocument::Error::None) {
+    // The PDF view is made for the first PDF: most runs show none.
+    if (!m_pdfPane) {
+      QString why;
+      m_pdfPane = openPdfPane(this, &why);
+      if (!m_pdfPane) {
+        WriteTrace(why);
+        m_kind = Kind::None;
+        return false;
+      }
+      addWidget(m_pdfPane->widget());
+    }
+    m_pdfPane->close();
+    if (!m_pdfPane->load(path)) {
       m_kind = Kind::None;
       return false;
     }
     m_kind = Kind::Pdf;
-    setCurrentWidget(m_pdfView);
+    setCurrentWidget(m_pdfPane->widget());
   } else {
-    m_pdf->close();
+    if (m_pdfPane) m_pdfPane->close();
     m_source = decodePage(bytes);
     m_html->setSearchPaths({QFileInfo(path).absolutePath()});
     m_html->document()->setBaseUrl(QUrl::fromLocalFile(path));
@@ -187,7 +168,8 @@ bool SheetBrowser::print(QPrinter* printer) const {
   if (isLibraryPageShown()) return m_libraryPage->print(printer);
   if (m_kind == Kind::Html) return printSheetDocument(*m_html->document(), printer);
   if (m_kind != Kind::Pdf) return false;
-  return printPdfPages(m_pdf, printer);
+  printer->setResolution(pdfPrintResolution(printer));
+  return m_pdfPane->print(printer);
 }
 
 void printBrowserSheet(SheetBrowser* browser, QWidget* parent, bool prepareForError) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPdfDocument;
@@ -16,6 +17,7 @@ class QTextBrowser;
 namespace brv {
 
 class LibraryPageView;
+class PdfPane;
 
 // The viewers' browser: HTML pages in a text browser, PDF files in a PDF view. It goes to a
 // file only while the window's navigation permission says so; links inside a page follow
@@ -50,8 +52,9 @@ class SheetBrowser : public QStackedWidget {
   bool print(QPrinter* printer) const;
 
   QTextBrowser* html() const { return m_html; }
-  QPdfView* pdf() const { return m_pdfView; }
-  QPdfDocument* pdfDocument() const { return m_pdf; }
+  // Null until the first PDF is shown.
+  QPdfView* pdf() const;
+  QPdfDocument* pdfDocument() const;
   LibraryPageView* libraryPage() const { return m_libraryPage; }
 
  signals:
@@ -62,8 +65,7 @@ class SheetBrowser : public QStackedWidget {
   void followLink(const QUrl& url);
 
   QTextBrowser* m_html;
-  QPdfView* m_pdfView;
-  QPdfDocument* m_pdf;
+  std::unique_ptr<PdfPane> m_pdfPane;
   LibraryPageView* m_libraryPage;
   Kind m_kind = Kind::None;
   QString m_file;
@@ -74,9 +76,6 @@ class SheetBrowser : public QStackedWidget {
 // 600 dots an inch a letter page is 140 MB as it is drawn.
 constexpr int kMaxPdfPrintDpi = 600;
 int pdfPrintResolution(const QPrinter* printer);
-// Prints every page of the PDF, each fitted to the printable area; false when the printer
-// cannot be started.
-bool printPdfPages(QPdfDocument* pdf, QPrinter* printer);
 
 // The browser viewers' print step: the print dialog, then the whole document. "The Print
 // command is currently disabled." while nothing is shown; "Print command Error: " and the

@@ -267,6 +267,18 @@ bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QStr
   return replaceWhole(path, bytes, &modeOf);
 }
 
+bool fileHoldsLike(const QString& path, const QByteArray& bytes, const QString& modeOf) {
+  struct stat held {};
+  if (::stat(local(path).constData(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != bytes.size())
+    return false;
+  struct stat like {};
+  if (::stat(local(modeOf).constData(), &like) == 0 && S_ISREG(like.st_mode) &&
+      ((held.st_mode ^ like.st_mode) & 07777 || held.st_uid != like.st_uid || held.st_gid != like.st_gid))
+    return false;
+  QByteArray content;
+  return readWholeFile(path, &content) && content == bytes;
+}
+
 bool overwriteFileStart(const QString& path, const QByteArray& bytes) {
   QByteArray content;
   if (pathKind(path) != PathKind::Missing && !readWholeFile(path, &content)) return false;

@@ -48,6 +48,10 @@ bool readFileStart(const QString& path, qint64 count, QByteArray* out);
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same, with the mode and owner of modeOf (a copy that is to be as private as its source).
 bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QString& modeOf);
+// Whether writeWholeFileLike(path, bytes, modeOf) would change nothing: path is an ordinary
+// file (a link followed) holding exactly the bytes, with the mode and owner of modeOf. A read
+// that fails counts as a difference.
+bool fileHoldsLike(const QString& path, const QByteArray& bytes, const QString& modeOf);
 
 // Writes the bytes over the start of the file and keeps whatever lies beyond them, as the
 // settings writers that are not allowed to shorten their file do.

@@ -584,6 +584,9 @@ void AutoBackup(const QString& file) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
     return;
   }
+  // A copy that already holds the library is kept: an unchanged library of thousands of songs
+  // is not written and flushed to disk again at every start.
+  if (fileHoldsLike(libraryRestorePath(), bytes, file)) return;
   clearFileFailure();
   if (!writeWholeFileLike(libraryRestorePath(), bytes, file)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));

@@ -40,7 +40,8 @@ void SaveDate_1_4(const QString& file);
 
 // At start-up, before the library is read: keeps a "lib.tmp" left by a save that did not
 // finish (renamed with the date, and put back as the library when that is missing), then
-// copies the library file to "libraryrestore.kel" when it reads whole.
+// copies the library file to "libraryrestore.kel" when it reads whole and the copy there
+// differs from it (or is missing, damaged, or not as private as the library).
 void AutoBackup(const QString& file);
 
 // eqmark.hsh: whether it is there (recorded in gEQMarkFound before the library is read),

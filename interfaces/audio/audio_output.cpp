@@ -1,6 +1,7 @@
 #include "interfaces/audio/audio_output.h"
 
 #include "interfaces/audio/pcm_store.h"
+#include "interfaces/outside_library.h"
 
 #include <portaudio.h>
 
@@ -15,12 +16,13 @@ constexpr double kLatencySeconds = 0.020;
 constexpr unsigned long kCallbackFrames = 128;
 
 // PortAudio is set up once for the whole run and kept; a failed set-up means no devices.
-// BRV_AUDIO_SILENT keeps it away altogether, as on a machine without sound.
+// BRV_AUDIO_SILENT keeps it away altogether, as on a machine without sound; so does a
+// PortAudio that cannot be opened.
 bool portAudioReady() {
   if (qEnvironmentVariableIsSet("BRV_AUDIO_SILENT")) return false;
   static std::once_flag once;
   static bool ready = false;
-  std::call_once(once, [] { ready = Pa_Initialize() == paNoError; });
+  std::call_once(once, [] { ready = portAudioLibrary().open() && Pa_Initialize() == paNoError; });
   return ready;
 }
 

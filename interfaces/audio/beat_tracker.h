@@ -13,7 +13,8 @@ constexpr int kOnsetStep = 128;
 constexpr int kOnsetFrame = 2 * kOnsetStep;
 constexpr int kFluxFrame = 4 * kOnsetStep;  // the spectral rise: finer in pitch
 
-// Turns mono samples into onset values as they come.
+// Turns mono samples into onset values as they come; none when the beat tracker cannot be
+// opened (a broken installation), so that no tempo is found.
 class OnsetCurve {
  public:
   OnsetCurve();

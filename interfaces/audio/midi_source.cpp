@@ -1,6 +1,7 @@
 // MIDI files are rendered with FluidSynth and a General MIDI SoundFont into the same
 // decoded store as every other sound, so that seeks, tempo and pitch work alike.
 #include "interfaces/audio/track_decoder.h"
+#include "interfaces/outside_library.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,10 @@ SourceOpening MidiSource::open(const QString& path) {
     result.detail = QStringLiteral(
         "MIDI files need the General MIDI SoundFont /usr/share/sounds/sf2/TimGM6mb.sf2 "
         "(Debian package timgm6mb-soundfont)");
+    return result;
+  }
+  if (!fluidSynthLibrary().open(&result.detail)) {
+    result.error = AudioUndecodable;
     return result;
   }
   QFile file(path);

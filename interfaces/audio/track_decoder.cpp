@@ -1,4 +1,5 @@
 #include "interfaces/audio/track_decoder.h"
+#include "interfaces/outside_library.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -586,9 +587,14 @@ qint64 FfmpegSource::announcedFrames() const {
 }  // namespace
 
 SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* cancel) {
+  SourceOpening opening;
+  if (!ffmpegLibrary().open(&opening.detail)) {
+    opening.error = AudioUndecodable;
+    return opening;
+  }
   av_log_set_level(AV_LOG_QUIET);
   auto source = std::make_unique<FfmpegSource>();
-  SourceOpening opening = source->open(path, cancel);
+  opening = source->open(path, cancel);
   if (opening.error == AudioOk) opening.source = std::move(source);
   return opening;
 }

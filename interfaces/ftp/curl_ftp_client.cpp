@@ -5,6 +5,7 @@
 #include "interfaces/ansi_codec.h"
 #include "interfaces/file_store.h"
 #include "interfaces/ftp/ftp_client.h"
+#include "interfaces/outside_library.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +28,12 @@
 namespace brv {
 namespace {
 
-void initCurlOnce() {
+// False, with why, when libcurl cannot be opened: every connection then fails saying so.
+bool initCurlOnce(QString* why) {
+  if (!curlLibrary().open(why)) return false;
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return true;
 }
 
 // What one libcurl request ended with.
@@ -94,7 +98,7 @@ size_t appendToBuffer(char* data, size_t size, size_t count, void* user) {
 
 class CurlFtpClient final : public FtpClient {
  public:
-  CurlFtpClient() : m_context(new QObject) { initCurlOnce(); }
+  CurlFtpClient() : m_context(new QObject) { initCurlOnce(&m_unusable); }
 
   ~CurlFtpClient() override {
     m_abort = true;
@@ -102,6 +106,10 @@ class CurlFtpClient final : public FtpClient {
   }
 
   bool connect() override {
+    if (!m_unusable.isEmpty()) {
+      raiseError(static_cast<qint32>(CURLE_FAILED_INIT), m_unusable);
+      return false;
+    }
     Outcome outcome;
     runBlocking([&] {
       if (!m_curl) m_curl = curl_easy_init();
@@ -460,6 +468,7 @@ class CurlFtpClient final : public FtpClient {
 
   std::unique_ptr<QObject> m_context;  // receives the worker's events on this thread
   CURL* m_curl = nullptr;
+  QString m_unusable;  // why libcurl could not be opened
   char m_errorBuffer[CURL_ERROR_SIZE] = {};
   QString m_currentDir = QStringLiteral("/");
   bool m_connected = false;

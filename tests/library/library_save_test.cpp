@@ -11,10 +11,13 @@
 #include <QFile>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <csignal>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace brv {
 namespace {
@@ -188,6 +191,73 @@ TEST_F(LibrarySave, TheStartUpCopyIsMadeOnlyFromAFileThatReadsWhole) {
   countTooSmall[7] = '\x00';
   folder.write(QStringLiteral("library.kel"), countTooSmall);
   AutoBackup(dataFile());
+  EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+}
+
+// Each replacement of the start-up copy that reached its rename.
+std::atomic<int> gCopyWrites{0};
+void countCopyWrites(WriteStep step, const QByteArray& path) {
+  if (step == WriteStep::Renamed && path.endsWith("libraryrestore.kel")) ++gCopyWrites;
+}
+
+TEST_F(LibrarySave, TheStartUpCopyIsWrittenOnlyWhereItDiffersFromTheLibrary) {
+  const QByteArray good = positionalFile(sampleLibrary({1, 2}), QStringLiteral("v.1.5"));
+  const QByteArray other = positionalFile(sampleLibrary({2, 1}), QStringLiteral("v.1.5"));
+  ASSERT_EQ(good.size(), other.size());
+  const QString copy = folder.file(QStringLiteral("libraryrestore.kel"));
+  const auto setMode = [](const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // with library.kel holding `good` and the copy as it was
+    bool written;
+  };
+  const Case cases[] = {
+      {"no copy yet", [&] { QFile::remove(copy); }, true},
+      {"the same bytes", [] {}, false},
+      {"another library of the same size", [&] { folder.write(QStringLiteral("libraryrestore.kel"), other); }, true},
+      {"a copy cut short", [&] { folder.write(QStringLiteral("libraryrestore.kel"), good.left(good.size() - 1)); }, true},
+      {"a copy one byte longer", [&] { folder.write(QStringLiteral("libraryrestore.kel"), good + '\0'); }, true},
+      {"a copy less private than the library", [&] { setMode(copy, 0644); setMode(dataFile(), 0600); }, true},
+      {"a link to a file holding the same bytes",
+       [&] {
+         folder.write(QStringLiteral("elsewhere.kel"), good);
+         QFile::remove(copy);
+         ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("elsewhere.kel")), copy));
+       },
+       false},
+  };
+  folder.write(QStringLiteral("library.kel"), good);
+  setWriteStepWatcher(countCopyWrites);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMode(dataFile(), 0644);
+    c.before();
+    gCopyWrites = 0;
+    const QFileInfo beforeInfo(copy);
+    AutoBackup(dataFile());
+    EXPECT_EQ(gCopyWrites.load(), c.written ? 1 : 0);
+    EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
+    EXPECT_EQ(QFileInfo(copy).permissions(), QFileInfo(dataFile()).permissions());
+    if (!c.written) {
+      EXPECT_EQ(QFileInfo(copy).lastModified(), beforeInfo.lastModified());
+    }
+  }
+  setWriteStepWatcher(nullptr);
+
+  // A changed library is copied at the next start, and only then.
+  folder.write(QStringLiteral("library.kel"), other);
+  QFile::remove(copy);
+  AutoBackup(dataFile());
+  gCopyWrites = 0;
+  setWriteStepWatcher(countCopyWrites);
+  AutoBackup(dataFile());
+  EXPECT_EQ(gCopyWrites.load(), 0);
+  folder.write(QStringLiteral("library.kel"), good);
+  AutoBackup(dataFile());
+  setWriteStepWatcher(nullptr);
+  EXPECT_EQ(gCopyWrites.load(), 1);
   EXPECT_EQ(folder.read(QStringLiteral("libraryrestore.kel")), good);
 }
 

@@ -79,6 +79,10 @@ bool ProgramRun::waitUntilSettled(int timeoutMs) {
   return true;
 }
 
+QByteArray ProgramRun::memoryMap() const {
+  return readAll(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
+}
+
 void ProgramRun::signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
 
 char ProgramRun::state() const {

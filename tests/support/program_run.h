@@ -36,6 +36,8 @@ class ProgramRun {
   bool waitUntilSettled(int timeoutMs);
 
   void signal(int number);
+  // The running program's memory map, as /proc shows it: the libraries it has loaded.
+  QByteArray memoryMap() const;
   bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }
   int exitCode() const { return m_process.exitCode(); }
   QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }

@@ -1,0 +1,16 @@
+#pragma once
+
+class QApplication;
+
+namespace brv {
+
+// For the start-up benchmark: with BRV_REPORT_FIRST_PAINT set, the first time a main window
+// has been painted and put on the screen, one line "first-paint NS CPU OBJECTS" goes to
+// standard output: NS is CLOCK_MONOTONIC in nanoseconds, so that a parent process can time
+// exec to paint, CPU the process's CPU time so far in nanoseconds, and OBJECTS the number of
+// shared libraries and plugins loaded by then. With the value "exit" the process then ends at
+// once, as a profiler wants. Without the variable nothing is installed. Only Qt Widgets is
+// used, so that a bare window built beside the benchmark reports in the same way.
+void reportFirstPaintWhenAsked(QApplication& app);
+
+}  // namespace brv
