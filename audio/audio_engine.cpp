@@ -95,7 +95,7 @@ void AudioEngine::releaseSong() {
 
 qint32 AudioEngine::LoadSound(const QString& path) {
   releaseSong();
-  TrackDecoder::Opening opening = TrackDecoder::open(path);
+  TrackDecoder::Opening opening = TrackDecoder::open(path, {}, TrackDecoder::Kept::Near);
   return takeOpening(path, std::move(opening.decoder), opening.error, opening.detail);
 }
 
@@ -108,6 +108,7 @@ qint32 AudioEngine::takeOpening(const QString& path, std::unique_ptr<TrackDecode
   }
   m_decoder = std::move(decoder);
   m_chain->setTrack(m_decoder->store());
+  keepLoopStart();
   m_path = path;
   m_lastError = AudioOk;
   return 0;
@@ -124,7 +125,7 @@ void AudioEngine::BeginLoadSound(const QString& path) {
   // huge file holds up nothing here; the answer comes back as an event, and one that a later
   // load or a close made stale is dropped (its decoder stops, as it was given up).
   std::thread opener([this, path, cancel, done, generation] {
-    auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel));
+    auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel, TrackDecoder::Kept::Near));
     QMetaObject::invokeMethod(
         this,
         [this, path, generation, opening] {
@@ -176,6 +177,16 @@ void AudioEngine::SetLoopRegion(qint32 startMs, qint32 endMs, bool on) {
   startMs = std::max(startMs, 0);
   endMs = std::clamp(endMs, 0, 0x7FFFFFFF);
   m_shared.loopRegion.store(packLoopRegion(startMs, endMs, on && startMs < endMs), std::memory_order_release);
+  keepLoopStart();
+}
+
+void AudioEngine::keepLoopStart() {
+  if (!m_decoder) return;
+  // The loop start stays in memory while the loop is on: every jump lands there.
+  const quint64 word = m_shared.loopRegion.load(std::memory_order_acquire);
+  PcmStore& store = *m_decoder->store();
+  store.setCursor(PcmStore::kLoop, (word & 1u) ? msToFrames(qint32(word >> 32)) : -1);
+  store.nudge();
 }
 
 void AudioEngine::requestSeek(qint64 frame) {
@@ -393,6 +404,10 @@ void AudioEngine::checkOutput() {
   }
   ensureOutput();
   m_device = failed;
+}
+
+qint64 AudioEngine::framesHeld() const {
+  return m_decoder ? qint64(m_decoder->store()->chunksHeld()) * PcmStore::kChunkFrames : 0;
 }
 
 void AudioEngine::waitUntilDecoded() const {

@@ -73,6 +73,8 @@ class AudioEngine final : public AudioPlayer {
   // For tests and benchmarks.
   bool outputIsSilent() const { return m_output && m_output->silent(); }
   bool outputOpen() const { return m_output != nullptr; }
+  // Frames of the loaded track held in memory.
+  qint64 framesHeld() const;
   void waitUntilDecoded() const;
   bool songFinished() const { return m_shared.finished.load(); }
   // A seek the audio thread has not taken yet.
@@ -90,6 +92,7 @@ class AudioEngine final : public AudioPlayer {
 
  private:
   void releaseSong();
+  void keepLoopStart();
   // Puts an opened file in place, or traces why it did not open: LoadSound's result.
   qint32 takeOpening(const QString& path, std::unique_ptr<TrackDecoder> decoder, AudioError error,
                      const QString& detail);

@@ -43,8 +43,15 @@ bool feed(OnsetCurve& curve, const PcmStore& store, const std::atomic<bool>& can
   std::vector<int16_t> block(size_t(kBlockFrames) * kChannels);
   std::vector<float> reduced(kBlockFrames / kReduce);
   qint64 at = 0;
+  // The measurement says where it reads, so that the store keeps (or decodes again) the
+  // frames there.
+  struct Reading {
+    const PcmStore& store;
+    ~Reading() { store.setCursor(PcmStore::kBpm, -1); }
+  } reading{store};
   for (;;) {
     if (cancel.load(std::memory_order_relaxed)) return false;
+    store.setCursor(PcmStore::kBpm, at);
     const qint64 have = store.available();
     const bool last = store.complete();
     if (have - at < kBlockFrames && !last) {
@@ -53,6 +60,10 @@ bool feed(OnsetCurve& curve, const PcmStore& store, const std::atomic<bool>& can
     }
     const int n = int(std::min<qint64>(have - at, kBlockFrames)) / kReduce * kReduce;
     if (n <= 0) return true;
+    if (const qint64 ready = store.readyFrom(at); ready < n) {
+      store.waitForFrame(at + ready);
+      continue;
+    }
     store.read(at, n, block.data());
     at += n;
     constexpr float kScale = 1.0f / (32768.0f * kReduce * kChannels);

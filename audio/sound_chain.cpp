@@ -8,6 +8,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brv::audio {
 namespace {
 
@@ -18,102 +22,33 @@ constexpr int kFeedFrames = 2048;       // frames handed to the stretcher at a t
 constexpr int kJumpHalfFade = 64;       // a loop jump crossfades over twice this, centred on it
 constexpr qint64 kPreroll = 4096;       // a stretcher made ready this far before the loop start
 constexpr double kPrimeAhead = 0.5 * kSampleRate;  // track frames before the loop end
-constexpr int kHistoryFrames = 1 << 15;  // more than any output's latency
+constexpr int kHistoryFrames = 1 << 15;  // more than any output's latency; a power of two
+static_assert((kHistoryFrames & (kHistoryFrames - 1)) == 0);
 constexpr size_t kBlockFramesReserved = 16384;  // more than any output asks for at a time
 // The stretched streams carry their track position as a third channel, far below hearing and
 // without weight in the stretcher's search, so that every frame it puts out says exactly
 // which track frame it came from.
 const float kPositionScale = std::ldexp(1.0f, -40);
-constexpr float kLimit = 0.98f;
 constexpr float kGainStep = 1.0f / (0.010f * kSampleRate);  // a full volume change in 10 ms
+
+// std::floor without a call into the maths library, for one position a frame.
+qint64 floorFrame(double position) {
+  const qint64 t = qint64(position);
+  return double(t) > position ? t - 1 : t;
+}
+
+void scaleSamples(float* samples, int count, float gain) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 g = _mm_set1_ps(gain);
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(samples + i, _mm_mul_ps(_mm_loadu_ps(samples + i), g));
+#endif
+  for (; i < count; ++i) samples[i] *= gain;
+}
 
 bool neutral(float tempo, float pitch) { return tempo == 1.0f && pitch == 0.0f; }
 
 }  // namespace
-
-void Equalizer::configure(const std::array<Band, kBands>& bands) {
-  m_activeCount = 0;
-  for (int i = 0; i < kBands; ++i) {
-    const Band& band = bands[size_t(i)];
-    Filter& f = m_filters[size_t(i)];
-    const bool on = band.placed && band.gainDb != 0.0f && band.hz > 0 &&
-                    band.hz < 0.49f * kSampleRate && band.widthSemitones > 0;
-    if (!on) {
-      f.on = false;
-      continue;
-    }
-    // A peaking filter of the given width in octaves around its centre.
-    const double a = std::pow(10.0, band.gainDb / 40.0);
-    const double w0 = 2.0 * M_PI * band.hz / kSampleRate;
-    const double octaves = band.widthSemitones / 12.0;
-    const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * octaves * w0 / std::sin(w0));
-    const double a0 = 1.0 + alpha / a;
-    f.b0 = (1.0 + alpha * a) / a0;
-    f.b1 = -2.0 * std::cos(w0) / a0;
-    f.b2 = (1.0 - alpha * a) / a0;
-    f.a1 = f.b1;
-    f.a2 = (1.0 - alpha / a) / a0;
-    if (!f.on) {
-      std::fill(std::begin(f.z1), std::end(f.z1), 0.0);
-      std::fill(std::begin(f.z2), std::end(f.z2), 0.0);
-    }
-    f.on = true;
-    ++m_activeCount;
-  }
-}
-
-void Equalizer::process(float* samples, int frames) {
-  if (m_activeCount == 0) return;
-  // Both channels as one pair, and every band per frame, so that the filters' dependency
-  // chains overlap instead of waiting on each other.
-  typedef double Pair __attribute__((vector_size(16)));
-  struct Active {
-    Pair b0, b1, b2, a1, a2, z1, z2;
-  } active[kBands];
-  int n = 0;
-  for (const Filter& f : m_filters) {
-    if (!f.on) continue;
-    active[n++] = {Pair{f.b0, f.b0}, Pair{f.b1, f.b1}, Pair{f.b2, f.b2}, Pair{f.a1, f.a1},
-                   Pair{f.a2, f.a2}, Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
-  }
-  for (int i = 0; i < frames; ++i) {
-    Pair x = {samples[2 * i], samples[2 * i + 1]};
-    for (int k = 0; k < n; ++k) {
-      Active& f = active[k];
-      const Pair y = f.b0 * x + f.z1;
-      f.z1 = f.b1 * x - f.a1 * y + f.z2;
-      f.z2 = f.b2 * x - f.a2 * y;
-      x = y;
-    }
-    samples[2 * i] = float(x[0]);
-    samples[2 * i + 1] = float(x[1]);
-  }
-  n = 0;
-  for (Filter& f : m_filters) {
-    if (!f.on) continue;
-    f.z1[0] = active[n].z1[0];
-    f.z1[1] = active[n].z1[1];
-    f.z2[0] = active[n].z2[0];
-    f.z2[1] = active[n].z2[1];
-    ++n;
-  }
-}
-
-void Limiter::process(float* samples, int frames) {
-  // About 100 ms to recover after a peak.
-  constexpr float kRelease = 1.0f / (0.100f * kSampleRate);
-  for (int i = 0; i < frames; ++i) {
-    float* frame = samples + i * kChannels;
-    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
-    if (peak * m_gain > kLimit) {
-      m_gain = kLimit / peak;
-    } else if (m_gain < 1.0f) {
-      m_gain = std::min(1.0f, m_gain + kRelease);
-    }
-    frame[0] = std::clamp(frame[0] * m_gain, -kLimit, kLimit);
-    frame[1] = std::clamp(frame[1] * m_gain, -kLimit, kLimit);
-  }
-}
 
 // A source of frames for the output: the decoded track read straight from a position, or
 // through a tempo and pitch stretcher, with the track position of every frame it gives.
@@ -122,7 +57,7 @@ void Limiter::process(float* samples, int frames) {
 // ring of the frames made ready. An allocation there could wait on a lock another thread holds.
 class ChainStream {
  public:
-  explicit ChainStream(const bool& waitForDecoder) : m_wait(waitForDecoder) {}
+  ChainStream(const bool& waitForDecoder, PcmStore::Cursor cursor) : m_wait(waitForDecoder), m_cursor(cursor) {}
 
   // Never on the audio thread.
   void prepare(float tempo, float pitch) {
@@ -143,8 +78,10 @@ class ChainStream {
     for (Stretcher& s : m_stretchers) apply(s, tempo, pitch);
   }
 
-  void start(const PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
+  void start(PcmStore* store, qint64 frame, bool stretch, bool tracked, float tempo, float pitch) {
+    if (m_store && m_store != store) m_store->setCursor(m_cursor, -1);
     m_store = store;
+    m_store->setCursor(m_cursor, frame);
     m_read = frame;
     m_base = frame;
     m_next = double(frame);
@@ -162,6 +99,7 @@ class ChainStream {
   }
 
   void stop() {
+    if (m_store) m_store->setCursor(m_cursor, -1);
     m_store = nullptr;
     m_stretchOn = false;
     m_head = m_count = 0;
@@ -195,11 +133,12 @@ class ChainStream {
         if (m_flushed) break;
         if (feeds-- <= 0) break;
       }
+      m_store->setCursor(m_cursor, m_read);  // before the look: the frames read stay in memory
       const qint64 have = m_store->readyFrom(m_read);
       if (have <= 0) {
-        if (!m_store->complete()) {
-          if (!m_wait) break;  // the decoder is behind; try again next block
-          m_store->waitForMore(m_store->available());
+        if (!m_store->complete() || m_read < m_store->available()) {
+          if (!m_wait) break;  // the decoder is behind, or decodes again; try again next block
+          m_store->waitForFrame(m_read);
           continue;
         }
         if (!m_stretchOn || m_flushed) break;
@@ -247,7 +186,7 @@ class ChainStream {
   // The track is read to its end and everything has been given.
   bool drained() const {
     if (!m_store) return true;
-    if (!m_store->complete() || m_store->readyFrom(m_read) > 0 || ready() > 0) return false;
+    if (!m_store->complete() || m_store->coveredFrom(m_read) > 0 || ready() > 0) return false;
     return !m_stretchOn || (m_flushed && m_st->numSamples() == 0);
   }
 
@@ -293,6 +232,10 @@ class ChainStream {
   }
 
   void receive() {
+    if (m_channels == 2) {
+      receiveStereo();
+      return;
+    }
     while (m_count < kRingFrames) {
       const uint want = uint(std::min<size_t>({m_st->numSamples(), kRingFrames - m_count, kRecvFrames}));
       if (want == 0) return;
@@ -315,8 +258,28 @@ class ChainStream {
     }
   }
 
+  // Straight into the ring, each frame's position the one before it and the tempo.
+  void receiveStereo() {
+    while (m_count < kRingFrames) {
+      const size_t tail = (m_head + m_count) & kRingMask;
+      const uint want = uint(std::min<size_t>({m_st->numSamples(), kRingFrames - m_count, kRingFrames - tail}));
+      if (want == 0) return;
+      const uint n = m_st->receiveSamples(m_buf.data() + tail * kChannels, want);
+      if (n == 0) return;
+      double pos = m_nominal;
+      for (uint i = 0; i < n; ++i) {
+        m_pos[tail + i] = pos;
+        m_lastPos = pos;
+        pos += m_tempo;
+      }
+      m_nominal = pos;
+      m_count += n;
+    }
+  }
+
   const bool& m_wait;
-  const PcmStore* m_store = nullptr;
+  const PcmStore::Cursor m_cursor;  // where this stream says what it reads
+  PcmStore* m_store = nullptr;
   std::array<Stretcher, 2> m_stretchers;  // for two and for three channels
   soundtouch::SoundTouch* m_st = nullptr;  // the one in use
   int m_channels = 0;
@@ -337,10 +300,11 @@ class ChainStream {
 
 SoundChain::SoundChain(ChainShared& shared)
     : m_shared(shared),
-      m_primary(std::make_unique<ChainStream>(m_waitForDecoder)),
-      m_spare(std::make_unique<ChainStream>(m_waitForDecoder)) {
+      m_primary(std::make_unique<ChainStream>(m_waitForDecoder, PcmStore::kStreamA)),
+      m_spare(std::make_unique<ChainStream>(m_waitForDecoder, PcmStore::kStreamB)) {
   m_gain = m_shared.volumeGain.load();
-  m_history.resize(kHistoryFrames);
+  m_historyPos.resize(kHistoryFrames);
+  m_historyJumps.resize(kHistoryFrames);
   m_blockPos.reserve(kBlockFramesReserved);
   m_blockJumps.reserve(kBlockFramesReserved);
   m_mix.reserve(size_t(2 * kJumpHalfFade) * kChannels);
@@ -385,6 +349,7 @@ void SoundChain::applySeek(qint64 frame) {
   } else {
     m_primary->stop();
   }
+  if (m_store) m_store->setCursor(PcmStore::kSeek, -1);  // the stream's own cursor is there now
   m_finished = false;
   m_tailFrames = 0;
   m_fadeIn = kFadeFrames;
@@ -594,10 +559,17 @@ int SoundChain::produce(float* out, int frames) {
 }
 
 void SoundChain::pushHistory(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    m_history[size_t(m_written % kHistoryFrames)] = {qint64(std::floor(m_blockPos[size_t(i)])), m_blockJumps[size_t(i)]};
-    ++m_written;
+  // The block's own positions and jump counts, copied as they are; only the one heard is
+  // rounded down, when it is looked up.
+  size_t at = size_t(m_written % kHistoryFrames);
+  for (int done = 0; done < frames;) {
+    const int n = int(std::min<size_t>(size_t(frames - done), kHistoryFrames - at));
+    std::memcpy(m_historyPos.data() + at, m_blockPos.data() + done, sizeof(double) * size_t(n));
+    std::memcpy(m_historyJumps.data() + at, m_blockJumps.data() + done, sizeof(quint32) * size_t(n));
+    done += n;
+    at = (at + size_t(n)) & (kHistoryFrames - 1);
   }
+  m_written += quint64(std::max(frames, 0));
 }
 
 double SoundChain::stillPosition() const {
@@ -615,17 +587,22 @@ void SoundChain::setHistoryFloor(double position) {
   m_floor = {qint64(std::floor(position)), m_jumps};
 }
 
+SoundChain::Heard SoundChain::historyAt(quint64 index) const {
+  const size_t at = size_t(index % kHistoryFrames);
+  return {floorFrame(m_historyPos[at]), m_historyJumps[at]};
+}
+
 void SoundChain::publishHeard(int latencyFrames) {
   Heard h = m_floor;
   const quint64 latency = quint64(std::max(latencyFrames, 0));
   if (m_written > m_floorIndex) {
     if (latency == 0) {
       // Nothing between the render and the ear: the next frame is the one heard.
-      const Heard& last = m_history[size_t((m_written - 1) % kHistoryFrames)];
+      const Heard last = historyAt(m_written - 1);
       h = {qint64(std::floor(m_primary->nextPosition())), last.jumps};
       if (m_jumpFadeLeft > 0) h = last;
     } else if (m_written >= latency && m_written - latency >= m_floorIndex) {
-      h = m_history[size_t((m_written - latency) % kHistoryFrames)];
+      h = historyAt(m_written - latency);
     }
   }
   h.frame = std::clamp<qint64>(h.frame, 0, trackFrames());
@@ -634,6 +611,11 @@ void SoundChain::publishHeard(int latencyFrames) {
 
 void SoundChain::applyGain(float* out, int frames) {
   const float target = m_shared.volumeGain.load(std::memory_order_relaxed);
+  if (m_gain == target && m_fadeIn == 0) {
+    // The volume at rest: one factor for the block.
+    if (target != 1.0f) scaleSamples(out, frames * kChannels, target);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     if (m_gain < target) {
       m_gain = std::min(target, m_gain + kGainStep);
@@ -655,9 +637,11 @@ bool SoundChain::render(float* out, int frames, int latencyFrames) {
   const quint32 request = m_shared.seekRequest.load(std::memory_order_acquire);
   if (request != m_seekSeen) {
     const qint64 target = m_shared.seekTarget.load(std::memory_order_acquire);
-    // A place the decoders have not reached is taken with its first frames: until then the
+    // A place the decoders have not reached, or that is being decoded again, is taken with its
+    // first frames: until then the
     // sound goes on where it was (or stays silent if none was playing), never a gap.
-    if (!m_waitForDecoder && m_store && !m_store->complete() &&
+    if (m_store) m_store->setCursor(PcmStore::kSeek, target);  // brought into memory if let go
+    if (!m_waitForDecoder && m_store &&
         m_store->readyFrom(target) < std::min<qint64>(kSeekReadyFrames, m_store->lengthFrames() - target)) {
       if (!m_wasPlaying) {
         std::memset(out, 0, sizeof(float) * size_t(frames) * kChannels);

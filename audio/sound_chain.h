@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/equalizer.h"
 #include "interfaces/audio/pcm_store.h"
 
 #include <array>
@@ -9,42 +10,6 @@
 #include <vector>
 
 namespace brv::audio {
-
-constexpr int kBands = 10;
-
-// Ten peaking filters over interleaved stereo floats; a band works while it is in place and
-// its gain is not 0 dB.
-class Equalizer {
- public:
-  struct Band {
-    float hz = 1000;
-    float widthSemitones = 12;
-    float gainDb = 0;
-    bool placed = false;
-  };
-  void configure(const std::array<Band, kBands>& bands);
-  void process(float* samples, int frames);
-  bool active() const { return m_activeCount > 0; }
-
- private:
-  struct Filter {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    double z1[kChannels] = {}, z2[kChannels] = {};
-    bool on = false;
-  };
-  std::array<Filter, kBands> m_filters;
-  int m_activeCount = 0;
-};
-
-// Holds peaks below full scale with an instant attack and a smooth release, so that
-// equalizer boosts never clip.
-class Limiter {
- public:
-  void process(float* samples, int frames);
-
- private:
-  float m_gain = 1.0f;
-};
 
 enum class Transport : int { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -153,7 +118,9 @@ class SoundChain {
     qint64 frame;
     quint32 jumps;
   };
-  std::vector<Heard> m_history;
+  Heard historyAt(quint64 index) const;
+  std::vector<double> m_historyPos;
+  std::vector<quint32> m_historyJumps;
   quint64 m_written = 0;
   quint64 m_floorIndex = 0;  // below it, frames count as the floor position
   Heard m_floor{0, 0};

@@ -1,6 +1,7 @@
-// The audio engine's speed: the whole chain against soundstretch, the load of a four-minute
-// MP3, seeks, how soon a seek right after a load is heard in ten-minute MP3 and FLAC files,
-// and where loop jumps land. Run from build/bench/; prints one line per figure.
+// The audio engine's speed: the whole chain against soundstretch at a caller's settings, the
+// memory a loaded track costs, what playing costs, the load of a four-minute MP3, seeks, how
+// soon a seek right after a load is heard in ten-minute MP3 and FLAC files, and where loop
+// jumps land. Run from build/bench/; prints one line per figure.
 #include "frame/frame_state.h"
 #include "audio/audio_engine.h"
 #include "tests/interfaces/audio_fixtures.h"
@@ -8,7 +9,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -16,9 +19,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
+
+#include <sys/resource.h>
 
 using namespace brv;
 using namespace brv::audio;
@@ -46,41 +53,182 @@ double timeProcessMs(const QString& program, const QStringList& args) {
   return double(t.nsecsElapsed()) / 1e6;
 }
 
-void wholeChain(const QString& wav, const QString& dir) {
+// A sweep through the dance band over pink noise, 44.1 kHz stereo 16-bit.
+bool makeSweep(const QString& wav, double seconds) {
+  return test::runTool(QStringLiteral("sox"),
+                       {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                        QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
+                        QString::number(seconds), QStringLiteral("sine"), QStringLiteral("110-1760"),
+                        QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.4")});
+}
+
+// CPU seconds (user and system) this process, or its finished children, used so far.
+double cpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timed {
+  double wallMs, cpuMs;
+};
+
+void callersSettings(AudioEngine& e, float tempoPercent, int pitchSteps) {
+  e.SetTempoPerc(tempoPercent);
+  e.SetPitch(qint16(pitchSteps));
+  static const int hz[] = {80, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};
+  for (int b = 0; b < 10; ++b) {
+    e.SetEqualizerBand(qint16(b), hz[b], 12, true);
+    e.SetEqualizerBandGain(qint16(b), qint16(b % 2 ? -6 : 6));
+  }
+  e.SetPlayerVolume(80);
+}
+
+// The whole chain over a file at a caller's settings: decode, tempo and pitch, all ten
+// equalizer bands, volume and limiter, as fast as it goes, on an engine that has played
+// before, as the player's own has from its second song on.
+Timed oursOnce(AudioEngine& e, const QString& wav, float tempoPercent, int pitchSteps) {
+  callersSettings(e, tempoPercent, pitchSteps);
+  const double cpu = cpuSeconds(RUSAGE_SELF);
+  QElapsedTimer t;
+  t.start();
+  if (e.LoadSound(wav) != 0) return {-1, -1};
+  e.PlaySound();
+  waitForSignal(&e, SIGNAL(SoundDone()), 120000);
+  return {double(t.nsecsElapsed()) / 1e6, (cpuSeconds(RUSAGE_SELF) - cpu) * 1000};
+}
+
+AudioEngineOptions freeRunning() {
   AudioEngineOptions options;
   options.silentOnly = true;
   options.freeRunning = true;
-  std::vector<double> ours;
-  for (int run = 0; run < 3; ++run) {
-    AudioEngine e(AudioUse::Player, options);
-    e.SetTempoPerc(10);
-    e.SetPitch(2);
-    static const int hz[] = {80, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000};
-    for (int b = 0; b < 10; ++b) {
-      e.SetEqualizerBand(qint16(b), hz[b], 12, true);
-      e.SetEqualizerBandGain(qint16(b), qint16(b % 2 ? -6 : 6));
+  return options;
+}
+
+Timed soundstretchOnce(const QString& wav, const QString& out, float tempoPercent, int pitchSteps) {
+  const double cpu = cpuSeconds(RUSAGE_CHILDREN);
+  const double wall = timeProcessMs(QStringLiteral("soundstretch"),
+                                    {wav, out, QStringLiteral("-tempo=%1").arg(double(tempoPercent)),
+                                     QStringLiteral("-pitch=%1").arg(double(pitchSteps) / 5.0)});
+  return {wall, (cpuSeconds(RUSAGE_CHILDREN) - cpu) * 1000};
+}
+
+// At the settings callers use, tempo 10 % either way and pitch 2 semitones either way, runs
+// of ours and soundstretch's taken in turn, so that a change in the machine's load falls on
+// both alike.
+void wholeChain(const QString& wav, const QString& dir) {
+  constexpr int kRuns = 5;
+  double worst = 0;
+  for (const auto& [tempo, steps] : {std::pair{10.0f, 10}, std::pair{10.0f, -10}, std::pair{-10.0f, 10},
+                                     std::pair{-10.0f, -10}}) {
+    std::vector<double> oursWall, oursCpu, theirWall, theirCpu;
+    AudioEngine e(AudioUse::Player, freeRunning());
+    // An engine's first song also readies its stretchers for every setting: once a program.
+    const Timed first = oursOnce(e, wav, tempo, steps);
+    for (int run = 0; run < kRuns; ++run) {
+      const Timed o = oursOnce(e, wav, tempo, steps);
+      const Timed s = soundstretchOnce(wav, dir + QStringLiteral("/stretched.wav"), tempo, steps);
+      if (o.wallMs < 0 || s.wallMs < 0) {
+        std::printf("chain: a run failed\n");
+        return;
+      }
+      oursWall.push_back(o.wallMs);
+      oursCpu.push_back(o.cpuMs);
+      theirWall.push_back(s.wallMs);
+      theirCpu.push_back(s.cpuMs);
     }
-    e.SetPlayerVolume(80);
-    QElapsedTimer t;
-    t.start();
-    if (e.LoadSound(wav) != 0) {
-      std::printf("chain: load failed\n");
-      return;
+    const double ratio = median(oursCpu) / median(theirCpu);
+    worst = std::max(worst, ratio);
+    std::printf("chain at tempo %+.0f%%, pitch %+.0f semitones, EQ on: ours %.0f ms wall, %.0f ms CPU "
+                "(%.0fx real time); soundstretch %.0f ms wall, %.0f ms CPU; ratio %.2f wall, %.2f CPU\n",
+                double(tempo), double(steps) / 5.0, median(oursWall), median(oursCpu),
+                kTrackSeconds * 1000 / median(oursWall), median(theirWall), median(theirCpu),
+                median(oursWall) / median(theirWall), ratio);
+    std::printf("  the engine's first song (its stretchers made ready once): %.0f ms CPU\n", first.cpuMs);
+  }
+  std::printf("chain: worst CPU ratio to soundstretch %.2f [target <= 1.2]%s\n", worst, worst <= 1.2 ? "" : "  MISSED");
+}
+
+// A field of /proc/self/status in KiB.
+qint64 statusKiB(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.startsWith(field)) return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+  }
+  return -1;
+}
+
+// In a process of its own (audio_bench --memory FILE): loads the file, plays it through at a
+// caller's settings and prints the peak resident memory above what the process held before,
+// and the whole process's peak, in KiB.
+int memoryChild(const QString& file, const QString& warmUp) {
+  AudioEngine e(AudioUse::Player, freeRunning());
+  callersSettings(e, 10, 10);
+  // A short song first, so that what every load shares (the codecs' tables, the output) is
+  // in place before the measured one.
+  if (e.LoadSound(warmUp) != 0) return 1;
+  e.PlaySound();
+  waitForSignal(&e, SIGNAL(SoundDone()), 60000);
+  e.CloseSound();
+  const qint64 before = statusKiB("VmRSS:");
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return 1;  // resets the peak
+  clear.close();
+  if (e.LoadSound(file) != 0) return 1;
+  e.PlaySound();
+  waitForSignal(&e, SIGNAL(SoundDone()), 120000);
+  const qint64 loaded = statusKiB("VmRSS:");
+  const qint64 peak = statusKiB("VmHWM:");
+  std::printf("%lld %lld %lld\n", static_cast<long long>(peak - before), static_cast<long long>(loaded - before),
+              static_cast<long long>(peak));
+  return 0;
+}
+
+// What playing costs, on the silent output in real time at a caller's settings: from the
+// load on, with the decode of the rest of the song, and once the song is decoded.
+void playingCost(const QString& file) {
+  AudioEngineOptions options;
+  options.silentOnly = true;
+  AudioEngine e(AudioUse::Player, options);
+  callersSettings(e, 10, 10);
+  constexpr int kSeconds = 20;
+  double cpu = cpuSeconds(RUSAGE_SELF);
+  QElapsedTimer t;
+  t.start();
+  if (e.LoadSound(file) != 0) {
+    std::printf("playing: load failed\n");
+    return;
+  }
+  e.PlaySound();
+  std::this_thread::sleep_for(std::chrono::seconds(kSeconds / 2));
+  const double withDecode = (cpuSeconds(RUSAGE_SELF) - cpu) * 1000 / double(t.elapsed());  // of a core
+  e.waitUntilDecoded();
+  cpu = cpuSeconds(RUSAGE_SELF);
+  t.restart();
+  std::this_thread::sleep_for(std::chrono::seconds(kSeconds / 2));
+  const double steady = (cpuSeconds(RUSAGE_SELF) - cpu) * 1000 / double(t.elapsed());
+  e.StopSound();
+  std::printf("playing at tempo +10%%, pitch +2, EQ on: %.2f %% of a core over the first %d s with the "
+              "decode, %.2f %% once decoded\n",
+              withDecode * 100, kSeconds / 2, steady * 100);
+}
+
+// Peak memory per loaded track, each file in a fresh process.
+void memoryPerTrack(const QStringList& files, const QString& warmUp) {
+  for (const QString& file : files) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), file, warmUp});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+      std::printf("memory: %s failed\n", qPrintable(QFileInfo(file).fileName()));
+      continue;
     }
-    e.PlaySound();
-    waitForSignal(&e, SIGNAL(SoundDone()), 60000);
-    ours.push_back(double(t.nsecsElapsed()) / 1e6);
+    const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+    std::printf("memory per loaded track (%s, played through at tempo +10%%, pitch +2, EQ on): peak %.1f MiB, "
+                "%.1f MiB held once played; process peak %.1f MiB\n",
+                qPrintable(QFileInfo(file).fileName()), v.value(0).toDouble() / 1024, v.value(1).toDouble() / 1024,
+                v.value(2).toDouble() / 1024);
   }
-  std::vector<double> theirs;
-  for (int run = 0; run < 3; ++run) {
-    theirs.push_back(timeProcessMs(QStringLiteral("soundstretch"),
-                                   {wav, dir + QStringLiteral("/stretched.wav"),
-                                    QStringLiteral("-tempo=10"), QStringLiteral("-pitch=0.4")}));
-  }
-  const double o = median(ours), s = median(theirs);
-  std::printf("chain: ours %.0f ms (%.0fx real time), soundstretch %.0f ms, ratio %.2f "
-              "[targets: ratio <= 1.5, >= 150x]\n",
-              o, kTrackSeconds * 1000 / o, s, o / s);
 }
 
 void loadAndSeek(const QString& mp3) {
@@ -130,12 +278,7 @@ void seekHeardAfterLoad(const QString& dir) {
   constexpr int kSeconds = 600, kPlaces = 20;
   const QString wav = dir + QStringLiteral("/ten-minutes.wav");
   const QString mp3 = dir + QStringLiteral("/ten-minutes.mp3"), flac = dir + QStringLiteral("/ten-minutes.flac");
-  if (!test::runTool(QStringLiteral("sox"),
-                     {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                      QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
-                      QString::number(kSeconds), QStringLiteral("sine"), QStringLiteral("110-1760"),
-                      QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.4")}) ||
-      !test::wavToMp3(wav, mp3) || !test::runTool(QStringLiteral("sox"), {wav, flac})) {
+  if (!makeSweep(wav, kSeconds) || !test::wavToMp3(wav, mp3) || !test::runTool(QStringLiteral("sox"), {wav, flac})) {
     std::printf("seek heard after load: could not make the files\n");
     return;
   }
@@ -256,24 +399,37 @@ void loopJumps(const QString& dir) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2));
+  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS.
+  if (args.value(0) == QStringLiteral("--chain")) {
+    AudioEngine e(AudioUse::Player, freeRunning());
+    return oursOnce(e, args.value(1), args.value(2).toFloat(), args.value(3).toInt()).wallMs < 0 ? 1 : 0;
+  }
+  // Names on the command line run those parts only: chain memory play load seek loop.
+  auto part = [&](const char* name) { return args.isEmpty() || args.contains(QLatin1String(name)); };
   QTemporaryDir dir;
   resetFrameState(dir.path());
   const QString wav = dir.filePath(QStringLiteral("four-minutes.wav"));
   const QString mp3 = dir.filePath(QStringLiteral("four-minutes.mp3"));
-  if (!test::runTool(QStringLiteral("sox"),
-                     {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                      QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                      QStringLiteral("16"), wav, QStringLiteral("synth"),
-                      QString::number(kTrackSeconds), QStringLiteral("sine"),
-                      QStringLiteral("110-1760"), QStringLiteral("pinknoise"),
-                      QStringLiteral("vol"), QStringLiteral("0.4")}) ||
-      !test::wavToMp3(wav, mp3)) {
+  const QString shortWav = dir.filePath(QStringLiteral("short.wav"));
+  if (!makeSweep(wav, kTrackSeconds) || !test::wavToMp3(wav, mp3) || !makeSweep(shortWav, 2)) {
     std::printf("could not make the test files (sox, lame)\n");
     return 1;
   }
-  wholeChain(wav, dir.path());
-  loadAndSeek(mp3);
-  seekHeardAfterLoad(dir.path());
-  loopJumps(dir.path());
+  if (part("chain")) wholeChain(wav, dir.path());
+  if (part("memory")) {
+    const QString tenWav = dir.filePath(QStringLiteral("ten-minutes-m.wav"));
+    const QString tenMp3 = dir.filePath(QStringLiteral("ten-minutes-m.mp3"));
+    if (makeSweep(tenWav, 600) && test::wavToMp3(tenWav, tenMp3)) {
+      memoryPerTrack({wav, mp3, tenWav, tenMp3}, shortWav);
+    } else {
+      std::printf("memory: could not make the ten-minute files\n");
+    }
+  }
+  if (part("play")) playingCost(mp3);
+  if (part("load")) loadAndSeek(mp3);
+  if (part("seek")) seekHeardAfterLoad(dir.path());
+  if (part("loop")) loopJumps(dir.path());
   return 0;
 }

@@ -227,6 +227,15 @@ class FfmpegSource final : public PcmSource {
   // exact without reading the file through; limit, when above 0, is where the sound ends.
   // False when the file cannot seek.
   bool startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit);
+  // startRunAt again, on a source that has not reached the end: a refill that moves to another
+  // place keeps its open file. False when it cannot.
+  bool restartAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit) {
+    if (m_inputEnded || !m_swr || swr_init(m_swr) < 0) return false;  // the resampler forgets the old place
+    m_done = false;
+    m_expect = -1;
+    m_badPackets = 0;
+    return startRunAt(keepFrom, origin, std::move(frames), limit);
+  }
   // It stopped where another run starts, or found its place taken.
   bool stopped() const { return m_done; }
   int run() const { return m_run; }
@@ -590,7 +599,7 @@ SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* can
   return opening;
 }
 
-TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel) {
+TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel, Kept kept) {
   Opening result;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
@@ -657,6 +666,12 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
       decoder->m_mp3 = ffmpeg->isMp3();
     }
     decoder->m_writers = 1;
+    if (decoder->m_canSeek && kept == Kept::Near) {
+      // A file that seeks can be decoded again anywhere: only what is near the readers stays.
+      store.setCursor(PcmStore::kSeek, 0);
+      store.setLetsGo();
+      decoder->m_refiller = std::thread([d = decoder.get()] { d->refillLoop(); });
+    }
     decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
   }
   result.decoder = std::move(decoder);
@@ -678,7 +693,10 @@ void TrackDecoder::run() {
 }
 
 void TrackDecoder::prefer(qint64 frame) {
-  if (!m_canSeek || m_store->complete() || m_store->readyFrom(frame) > 0) return;
+  if (!m_canSeek) return;
+  m_store->setCursor(PcmStore::kSeek, frame);
+  m_store->nudge();  // a place decoded before and let go is decoded again at once
+  if (m_store->complete() || m_store->coveredFrom(frame) > 0) return;
   std::lock_guard lock(m_writersMutex);
   if (m_writers == 0 || int(m_fillers.size()) >= PcmStore::kMaxRuns - 1) return;
   ++m_writers;
@@ -688,23 +706,44 @@ void TrackDecoder::prefer(qint64 frame) {
   });
 }
 
+std::shared_ptr<const Mp3Frames> TrackDecoder::mp3Frames() {
+  if (!m_mp3) return {};
+  std::lock_guard lock(m_framesMutex);
+  if (!m_mp3Scanned) {
+    m_mp3Scanned = true;
+    auto scanned = std::make_shared<Mp3Frames>();
+    if (scanMp3Frames(m_path, scanned.get())) m_mp3Frames = std::move(scanned);
+  }
+  return m_mp3Frames;
+}
+
+std::unique_ptr<PcmSource> TrackDecoder::openFrom(qint64 keepFrom) {
+  mp3Frames();
+  return startFrom(openFfmpegSource(m_path, m_cancel.get()).source, keepFrom);
+}
+
+bool TrackDecoder::restart(PcmSource* source, qint64 keepFrom) {
+  const std::shared_ptr<const Mp3Frames> frames = mp3Frames();
+  auto* ffmpeg = dynamic_cast<FfmpegSource*>(source);
+  const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
+  return ffmpeg && keepFrom > 0 && ffmpeg->restartAt(keepFrom, m_origin, frames, limit);
+}
+
+std::unique_ptr<PcmSource> TrackDecoder::startFrom(std::unique_ptr<PcmSource> opened, qint64 keepFrom) {
+  const std::shared_ptr<const Mp3Frames> frames = mp3Frames();
+  auto* source = dynamic_cast<FfmpegSource*>(opened.get());
+  const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
+  if (!source || (keepFrom > 0 && !source->startRunAt(keepFrom, m_origin, frames, limit))) return {};
+  return opened;
+}
+
 void TrackDecoder::fillFrom(qint64 frame) {
   // Kept from a little before the place, so that a seek a moment earlier finds sound too.
   const qint64 keepFrom = std::max<qint64>(0, frame - kSampleRate / 20);
-  std::shared_ptr<const Mp3Frames> frames;
-  if (m_mp3) {
-    std::lock_guard lock(m_framesMutex);
-    if (!m_mp3Scanned) {
-      m_mp3Scanned = true;
-      auto scanned = std::make_shared<Mp3Frames>();
-      if (scanMp3Frames(m_path, scanned.get())) m_mp3Frames = std::move(scanned);
-    }
-    frames = m_mp3Frames;
-  }
-  SourceOpening opening = openFfmpegSource(m_path, m_cancel.get());
-  auto* source = dynamic_cast<FfmpegSource*>(opening.source.get());
-  const qint64 limit = frames && frames->lameTag ? m_store->estimatedFrames() : 0;
-  if (!source || !source->startRunAt(keepFrom, m_origin, frames, limit)) return;
+  if (keepFrom == 0) return;  // the decode from the start holds it
+  std::unique_ptr<PcmSource> opened = openFrom(keepFrom);
+  auto* source = dynamic_cast<FfmpegSource*>(opened.get());
+  if (!source) return;
   PcmStore& store = *m_store;
   int n = 0;
   while (!m_cancel->load(std::memory_order_relaxed) && (n = source->decodeSome(store)) > 0) {
@@ -728,6 +767,7 @@ void TrackDecoder::writerDone() {
 
 TrackDecoder::~TrackDecoder() {
   m_cancel->store(true);
+  if (m_refiller.joinable()) m_refiller.join();
   if (m_thread.joinable()) m_thread.join();
   for (std::thread& t : m_fillers) {
     if (t.joinable()) t.join();

@@ -67,8 +67,11 @@ class TrackDecoder {
     QString detail;
   };
   // Opens the file and decodes its beginning; a set `cancel` (shared with a caller that may
-  // give up waiting, on another thread) stops the opening and the decode.
-  static Opening open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel = {});
+  // give up waiting, on another thread) stops the opening and the decode. Kept::Near keeps
+  // in memory only what is near the store's readers, where the file can be decoded again
+  // anywhere; Kept::All the whole decoded sound, for a reader that reads it as a whole.
+  enum class Kept { All, Near };
+  static Opening open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel = {}, Kept kept = Kept::All);
 
   ~TrackDecoder();  // stops the decode
   TrackDecoder(const TrackDecoder&) = delete;
@@ -87,6 +90,13 @@ class TrackDecoder {
   TrackDecoder() = default;
   void run();
   void fillFrom(qint64 frame);
+  // A source that decodes from about keepFrom on (from the start for 0); null when it cannot.
+  std::unique_ptr<PcmSource> openFrom(qint64 keepFrom);
+  std::unique_ptr<PcmSource> startFrom(std::unique_ptr<PcmSource> opened, qint64 keepFrom);
+  bool restart(PcmSource* source, qint64 keepFrom);
+  std::shared_ptr<const Mp3Frames> mp3Frames();  // scanned once, on first use
+  // Decodes again the chunks let go that a reader comes near, and lets go the far ones.
+  void refillLoop();
   void writerDone();
 
   std::shared_ptr<PcmStore> m_store;
@@ -103,6 +113,7 @@ class TrackDecoder {
   std::mutex m_writersMutex;
   int m_writers = 0;  // decoders still filling the store
   std::vector<std::thread> m_fillers;
+  std::thread m_refiller;
   QString m_problem;  // written by the threads before the store is finished
 };
 
