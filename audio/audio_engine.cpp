@@ -93,9 +93,15 @@ void AudioEngine::releaseSong() {
   m_problemTraced = false;
 }
 
+namespace {
+TrackDecoder::Kept keptFor(const AudioEngineOptions& options) {
+  return options.keepWholeSong ? TrackDecoder::Kept::All : TrackDecoder::Kept::Near;
+}
+}  // namespace
+
 qint32 AudioEngine::LoadSound(const QString& path) {
   releaseSong();
-  TrackDecoder::Opening opening = TrackDecoder::open(path, {}, TrackDecoder::Kept::Near);
+  TrackDecoder::Opening opening = TrackDecoder::open(path, {}, keptFor(m_options));
   return takeOpening(path, std::move(opening.decoder), opening.error, opening.detail);
 }
 
@@ -124,8 +130,8 @@ void AudioEngine::BeginLoadSound(const QString& path) {
   // The file is opened and its beginning decoded on a thread of its own, so that a slow or
   // huge file holds up nothing here; the answer comes back as an event, and one that a later
   // load or a close made stale is dropped (its decoder stops, as it was given up).
-  std::thread opener([this, path, cancel, done, generation] {
-    auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel, TrackDecoder::Kept::Near));
+  std::thread opener([this, path, cancel, done, generation, kept = keptFor(m_options)] {
+    auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel, kept));
     QMetaObject::invokeMethod(
         this,
         [this, path, generation, opening] {

@@ -23,6 +23,10 @@ struct AudioEngineOptions {
   bool freeRunning = false;  // the silent output renders as fast as the chain goes
   CaptureFunction capture;   // sees every block the silent output renders
   int silentLatencyFrames = 0;  // the silent output stands for a device this far behind
+  // The whole decoded song stays in memory, so that a seek anywhere is heard at once and a
+  // song plays on when its file goes away (a stick pulled, a share dropped). Off, only the
+  // sound near each reader is kept and the rest is decoded again from the file.
+  bool keepWholeSong = true;
 };
 
 // Where the engine reports what went wrong with a file or a sound device: the program sets

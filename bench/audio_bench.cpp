@@ -162,8 +162,10 @@ qint64 statusKiB(const char* field) {
 // In a process of its own (audio_bench --memory FILE): loads the file, plays it through at a
 // caller's settings and prints the peak resident memory above what the process held before,
 // and the whole process's peak, in KiB.
-int memoryChild(const QString& file, const QString& warmUp) {
-  AudioEngine e(AudioUse::Player, freeRunning());
+int memoryChild(const QString& file, const QString& warmUp, bool whole) {
+  AudioEngineOptions options = freeRunning();
+  options.keepWholeSong = whole;
+  AudioEngine e(AudioUse::Player, options);
   callersSettings(e, 10, 10);
   // A short song first, so that what every load shares (the codecs' tables, the output) is
   // in place before the measured one.
@@ -216,17 +218,19 @@ void playingCost(const QString& file) {
 
 // Peak memory per loaded track, each file in a fresh process.
 void memoryPerTrack(const QStringList& files, const QString& warmUp) {
+  for (const bool whole : {true, false})
   for (const QString& file : files) {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), file, warmUp});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--memory"), file, warmUp, whole ? QStringLiteral("whole") : QStringLiteral("near")});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) {
       std::printf("memory: %s failed\n", qPrintable(QFileInfo(file).fileName()));
       continue;
     }
     const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-    std::printf("memory per loaded track (%s, played through at tempo +10%%, pitch +2, EQ on): peak %.1f MiB, "
+    std::printf("memory per loaded track (%s, %s, played through at tempo +10%%, pitch +2, EQ on): peak %.1f MiB, "
                 "%.1f MiB held once played; process peak %.1f MiB\n",
-                qPrintable(QFileInfo(file).fileName()), v.value(0).toDouble() / 1024, v.value(1).toDouble() / 1024,
+                qPrintable(QFileInfo(file).fileName()), whole ? "whole song kept" : "only the sound near the readers", v.value(0).toDouble() / 1024, v.value(1).toDouble() / 1024,
                 v.value(2).toDouble() / 1024);
   }
 }
@@ -400,7 +404,7 @@ void loopJumps(const QString& dir) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
-  if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2));
+  if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2), args.value(3) != QStringLiteral("near"));
   // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS.
   if (args.value(0) == QStringLiteral("--chain")) {
     AudioEngine e(AudioUse::Player, freeRunning());

@@ -20,6 +20,7 @@ namespace {
 // The silent output as fast as the chain goes, every block it plays kept in `heard`.
 AudioEngineOptions capturing(std::mutex& mutex, std::vector<float>& heard, std::function<void()> eachBlock) {
   AudioEngineOptions options;
+  options.keepWholeSong = false;
   options.silentOnly = true;
   options.freeRunning = true;
   options.capture = [&mutex, &heard, eachBlock](const float* s, int frames) {
