@@ -314,11 +314,13 @@ SoundChain::SoundChain(ChainShared& shared)
 SoundChain::~SoundChain() = default;
 
 void SoundChain::setTrack(std::shared_ptr<PcmStore> store) {
+  // The streams give up their places in the old store while it still lives.
+  m_primary->stop();
+  m_spare->stop();
   m_store = std::move(store);
   m_seekSeen = m_shared.seekRequest.load(std::memory_order_acquire);
   m_shared.seekApplied.store(m_seekSeen, std::memory_order_release);
   m_wasPlaying = false;
-  m_primary->stop();
   if (m_store) {
     // No output runs: the streams are set up here, at the tempo and pitch asked for now.
     const float tempo = m_shared.tempoRatio.load(std::memory_order_relaxed);
