@@ -39,6 +39,24 @@ QWidget* gridFrameOf(QWidget* grid) {
   return sub ? static_cast<QWidget*>(sub) : grid;
 }
 
+// The bottom of the frame's lowest control in sight, in the frame's own pixels: below it lie
+// only the window's margin and border (a panel hidden by the window's height lies wholly out).
+int controlsBottom(QWidget* frame) {
+  int bottom = 0;
+  const QList<QWidget*> controls = frame->findChildren<QWidget*>();
+  for (QWidget* c : controls) {
+    if (c->isWindow() || !c->isVisibleTo(frame) || c->width() <= 0 || c->height() <= 0) continue;
+    const QRect inFrame(c->mapTo(frame, QPoint()), c->size());
+    if (!frame->rect().contains(inFrame)) continue;
+    // A panel that holds controls counts by them: its own margin is room like the window's.
+    const QList<QWidget*> inner = c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(inner.begin(), inner.end(), [&](QWidget* i) { return !i->isWindow() && i->isVisibleTo(frame); }))
+      continue;
+    bottom = std::max(bottom, inFrame.bottom() + 1);
+  }
+  return bottom;
+}
+
 bool samePlace(const WindowGeometry& a, const WindowGeometry& b) { return a.left == b.left && a.top == b.top; }
 
 class ShippedPlaces final : public QObject {
@@ -60,10 +78,14 @@ class ShippedPlaces final : public QObject {
     FirstStartSizes sizes;
     sizes.gridLeast = QSize(pixelRect(shippedGridSettings().geometry()).width(), 430);
     sizes.viewerLeast = kViewerLeast;
-    if (frmPlayer* player = playerWindow()) sizes.player = player->frameWindow()->size();
+    if (frmPlayer* player = playerWindow()) {
+      sizes.player = player->frameWindow()->size();
+      sizes.playerControlsBottom = controlsBottom(player->frameWindow());
+    }
     if (frmPlayList* playlist = playlistWindow()) {
       sizes.playlistWidth = playlist->frameWindow()->width();
       sizes.playlistHeight = playlist->frameHeightFor(kPlaylistEntries);
+      sizes.playlistFewest = playlist->fewestFrameHeightFor(kPlaylistEntries);
     }
     if (frmSongGrid* grid = songGridWindow())
       sizes.gridLeast = sizes.gridLeast.expandedTo(gridFrameOf(grid)->minimumSizeHint());
@@ -76,6 +98,11 @@ class ShippedPlaces final : public QObject {
                           : w.frame == playlistFrame() ? at.playlist
                                                        : QRect();
       if (place.isEmpty()) continue;
+      if (w.frame == playlistFrame()) {
+        playlistWindow()->allowFrameHeight(place.height());
+        // Over the player's bottom margin, where a short area puts it.
+        w.frame->raise();
+      }
       w.frame->move(place.topLeft());
       if (w.sized) w.frame->resize(place.size());
       w.placed = QRect(w.frame->pos(), w.frame->size());

@@ -90,8 +90,21 @@ FirstStartPlaces firstStartPlaces(QSize area, const FirstStartSizes& sizes) {
   const int left = std::max(sizes.gridLeast.width() * 95 / 100, area.width() - right);
   const int rightEdge = std::max(area.width(), left + right);
   at.player = QRect(QPoint(rightEdge - sizes.player.width(), 0), sizes.player);
-  at.playlist = QRect(rightEdge - sizes.playlistWidth, sizes.player.height(), sizes.playlistWidth,
-                      std::max(sizes.playlistHeight, area.height() - sizes.player.height()));
+  int playlistTop = sizes.player.height();
+  int playlistHeight = std::max(sizes.playlistHeight, area.height() - playlistTop);
+  if (playlistTop + playlistHeight > area.height()) {
+    // Too short: the playlist window covers the player's bottom margin and border, never a
+    // control, and then shows fewer entries, never fewer than four.
+    const int open = std::clamp(sizes.player.height() - sizes.playerControlsBottom, 0, sizes.player.height());
+    const int shortBy = playlistTop + playlistHeight - area.height();
+    if (shortBy <= open) {
+      playlistTop -= shortBy;
+    } else if (sizes.playlistFewest > 0 && area.height() - (playlistTop - open) >= sizes.playlistFewest) {
+      playlistTop -= open;
+      playlistHeight = area.height() - playlistTop;
+    }
+  }
+  at.playlist = QRect(rightEdge - sizes.playlistWidth, playlistTop, sizes.playlistWidth, playlistHeight);
   const int gridHeight = std::clamp(int(std::lround(area.height() * 0.6)), sizes.gridLeast.height(),
                                     std::max(sizes.gridLeast.height(), area.height() - sizes.viewerLeast));
   // The grid gives up a little of its width to a right column made wider by the font, and its

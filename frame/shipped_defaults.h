@@ -28,14 +28,17 @@ PlayerSettings shippedPlayerSettings();
 PlaylistWindowSettings shippedPlaylistWindowSettings();
 QByteArray patiencePage();
 
-// What the first start's windows need, in pixels with their frames: the player as it is, the
-// playlist window's width and the height that shows four entries, the library grid's least
+// What the first start's windows need, in pixels with their frames: the player as it is and the
+// bottom of its last control, the playlist window's width, its least height as it is drawn
+// (which shows four entries or more) and the fewest pixels that show four entries whole, the library grid's least
 // size (as wide as it shows every column whole; it gives up to a twentieth of that width to a
 // right column the font made wider) and a cue-sheet viewer's least height.
 struct FirstStartSizes {
   QSize player;
+  int playerControlsBottom = 0;
   int playlistWidth = 0;
   int playlistHeight = 0;
+  int playlistFewest = 0;
   QSize gridLeast;
   int viewerLeast = 0;
 };
@@ -48,8 +51,11 @@ struct FirstStartPlaces {
 // The shipped arrangement worked out for the main window's area on the screen the program
 // starts on: the player at the top right with the playlist window under it down to the
 // bottom, the library grid at the top left over three fifths of the height (at least its
-// least) and the viewers under it across the room the right column leaves. Where the area is too small for the least sizes, the windows keep
-// those and lie as far inside as they can.
+// least) and the viewers under it across the room the right column leaves. Where the area is
+// too short for the player above the playlist window, the playlist window's top lies over the
+// player's frame below its last control, and then it gives up height down to the fewest that
+// show four entries. Where the area is smaller still, the windows keep their least sizes and
+// lie as far inside as they can.
 FirstStartPlaces firstStartPlaces(QSize area, const FirstStartSizes& sizes);
 
 // Writes sheet.cfg, player.cfg, grid.cfg, shell.cfg, pos.cfg, pl.cfg and patience.htm into the

@@ -155,6 +155,8 @@ constexpr int kGridTop = 480;
 constexpr int kGridGap = 300;
 constexpr int kPanelHeight = 2055;
 constexpr int kPanelGap = 120;
+// A window shorter than drawn still shows this many entries whole.
+constexpr int kFewestEntries = 4;
 
 }  // namespace
 
@@ -310,10 +312,24 @@ void frmPlayList::load() {
 }
 
 int frmPlayList::frameHeightFor(int entries) {
+  return std::max(minimumHeight(), insideHeightFor(entries)) + std::max(0, frameWindow()->height() - height());
+}
+
+int frmPlayList::fewestFrameHeightFor(int entries) {
+  return insideHeightFor(entries) + std::max(0, frameWindow()->height() - height());
+}
+
+int frmPlayList::insideHeightFor(int entries) const {
   const int gridHeight = entries * Grid->verticalHeader()->defaultSectionSize() + 2 * Grid->frameWidth();
-  const int inside = std::max(down(kMinClientHeight),
-                              Grid->y() + gridHeight + down(kGridGap) + down(kPanelHeight + kPanelGap));
-  return inside + std::max(0, frameWindow()->height() - height());
+  return Grid->y() + gridHeight + down(kGridGap) + down(kPanelHeight + kPanelGap);
+}
+
+void frmPlayList::allowFrameHeight(int frameHeight) {
+  const int margins = std::max(0, frameWindow()->height() - height());
+  const int inside = std::clamp(frameHeight - margins, insideHeightFor(kFewestEntries), down(kMinClientHeight));
+  if (inside >= minimumHeight()) return;
+  setMinimumHeight(inside);
+  frameWindow()->setMinimumHeight(inside + margins);
 }
 
 void frmPlayList::resizeEvent(QResizeEvent* e) {
@@ -325,7 +341,7 @@ void frmPlayList::layoutPanel() {
   if (frameWindow()->isMinimized() || mResizing) return;
   mResizing = true;
   // The panel keeps its place at the bottom; the grid takes the height it leaves.
-  const int h = std::max(height(), down(kMinClientHeight));
+  const int h = std::max(height(), minimumHeight());
   const int panelTop = h - down(kPanelHeight + kPanelGap);
   Frame1->move(Frame1->x(), panelTop);
   Grid->resize(Grid->width(), std::max(down(975), panelTop - down(kGridGap) - Grid->y()));

@@ -42,6 +42,11 @@ class frmPlayList : public QWidget, public PlaylistView {
   QWidget* frameWindow();
   // The height of the window with its frame that shows this many entries in its grid.
   int frameHeightFor(int entries);
+  // The same, below the window's least height as drawn.
+  int fewestFrameHeightFor(int entries);
+  // Lets the window (with its frame) be as short as this, down to the height that still shows
+  // four entries whole, where a short main window has no room for its least height as drawn.
+  void allowFrameHeight(int frameHeight);
 
   // PlaylistView.
   void setCaption(const QString& caption) override;
@@ -107,6 +112,8 @@ class frmPlayList : public QWidget, public PlaylistView {
   void playNext();
   void focusText1();
   void fitFrame();
+  // The height inside the frame that shows this many entries whole.
+  int insideHeightFor(int entries) const;
   // A length of the drawn layout, in twips, as pixels of this window's grown layout.
   int across(int twips) const;
   int down(int twips) const;

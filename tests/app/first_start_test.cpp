@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ class FirstStartTest : public ::testing::Test {
   }
 
   // The four windows a caller works with, shown as a caller opens them.
+ public:
   struct Shown {
     QWidget* grid;
     QWidget* player;
@@ -88,6 +90,7 @@ class FirstStartTest : public ::testing::Test {
             cueSheets().loadedSheetForm()->parentWidget()};
   }
 
+ protected:
   test::TempProgramFolder folder;
   test::FakeAudioPlayers players;
   test::ScriptedMessageBoxes boxes;
@@ -118,6 +121,51 @@ void controlsInside(QWidget* window, QWidget* parent, QStringList* faults) {
 // 800) is none a caller has, and the windows overflow it.
 QString callersScreen() { return qEnvironmentVariable("BRV_TEST_SCREEN"); }
 
+// The visible controls of a window that have no controls inside, in the area's pixels.
+QList<QRect> leafControls(const QWidget* window) {
+  QList<QRect> rects;
+  for (const QWidget* c : window->findChildren<QWidget*>()) {
+    if (c->isWindow() || !c->isVisibleTo(window) || c->width() <= 0 || c->height() <= 0) continue;
+    const QList<QWidget*> inner = c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(inner.begin(), inner.end(), [&](const QWidget* i) { return !i->isWindow() && i->isVisibleTo(window); }))
+      continue;
+    const QRect inWindow(c->mapTo(window, QPoint()), c->size());
+    if (window->rect().contains(inWindow)) rects.append(inWindow.translated(window->pos()));
+  }
+  return rects;
+}
+
+// The four windows lie whole in the area without scroll bars; where two meet, neither has a
+// control there (a short area lays the playlist window over the player's bottom margin); and
+// the playlist window shows four entries whole.
+void expectWholeSideBySide(QMdiArea* area, const FirstStartTest::Shown& shown) {
+  const QRect room = area->viewport()->rect();
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+
+  const QWidget* windows[] = {shown.grid, shown.player, shown.playlist, shown.viewer};
+  QStringList faults;
+  for (const QWidget* w : windows) {
+    ASSERT_TRUE(qobject_cast<const QMdiSubWindow*>(w)) << describe(w).toStdString() << " is not in the main window";
+    if (!room.contains(w->geometry()))
+      faults.append(describe(w) + QStringLiteral(" reaches out of %1 x %2").arg(room.width()).arg(room.height()));
+    for (const QWidget* other : windows) {
+      const QRect both = other->geometry().intersected(w->geometry());
+      if (other >= w || both.isEmpty()) continue;
+      for (const QWidget* one : {w, other})
+        for (const QRect& c : leafControls(one))
+          if (c.intersects(both))
+            faults.append(describe(w) + QStringLiteral(" and ") + describe(other) +
+                          QStringLiteral(" meet over a control of ") + describe(one));
+    }
+    controlsInside(const_cast<QWidget*>(w), const_cast<QWidget*>(w), &faults);
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+  QTableWidget* entries = playlistWindow()->Grid;
+  EXPECT_GE(entries->viewport()->height(), 4 * entries->verticalHeader()->defaultSectionSize());
+}
+
 TEST_F(FirstStartTest, EveryWindowLiesWholeInTheMainWindowBesideTheOthers) {
   const QString screenName = callersScreen();
   if (screenName.isEmpty()) GTEST_SKIP() << "run by CTest on the four screens";
@@ -138,26 +186,22 @@ TEST_F(FirstStartTest, EveryWindowLiesWholeInTheMainWindowBesideTheOthers) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   EXPECT_TRUE(QTest::qWaitFor([&] { return shell->frameGeometry().size() == screen->availableGeometry().size(); }, 10000));
   QCoreApplication::processEvents();
+  expectWholeSideBySide(shell->mdiArea(), shown);
+}
+
+TEST_F(FirstStartTest, AShortMainAreaStillShowsEveryWindowWhole) {
+  if (callersScreen().isEmpty()) GTEST_SKIP() << "run by CTest on the four screens";
+  start();
+  const Shown shown = showAll();
+  shell->showNormal();
   QMdiArea* area = shell->mdiArea();
-  const QRect room = area->viewport()->rect();
-  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
-
-  const QWidget* windows[] = {shown.grid, shown.player, shown.playlist, shown.viewer};
-  QStringList faults;
-  for (const QWidget* w : windows) {
-    ASSERT_TRUE(qobject_cast<const QMdiSubWindow*>(w)) << describe(w).toStdString() << " is not in the main window";
-    if (!room.contains(w->geometry()))
-      faults.append(describe(w) + QStringLiteral(" reaches out of %1 x %2").arg(room.width()).arg(room.height()));
-    for (const QWidget* other : windows)
-      if (other < w && other->geometry().intersects(w->geometry()))
-        faults.append(describe(w) + QStringLiteral(" covers ") + describe(other));
-    controlsInside(const_cast<QWidget*>(w), const_cast<QWidget*>(w), &faults);
-  }
-  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-
-  QTableWidget* entries = playlistWindow()->Grid;
-  EXPECT_GE(entries->viewport()->height(), 4 * entries->verticalHeader()->defaultSectionSize());
+  // What a 1366 x 768 desktop leaves under a window manager's title bar and the menu bar: too
+  // short for the player above the playlist window as drawn.
+  const int height = 725;
+  shell->resize(1366, shell->height() + height - area->viewport()->height());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() == height; }, 10000));
+  QCoreApplication::processEvents();
+  expectWholeSideBySide(area, shown);
 }
 
 TEST_F(FirstStartTest, TheShippedPlacesFollowTheMainWindowUntilTheCallerMovesAWindow) {

@@ -88,5 +88,39 @@ TEST(ShippedDefaults, TheFirstStartPutsTheWindowsSideBySideOnALaptopScreen) {
   }
 }
 
+TEST(ShippedDefaults, AShortAreaLaysThePlaylistWindowOverThePlayersBottomMarginThenShortensIt) {
+  // The player 422 px high with its last control ending at 410; the playlist window at least
+  // 311 px as drawn.
+  FirstStartSizes sizes;
+  sizes.player = QSize(359, 422);
+  sizes.playerControlsBottom = 410;
+  sizes.playlistWidth = 359;
+  sizes.playlistHeight = 311;
+  sizes.gridLeast = QSize(990, 430);
+  sizes.viewerLeast = 150;
+  struct Case {
+    int areaHeight;
+    int fewest;  // the height that shows four entries whole
+    int top;
+    int height;
+  };
+  const Case cases[] = {
+      {742, 311, 422, 320},  // room under the player
+      {733, 311, 422, 311},  // just room
+      {725, 311, 414, 311},  // over 8 px of the player's 12 px margin
+      {721, 311, 410, 311},  // over all of it
+      {700, 260, 410, 290},  // shorter than drawn, still four entries
+      {670, 260, 410, 260},  // down to the four entries
+      {669, 260, 422, 311},  // no room for four: the least sizes, as far inside as they go
+      {670, 311, 422, 311},  // four entries need the height as drawn
+  };
+  for (const Case& c : cases) {
+    sizes.playlistFewest = c.fewest;
+    const FirstStartPlaces at = firstStartPlaces(QSize(1352, c.areaHeight), sizes);
+    EXPECT_EQ(at.playlist, QRect(1352 - 359, c.top, 359, c.height)) << c.areaHeight << " " << c.fewest;
+    EXPECT_EQ(at.player, QRect(1352 - 359, 0, 359, 422)) << c.areaHeight;
+  }
+}
+
 }  // namespace
 }  // namespace brv
