@@ -41,6 +41,19 @@ TEST_F(GridFilters, ASongChangedInTheStoreIsDrawnAgainInItsRow) {
   EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
 }
 
+// Many songs changed at once: the grid is filled again from the one notice.
+TEST_F(GridFilters, ManySongsChangedInTheStoreAreDrawnAgain) {
+  open(typedLibrary());
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    songs[0].Title = QStringLiteral("Sing Changed");
+    songs[4].Title = QStringLiteral("Contra Changed");
+  });
+  EXPECT_EQ(grid->rowCount(), 6);
+  EXPECT_EQ(cell(grid->FindGridRow(0), kColTitle), QStringLiteral("Sing Changed"));
+  EXPECT_EQ(cell(grid->FindGridRow(4), kColTitle), QStringLiteral("Contra Changed"));
+  EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
+}
+
 TEST_F(GridFilters, EachTypeBoxShowsItsGroup) {
   open(typedLibrary());
   EXPECT_EQ(grid->rowCount(), 6);
