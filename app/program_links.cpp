@@ -45,13 +45,17 @@ void installProgramLinks() {
   // kept it would store its tempo, equalizer and loop into that song: it lets go of it
   // instead.
   static QMetaObject::Connection changed;
+  static QMetaObject::Connection manyChanged;
   static QMetaObject::Connection removing;
   static QMetaObject::Connection removed;
   QObject::disconnect(changed);
+  QObject::disconnect(manyChanged);
   QObject::disconnect(removing);
   QObject::disconnect(removed);
   changed = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(),
                              [](qint32 song) { playlistServices().songChanged(song); });
+  manyChanged = QObject::connect(&songStore(), &SongStore::songsChanged, &songStore(),
+                                 [] { playlistServices().songsChanged(); });
   removing = QObject::connect(&songStore(), &SongStore::songRemoving, &songStore(), [](qint32 idx) {
     if (idx == playerState().gCurSong) {
       playerServices().StopTrack(true);

@@ -14,6 +14,7 @@
 #include "library/library_state.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
+#include "library/song_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,7 +240,10 @@ void ImportDropped() {
     const GroupFiles files{group, static_cast<qsizetype>(g) < ist.gDropped.size() ? ist.gDropped[g] : QString()};
     const bool byKey = group.LookupIndex >= 0;
     const QList<qint64> matches = matchingOldSongs(group, lastOld);
-    for (const qint64 i : matches) addToOldSong(lib.gSongs[static_cast<size_t>(i)], files, byKey, placer);
+    for (const qint64 i : matches) {
+      songStore().changeSong(static_cast<qint32>(i),
+                             [&](SongRecord& song) { addToOldSong(song, files, byKey, placer); });
+    }
     if (!matches.isEmpty()) continue;
     if (byKey) ReadLookupRecord(group.LookupIndex);
     if (!anyAudio(group)) continue;

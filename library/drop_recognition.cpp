@@ -15,6 +15,7 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/music_folder.h"
+#include "library/song_store.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -160,7 +161,7 @@ void recognise(const QString& path) {
 
 // Without lookup: each dropped cue sheet goes to the first song whose title is its name.
 void attachSheetsByTitle(const QStringList& accepted) {
-  LibraryState& lib = libraryState();
+  const LibraryState& lib = libraryState();
   if (lib.gLibraryEmpty) return;
   DropPlacement placer;
   for (const QString& path : accepted) {
@@ -173,7 +174,9 @@ void attachSheetsByTitle(const QStringList& accepted) {
     });
     if (song == lib.gSongs.end()) continue;
     // A sheet of that name already in the music folder is replaced only when the user says so.
-    song->CueSheet = placer.place(path, musicFolderTarget(name), ReplaceQuestion::YesNo);
+    const QString placed = placer.place(path, musicFolderTarget(name), ReplaceQuestion::YesNo);
+    songStore().changeSong(static_cast<qint32>(song - lib.gSongs.begin()),
+                           [&placed](SongRecord& record) { record.CueSheet = placed; });
   }
   placer.tellFailures();
 }

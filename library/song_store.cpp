@@ -22,6 +22,11 @@ bool SongStore::changeTrack(qint32 song, qint32 track, const std::function<void(
   return true;
 }
 
+void SongStore::changeAll(const std::function<void(std::vector<SongRecord>&)>& edit) {
+  edit(libraryState().gSongs);
+  emit songsChanged();
+}
+
 SongStore& songStore() {
   static SongStore store;
   return store;

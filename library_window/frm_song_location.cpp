@@ -3,6 +3,7 @@
 #include "frame/frame_state.h"
 #include "library/data_operations.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "library_window/frm_shell.h"
 #include "library_window/frm_track_dialog.h"
 #include "library_window/room_links.h"
@@ -67,7 +68,9 @@ void frmSongLocation::Command1_Click() {
   LibraryState& st = libraryState();
   // An empty library has no paths to change, nor a file to write.
   if (!st.gLibraryEmpty) {
-    rewriteSongLocations(st.gSongs, Text1->text(), Text2->text());
+    songStore().changeAll([this](std::vector<SongRecord>& songs) {
+      rewriteSongLocations(songs, Text1->text(), Text2->text());
+    });
     SaveData(frameState().gDataFile);
   }
   accept();

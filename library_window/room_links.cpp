@@ -13,6 +13,7 @@
 #include "library/library_state.h"
 #include "library/music_folder.h"
 #include "library/record_operations.h"
+#include "library/song_store.h"
 #include "library_window/frm_shell.h"
 #include "library_window/shell_state.h"
 #include "library_window/song_grid_services.h"
@@ -119,7 +120,9 @@ void RoomLinks::EnableDataControls() { brv::EnableDataControls(); }
 void RoomLinks::DisableDataControls() { brv::DisableDataControls(); }
 
 void RoomLinks::clearLastUsedDates() {
-  for (SongRecord& song : libraryState().gSongs) song.LastUsed = 0;
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    for (SongRecord& song : songs) song.LastUsed = 0;
+  });
 }
 
 void RoomLinks::RemoveSong() { brv::RemoveSong(); }

@@ -96,7 +96,6 @@ class GridWindowServices final : public SongGridServices {
   void refillAfterClearingDates() override {
     frmSongGrid* grid = songGridWindow();
     if (!grid) return;
-    grid->FillGrid();
     grid->RowDarken(1);
     grid->ReListSong();
   }

@@ -23,7 +23,8 @@ class SongGridServices {
   // placeholder row of a filtered-out library).
   virtual QString currentIndexText() const = 0;
   virtual void ClickAddtoPlayList() = 0;
-  // After "Clear Last Used Info": refill, make row 1 current, show its side panel, redraw.
+  // After "Clear Last Used Info", the grid already filled again from the song store's
+  // notice: make row 1 current and show its side panel.
   virtual void refillAfterClearingDates() = 0;
 
   // The grid's body font and the font of its heading row.

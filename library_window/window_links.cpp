@@ -34,6 +34,12 @@ void installWindowLinks() {
   redraw = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(), [](qint32 song) {
     if (grid::FindGridRow(song) > 0) grid::RedrawGridSong(song);
   });
+  // Many songs changed at once: the grid is filled again, its filters and sort kept.
+  static QMetaObject::Connection refill;
+  QObject::disconnect(refill);
+  refill = QObject::connect(&songStore(), &SongStore::songsChanged, &songStore(), [] {
+    if (frmSongGrid* window = songGridWindow()) window->RefreshGrid();
+  });
 }
 
 }  // namespace brv

@@ -101,6 +101,8 @@ class colPlayList {
   // A library song changed: the grid is filled again when a row it shows now reads
   // differently (its highlight kept).
   void songChanged(qint32 song);
+  // Many songs changed: the same, for whichever rows now read differently.
+  void songsChanged();
   // A click on the grid row of an entry: it becomes the next one, loaded at once while the
   // player is silent.
   void gridClicked(qint32 position);

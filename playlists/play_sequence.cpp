@@ -143,7 +143,12 @@ void colPlayList::songChanged(qint32 song) {
   if (this != &brv::gPlayList() || OldList) return;
   bool shown = false;
   for (qint32 k = 1; k <= count() && !shown; ++k) shown = item(k)->SIdx == song;
-  if (!shown || gridRows() == mShownRows) return;
+  if (!shown) return;
+  songsChanged();
+}
+
+void colPlayList::songsChanged() {
+  if (this != &brv::gPlayList() || OldList || gridRows() == mShownRows) return;
   FillPlayListForm();
   PLHighLight();
 }

@@ -34,6 +34,8 @@ class PlaylistServices {
   virtual void loopExited(bool exited);
   // A library song's record changed: the current playlist window shows it again.
   virtual void songChanged(qint32 /*song*/) {}
+  // Many library songs changed at once: the same, for every song the window shows.
+  virtual void songsChanged() {}
 
   // The play sequence.
   virtual bool AutoPlay() const { return false; }

@@ -22,6 +22,7 @@ void Playlists::RemapPlaylistTracks(qint32 song, const QList<qint16>& table) {
 }
 
 void Playlists::songChanged(qint32 song) { gPlayList().songChanged(song); }
+void Playlists::songsChanged() { gPlayList().songsChanged(); }
 
 bool Playlists::AutoPlay() const { return gPlayList().AutoPlay(); }
 bool Playlists::FileQueued() const { return gPlayList().FileQueued; }

@@ -13,6 +13,7 @@ class Playlists : public PlaylistServices {
 
 
   void songChanged(qint32 song) override;
+  void songsChanged() override;
   bool AutoPlay() const override;
   bool FileQueued() const override;
   void PLStart() override;

@@ -1,8 +1,13 @@
 #include "library/drop_import.h"
 
 #include "library/data_operations.h"
+#include "library/song_store.h"
 
 #include "import_test_support.h"
+
+#include <QSignalSpy>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
@@ -88,10 +93,16 @@ TEST_F(DropImport, FilesForOldSongsChangeThemInMemoryOnly) {
   group(0, QStringLiteral("ABC 1"), {QStringLiteral("ABC1.doc"), QStringLiteral("abc1v.mp3"), QStringLiteral("ABC1lk.mp3")});
   group(1, QStringLiteral("ABC 2"), {QStringLiteral("ABC2.pdf")});  // a sheet alone for no song: nothing
   group(-1, QString(), {QStringLiteral("Blue_Moon.mp3"), QStringLiteral("Blue_Moon.txt")});
+  QSignalSpy told(&songStore(), &SongStore::songChanged);
   ImportDropped();
 
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_FALSE(folder.exists(QStringLiteral("library.kel")));
+  // Each old song that took files is told changed, the untouched one is not.
+  QList<qint32> changed;
+  for (const QList<QVariant>& notice : told) changed << notice[0].toInt();
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, (QList<qint32>{1, 2, 3}));
   ASSERT_EQ(songs().size(), 4u);
 
   // Both songs of the key get the files; the one that had the file as a track points it to

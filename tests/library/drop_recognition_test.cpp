@@ -1,10 +1,14 @@
 #include "library/drop_recognition.h"
 #include "library/import_state.h"
+#include "library/song_store.h"
 
 #include "import_test_support.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
@@ -181,7 +185,13 @@ TEST_F(DropFilesTest, WithoutLookupEachAudioFileIsASongAndSheetsFindTheirSongByT
   boxes.answer(MsgResult::Yes);  // move them
   boxes.answer(MsgResult::Ok);   // "2 titles(s) added"
   boxes.answer(MsgResult::No);   // keep the sheet already in the music folder
+  QSignalSpy told(&songStore(), &SongStore::songChanged);
   DropFiles(files);
+  // Each song that took a sheet by its title is told changed, and only those.
+  QList<qint32> changed;
+  for (const QList<QVariant>& notice : told) changed << notice[0].toInt();
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, (QList<qint32>{0, 2}));
 
   EXPECT_EQ(dropTitles(), (QStringList{QStringLiteral("Old Song"), QStringLiteral("Blue Moon"), QStringLiteral("zeta")}));
   EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("2 titles(s) added to the library."));

@@ -47,5 +47,22 @@ TEST(SongStore, EachChangeIsToldAndAnIndexThatNamesNothingChangesNothing) {
   resetLibraryState();
 }
 
+// Many songs changed at once are told once, with no per-song notice.
+TEST(SongStore, AChangeOfManySongsIsToldOnce) {
+  resetLibraryState();
+  SongRecord song;
+  song.Title = QStringLiteral("Song");
+  libraryState().gSongs = {song, song, song};
+  QSignalSpy each(&songStore(), &SongStore::songChanged);
+  QSignalSpy many(&songStore(), &SongStore::songsChanged);
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    for (SongRecord& s : songs) s.LastUsed = 45000;
+  });
+  EXPECT_EQ(many.size(), 1);
+  EXPECT_EQ(each.size(), 0);
+  for (const SongRecord& s : libraryState().gSongs) EXPECT_EQ(s.LastUsed, 45000);
+  resetLibraryState();
+}
+
 }  // namespace
 }  // namespace brv

@@ -1,6 +1,9 @@
 #include "song_grid_test_support.h"
 
 #include "library/song_store.h"
+#include "library_window/room_links.h"
+#include "library_window/song_grid.h"
+#include "library_window/song_grid_services.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -38,6 +41,19 @@ TEST_F(GridFilters, ASongChangedInTheStoreIsDrawnAgainInItsRow) {
   ASSERT_GT(row, 0);
   songStore().changeSong(2, [](SongRecord& s) { s.Title = QStringLiteral("Round Changed"); });
   EXPECT_EQ(cell(row, kColTitle), QStringLiteral("Round Changed"));
+  EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
+}
+
+// Many songs changed at once: the grid is filled again from the one notice.
+TEST_F(GridFilters, ManySongsChangedInTheStoreAreDrawnAgain) {
+  open(typedLibrary());
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    songs[0].Title = QStringLiteral("Sing Changed");
+    songs[4].Title = QStringLiteral("Contra Changed");
+  });
+  EXPECT_EQ(grid->rowCount(), 6);
+  EXPECT_EQ(cell(grid->FindGridRow(0), kColTitle), QStringLiteral("Sing Changed"));
+  EXPECT_EQ(cell(grid->FindGridRow(4), kColTitle), QStringLiteral("Contra Changed"));
   EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
 }
 
@@ -188,6 +204,21 @@ std::vector<SongRecord> sortLibrary() {
   songs[1].Comments = QStringLiteral("mellow");
   songs[2].Comments = QStringLiteral("");
   return songs;
+}
+
+// "Clear Last Used Info": the dates go through the song store, the grid shows them gone
+// and its first row becomes the current one.
+TEST_F(GridSorting, ClearedDatesAreShownGoneWithTheFirstRowCurrent) {
+  open(sortLibrary());
+  const QString never = cell(grid->FindGridRow(1), kColLastUsed);
+  ASSERT_NE(cell(grid->FindGridRow(0), kColLastUsed), never);
+  grid->RowDarken(3);
+  RoomLinks().clearLastUsedDates();
+  programSongGridServices().refillAfterClearingDates();
+  for (int row = 1; row <= grid->rowCount(); ++row) EXPECT_EQ(cell(row, kColLastUsed), never) << row;
+  for (const SongRecord& song : libraryState().gSongs) EXPECT_EQ(song.LastUsed, 0);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(titles(), (QStringList{"alpha", "Bravo", "Charlie"}));
 }
 
 TEST_F(GridSorting, EveryHeadingSortsItsColumn) {

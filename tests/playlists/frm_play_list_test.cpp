@@ -100,6 +100,26 @@ TEST_F(PlaylistWindowTest, ASongChangedInTheLibraryIsShownAgainWithItsHighlight)
   setPlaylistServices(nullptr);
 }
 
+// Many songs changed at once read anew in the open list from the one notice.
+TEST_F(PlaylistWindowTest, ManySongsChangedInTheLibraryAreShownAgain) {
+  Playlists services;
+  setPlaylistServices(&services);
+  QTest::mouseClick(window.Grid->viewport(), Qt::LeftButton, {}, rowPoint(1));
+  QTableWidgetItem* before = window.Grid->item(0, 1);
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    for (SongRecord& s : songs) s.LastUsed = 46000;
+  });
+  EXPECT_EQ(window.Grid->item(0, 1), before);
+  songStore().changeAll([](std::vector<SongRecord>& songs) {
+    songs[0].Title = QStringLiteral("First Renamed");
+    songs[1].Title = QStringLiteral("Second Renamed");
+  });
+  EXPECT_EQ(cell(0, 1), QStringLiteral("First Renamed"));
+  EXPECT_EQ(cell(1, 1), QStringLiteral("Second Renamed"));
+  EXPECT_EQ(window.Grid->item(1, 1)->background().color(), QColor(255, 255, 127));
+  setPlaylistServices(nullptr);
+}
+
 TEST_F(PlaylistWindowTest, HoldingARowAndMovingDownMovesTheEntry) {
   gPlayList().NeedsSave = false;
   // A short press starts no drag.
