@@ -46,16 +46,22 @@ void installProgramLinks() {
   // instead.
   static QMetaObject::Connection changed;
   static QMetaObject::Connection manyChanged;
+  static QMetaObject::Connection replaced;
   static QMetaObject::Connection removing;
   static QMetaObject::Connection removed;
   QObject::disconnect(changed);
   QObject::disconnect(manyChanged);
+  QObject::disconnect(replaced);
   QObject::disconnect(removing);
   QObject::disconnect(removed);
   changed = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(),
                              [](qint32 song) { playlistServices().songChanged(song); });
   manyChanged = QObject::connect(&songStore(), &SongStore::songsChanged, &songStore(),
                                  [] { playlistServices().songsChanged(); });
+  // A library read again may hold other songs under the open playlist's indexes. Songs
+  // added are in no playlist yet, so their notice is not the playlists' concern.
+  replaced = QObject::connect(&songStore(), &SongStore::libraryReplaced, &songStore(),
+                              [] { playlistServices().songsChanged(); });
   removing = QObject::connect(&songStore(), &SongStore::songRemoving, &songStore(), [](qint32 idx) {
     if (idx == playerState().gCurSong) {
       playerServices().StopTrack(true);

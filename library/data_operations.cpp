@@ -16,6 +16,7 @@
 #include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/library_steps.h"
+#include "library/song_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,6 +432,9 @@ void DataFileRead(const QString& file) {
     } else {
       EnableDataControls();
     }
+    // What shows the songs fills again from the notice; a read nested in this one (after a
+    // failed upgrade copy) is told by this one.
+    if (!st.rereadAfterFailedCopy) songStore().tellReplaced();
   } catch (const BrvError& e) {
     reportFailure(QStringLiteral("An error has occurred while reading the BRV library File"), context.describe(e));
     libraryView().unloadMainWindow();

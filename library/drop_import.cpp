@@ -229,8 +229,7 @@ void ImportDropped() {
     return;
   }
 
-  if (lib.gLibraryEmpty) lib.gSongs.assign(1, SongRecord{});
-  qint64 lastIndex = lastOld;
+  const bool wasEmpty = lib.gLibraryEmpty;
   qint32 newSongs = 0;
   DropPlacement placer;
 
@@ -255,10 +254,9 @@ void ImportDropped() {
       song.Title = TitleFromFileName(group.Files.first());
     }
     fillNewSong(song, files, byKey, placer);
-    ++lastIndex;
+    // Told with the drop's other new songs when the drop ends.
+    songStore().addSong(std::move(song));
     ++newSongs;
-    if (lastIndex >= static_cast<qint64>(lib.gSongs.size())) lib.gSongs.resize(static_cast<size_t>(lastIndex) + 1);
-    lib.gSongs[static_cast<size_t>(lastIndex)] = std::move(song);
   }
 
   importDialogs().progressClose();
@@ -268,10 +266,7 @@ void ImportDropped() {
   PrepareMsgBox();
   msgBox(QString::number(newSongs) + QStringLiteral(" titles(s) added to the library."), MsgButtons::Ok,
          MsgIcon::Information, QStringLiteral("Auto-Load Complete"));
-  if (lib.gLibraryEmpty) {
-    lib.gLibraryEmpty = false;
-    EnableDataControls();
-  }
+  if (wasEmpty) EnableDataControls();
   SaveData(frameState().gDataFile);
 }
 

@@ -12,7 +12,6 @@
 #include "library/drop_import.h"
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
-#include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/music_folder.h"
 #include "library/song_store.h"
@@ -220,7 +219,9 @@ void dropFiles(const QStringList& paths) {
     attachSheetsByTitle(accepted);
   }
   importDialogs().setBusyPointer(false);
-  libraryView().RefreshGrid();
+  // The drop is told once: its new songs, or else that the songs it gave files to changed,
+  // so that the grid fills again and shows the current song's tracks and sheet.
+  if (!songStore().tellAdded()) songStore().tellChanged();
 }
 
 }  // namespace
@@ -309,7 +310,9 @@ void DropFiles(const QStringList& paths) {
     msgBox(QStringLiteral("An error has occurred while importing the dropped files: ") + e.description +
                QStringLiteral("(") + QString::number(e.number) + QStringLiteral(")"),
            MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("BRV file drag and drop"));
-    libraryView().RefreshGrid();
+    // The songs added before the failure are told; a failed step may also have left a song
+    // half given its files, untold, so what shows the songs fills again either way.
+    if (!songStore().tellAdded()) songStore().tellChanged();
   }
 }
 

@@ -6,24 +6,23 @@
 
 namespace brv {
 
-// What the library store asks of the library window and the main window: the grid's fill
-// and current row, the two library items of the right-click menu and the counter labels.
+// What the library store asks of the library window and the main window: the grid's current
+// row and its refill within a removal, the two library items of the right-click menu and the
+// counter labels. Every other refill follows the song store's notices.
 // The library window implements it and installs itself; until then (and in tests that need
 // no window) a stand-in answers that shows no rows.
 class LibraryView {
  public:
   virtual ~LibraryView() = default;
 
-  // Refills the grid with the current filters and sort and shows the current row's panel.
-  virtual void RefreshGrid() = 0;
   // The grid's current row and the text of its hidden first column (the song index).
   virtual int currentRow() const = 0;
   virtual QString songIndexText(int row) const = 0;
-  // Before a removal's refill: the row count, drawing off, the busy flag set, GridReLight.
-  virtual void beginRemoval(int rowCount) = 0;
-  // After it: one fixed row and column again, the row made current again (RowDarken) when
-  // it is below the row count, the busy flag cleared and drawing on.
-  virtual void endRemoval(int row) = 0;
+  // A removal's refill: the row count, drawing off, the busy flag set and GridReLight; the
+  // grid filled with the current filters and sort; then one fixed row and column again, the
+  // row made current again (RowDarken) when it is below the row count, the busy flag
+  // cleared and drawing on.
+  virtual void refillAfterRemoval(int rowCount, int row) = 0;
   // "Edit Song" and "Remove Song" of the grid's right-click menu.
   virtual void setLibraryItemsEnabled(bool enabled) = 0;
   // lblSongCountLabel and lblFilteredSongsLabel.
@@ -37,11 +36,9 @@ class LibraryView {
 // The stand-in: a window that shows no rows and does nothing; a base for doubles.
 class LibraryViewStandIn : public LibraryView {
  public:
-  void RefreshGrid() override {}
   int currentRow() const override { return 0; }
   QString songIndexText(int) const override { return QString(); }
-  void beginRemoval(int) override {}
-  void endRemoval(int) override {}
+  void refillAfterRemoval(int, int) override {}
   void setLibraryItemsEnabled(bool) override {}
   void setSongCountLabels(const QString&, const QString&) override {}
   int shownCount() const override { return 0; }

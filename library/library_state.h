@@ -23,6 +23,8 @@ struct LibraryState {
   bool gLibraryEmpty = true;
   // Whether eqmark.hsh was there at start-up; without it stored equalizer values are dropped.
   bool gEQMarkFound = true;
+  // The first song added since the song store last told of additions, -1 for none.
+  qint32 firstUntoldSong = -1;
   // The grid's key-list order: comma-separated song indices, "" for none.
   QString gSortKeys;
 

@@ -61,10 +61,8 @@ void removeSongAt(qint64 idx, int row) {
     st.gSongs.erase(st.gSongs.begin() + idx);
   }
 
-  view.beginRemoval(rowCount);
   st.gSortKeys = sortKeysWithout(st.gSortKeys, idx);
-  view.RefreshGrid();
-  view.endRemoval(row);
+  view.refillAfterRemoval(rowCount, row);
   songStore().tellRemoved(static_cast<qint32>(idx));
 }
 
@@ -85,15 +83,8 @@ void CopySongToTemp(qint16 index) {
 }
 
 qint32 makeRoomForNewSong() {
-  LibraryState& st = libraryState();
-  if (st.gLibraryEmpty) {
-    st.gSongs.assign(1, SongRecord{});
-    st.gLibraryEmpty = false;
-    return 0;
-  }
-  if (!libraryHasRoomFor(1)) return -1;
-  st.gSongs.emplace_back();
-  return static_cast<qint32>(st.gSongs.size() - 1);
+  if (!libraryState().gLibraryEmpty && !libraryHasRoomFor(1)) return -1;
+  return songStore().addSong(SongRecord{});
 }
 
 bool libraryHasRoomFor(qint64 count) {
@@ -114,7 +105,8 @@ void AddSong() {
   StepContext context;
   try {
     st.gSortKeys.clear();
-    libraryView().RefreshGrid();
+    // The grid fills again from the notice.
+    songStore().tellAdded();
     context.set(QStringLiteral("Error Saving Data after Adding Song | DataOperations_AddSong|"));
     SaveData(frameState().gDataFile);
     EnableDataControls();

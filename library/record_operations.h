@@ -11,12 +11,14 @@ namespace brv {
 // FileName, Description and Tempo).
 void CopySongToTemp(qint16 index);
 
-// Finishes the addition of a song the caller has put at the end of gSongs: refresh, save,
-// enable. Past the library's limit of songs it says so and takes the song back out.
+// Finishes the addition of the songs the caller has added through makeRoomForNewSong: the
+// song store tells of them (the grid fills again), then the library is saved and its items
+// enabled. Past the library's limit of songs it says so and takes the song back out.
 void AddSong();
 
-// Makes room for one new song: the first record of an empty library, or a fresh record at
-// the end. At the limit it says so, changes nothing and returns -1; else the new index.
+// Makes room for one new song through the song store: the first record of an empty library,
+// or a fresh record at the end. At the limit it says so, changes nothing and returns -1;
+// else the new index, to be filled before AddSong.
 qint32 makeRoomForNewSong();
 // True when count more songs fit; otherwise says so (an import checks before it starts).
 bool libraryHasRoomFor(qint64 count);

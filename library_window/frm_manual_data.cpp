@@ -10,7 +10,6 @@
 #include "interfaces/paths.h"
 #include "interfaces/twips.h"
 #include "library/data_operations.h"
-#include "library/library_hooks.h"
 #include "library/library_state.h"
 #include "library/record_operations.h"
 #include "library/song_store.h"
@@ -538,13 +537,17 @@ void frmManualData::storeSong() {
   const qint32 index = adding ? makeRoomForNewSong() : st.gEditIndex;
   if (index < 0) return;
   st.gEditIndex = static_cast<qint16>(index);
-  // An edited song changes through the song store, which tells of it; a new one is told by
-  // its addition.
+  m_bpm->close();
+  // The editor is out of the way before the grid fills again from the store's notice.
+  SkipRefocus = true;
+  hideEditor();
+  // An edited song changes through the song store, which tells of it (the grid fills again
+  // in its order, where the song may now sort elsewhere); a new one is told by AddSong.
   const auto store = [&](const std::function<void(SongRecord&)>& change) {
     if (adding) {
       change(st.gSongs[static_cast<size_t>(index)]);
     } else {
-      songStore().changeSong(index, change);
+      songStore().reviseSong(index, change);
     }
   };
   store([&](SongRecord& record) {
@@ -575,12 +578,8 @@ void frmManualData::storeSong() {
       record.Tracks[static_cast<size_t>(selected)].Tempo = *tempo;
     record.BPM = box ? box->rounded : 0;
   });
-  m_bpm->close();
 
-  SkipRefocus = true;
-  hideEditor();
   if (!adding) {
-    libraryView().RefreshGrid();
     selectStoredSong(index);
     SaveData(frameState().gDataFile);
   } else {

@@ -24,17 +24,17 @@ namespace {
 // What the library store asks of the grid window.
 class GridLibraryView final : public LibraryView {
  public:
-  void RefreshGrid() override { brv::RefreshGrid(); }
   int currentRow() const override { return gridCurrentRow(); }
   QString songIndexText(int row) const override {
     frmSongGrid* grid = songGridWindow();
     return grid ? grid->indexText(row) : QString();
   }
-  void beginRemoval(int) override {
-    if (frmSongGrid* grid = songGridWindow()) grid->beginRemoval();
-  }
-  void endRemoval(int row) override {
-    if (frmSongGrid* grid = songGridWindow()) grid->endRemoval(row);
+  void refillAfterRemoval(int, int row) override {
+    frmSongGrid* grid = songGridWindow();
+    if (!grid) return;
+    grid->beginRemoval();
+    grid->RefreshGrid();
+    grid->endRemoval(row);
   }
   void setLibraryItemsEnabled(bool enabled) override {
     if (frmShell* shell = shellWindow()) shell->setDataControlsEnabled(enabled);
@@ -121,10 +121,6 @@ class GridWindowServices final : public SongGridServices {
 };
 
 }  // namespace
-
-void RefreshGrid() {
-  if (frmSongGrid* grid = songGridWindow()) grid->RefreshGrid();
-}
 
 void ReListSong() {
   if (frmSongGrid* grid = songGridWindow()) grid->ReListSong();

@@ -10,9 +10,6 @@ class SongGridServices;
 // The library grid as the other rooms reach it. Each does nothing (or answers 0) before
 // start-up has loaded the grid window.
 
-// Refills the grid with the current filters and sort and shows the current row's side
-// panel (the song's tracks and cue-sheet controls).
-void RefreshGrid();
 // Shows the side panel of the grid's current row again (after a song's tracks changed).
 void ReListSong();
 // The grid row (1 = first song row) that shows a song, 0 when none does.

@@ -34,12 +34,16 @@ void installWindowLinks() {
   redraw = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(), [](qint32 song) {
     if (grid::FindGridRow(song) > 0) grid::RedrawGridSong(song);
   });
-  // Many songs changed at once: the grid is filled again, its filters and sort kept.
-  static QMetaObject::Connection refill;
-  QObject::disconnect(refill);
-  refill = QObject::connect(&songStore(), &SongStore::songsChanged, &songStore(), [] {
+  // Many songs changed at once, songs added, or the library read again: the grid is filled
+  // again, its filters and sort kept, and shows the current row's song.
+  static QMetaObject::Connection refill[3];
+  for (QMetaObject::Connection& connection : refill) QObject::disconnect(connection);
+  const auto refillGrid = [] {
     if (frmSongGrid* window = songGridWindow()) window->RefreshGrid();
-  });
+  };
+  refill[0] = QObject::connect(&songStore(), &SongStore::songsChanged, &songStore(), refillGrid);
+  refill[1] = QObject::connect(&songStore(), &SongStore::songsAdded, &songStore(), refillGrid);
+  refill[2] = QObject::connect(&songStore(), &SongStore::libraryReplaced, &songStore(), refillGrid);
 }
 
 }  // namespace brv

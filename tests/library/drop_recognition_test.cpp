@@ -275,6 +275,43 @@ TEST_F(DropFilesTest, AFailingStepIsToldAndTheNextDropCanStart) {
   EXPECT_EQ(view.refreshes, 1);
 }
 
+// A drop that fails half-way tells the songs it added before the failure, and no others.
+TEST_F(DropFilesTest, AFailureHalfWayTellsOnlyTheSongsAddedBeforeIt) {
+  struct Case {
+    const char* failingFile;  // already in the music folder: the question about it fails
+    QStringList titles;
+  };
+  const Case cases[] = {{"a.mp3", {QStringLiteral("Old Song")}},
+                        {"b.mp3", {QStringLiteral("Old Song"), QStringLiteral("a")}}};
+  for (const Case& c : cases) {
+    resetImportState();
+    giveSongs({test::sampleSong(0, 1)});
+    songs()[0].Title = QStringLiteral("Old Song");
+    boxes.clear();
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) QFile::remove(music(QLatin1String(name)));
+    makeFile(music(QLatin1String(c.failingFile)), "already there");
+    const QStringList files = dropFiles({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    dialogs.onAsk = [] { throw BrvError(380, QStringLiteral("Invalid property value")); };
+    boxes.answer(MsgResult::Yes);  // move them
+    QSignalSpy added(&songStore(), &SongStore::songsAdded);
+
+    DropFiles(files);
+
+    EXPECT_EQ(dropTitles(), c.titles) << c.failingFile;
+    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("An error has occurred while importing")));
+    if (c.titles.size() == 1) {
+      EXPECT_EQ(added.size(), 0) << c.failingFile;
+    } else {
+      ASSERT_EQ(added.size(), 1) << c.failingFile;
+      EXPECT_EQ(added[0][0].toInt(), 1);
+      EXPECT_EQ(added[0][1].toInt(), 1);
+    }
+    // The grid fills again whatever the failure left.
+    EXPECT_GE(view.refreshes, 1);
+    view.refreshes = 0;
+  }
+}
+
 TEST_F(DropFilesTest, NoUsableMusicFolderImportsNothing) {
   QFile::remove(frameState().gImportFile);
   boxes.answer(MsgResult::No);  // not the default folder; the picker is cancelled

@@ -11,6 +11,7 @@
 #include "library/library_file.h"
 #include "library/library_hooks.h"
 #include "library/library_state.h"
+#include "library/song_store.h"
 #include "player/player_services.h"
 #include "player/player_state.h"
 #include "playlists/playlist_services.h"
@@ -37,19 +38,30 @@ inline void PrintTo(const SongRecord& s, std::ostream* os) {
 
 namespace brv::test {
 
+// The grid as the library reaches it: refilled from the song store's notices of songs added
+// or changed (counted in refreshes), or of the library read again (in replacements), and
+// within a removal.
 class FakeLibraryView final : public LibraryView {
  public:
-  FakeLibraryView() { setLibraryView(this); }
-  ~FakeLibraryView() override { setLibraryView(nullptr); }
-
-  void RefreshGrid() override {
-    if (failRefresh) raiseError(BrvError::SubscriptOutOfRange);
-    ++refreshes;
+  FakeLibraryView() {
+    setLibraryView(this);
+    SongStore* store = &songStore();
+    m_heard = {QObject::connect(store, &SongStore::songsAdded, [this] { refresh(); }),
+               QObject::connect(store, &SongStore::songsChanged, [this] { refresh(); }),
+               QObject::connect(store, &SongStore::libraryReplaced, [this] { ++replacements; })};
   }
+  ~FakeLibraryView() override {
+    for (const QMetaObject::Connection& c : m_heard) QObject::disconnect(c);
+    setLibraryView(nullptr);
+  }
+
   int currentRow() const override { return row; }
   QString songIndexText(int r) const override { return r >= 0 && r < rows.size() ? rows[r] : QString(); }
-  void beginRemoval(int rowCount) override { removalRowCounts.append(rowCount); }
-  void endRemoval(int r) override { removalRows.append(r); }
+  void refillAfterRemoval(int rowCount, int r) override {
+    removalRowCounts.append(rowCount);
+    refresh();
+    removalRows.append(r);
+  }
   void setLibraryItemsEnabled(bool enabled) override { itemsEnabled = enabled; }
   void setSongCountLabels(const QString& total, const QString& shownText) override {
     totalLabel = total;
@@ -69,12 +81,20 @@ class FakeLibraryView final : public LibraryView {
   int row = 1;
   int shown = 0;
   int refreshes = 0;
+  int replacements = 0;
   int unloads = 0;
   int itemsEnabled = -1;  // -1: never set
   QList<int> removalRowCounts;
   QList<int> removalRows;
   QString totalLabel;
   QString shownLabel;
+
+ private:
+  void refresh() {
+    if (failRefresh) raiseError(BrvError::SubscriptOutOfRange);
+    ++refreshes;
+  }
+  QList<QMetaObject::Connection> m_heard;
 };
 
 class FakePlayer final : public PlayerServices {

@@ -64,5 +64,40 @@ TEST(SongStore, AChangeOfManySongsIsToldOnce) {
   resetLibraryState();
 }
 
+// Songs added are told together, once, when their batch is told; the first takes the place of
+// an empty library's cleared record.
+TEST(SongStore, SongsAddedAreToldOnceForTheirBatch) {
+  resetLibraryState();
+  SongRecord cleared;
+  cleared.LastUsed = 45000;
+  libraryState().gSongs = {cleared};  // what the removal of the last song leaves
+  QSignalSpy added(&songStore(), &SongStore::songsAdded);
+  SongRecord song;
+  for (const char* title : {"One", "Two", "Three"}) {
+    song.Title = QLatin1String(title);
+    songStore().addSong(song);
+  }
+  EXPECT_EQ(added.size(), 0);
+  EXPECT_TRUE(songStore().tellAdded());
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added[0][0].toInt(), 0);
+  EXPECT_EQ(added[0][1].toInt(), 3);
+  ASSERT_EQ(librarySongCount(), 3);
+  EXPECT_EQ(libraryState().gSongs[0].Title, QStringLiteral("One"));
+  EXPECT_FALSE(libraryState().gLibraryEmpty);
+
+  // Nothing new since, nothing told; a song taken back out before the telling is not told.
+  EXPECT_FALSE(songStore().tellAdded());
+  EXPECT_EQ(songStore().addSong(song), 3);
+  libraryState().gSongs.pop_back();
+  EXPECT_FALSE(songStore().tellAdded());
+  // A library read again takes the untold songs with it.
+  songStore().addSong(song);
+  songStore().tellReplaced();
+  EXPECT_FALSE(songStore().tellAdded());
+  EXPECT_EQ(added.size(), 1);
+  resetLibraryState();
+}
+
 }  // namespace
 }  // namespace brv

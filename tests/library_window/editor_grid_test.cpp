@@ -2,7 +2,9 @@
 #include "song_grid_test_support.h"
 
 #include "library/library_hooks.h"
+#include "library/song_store.h"
 #include "library_window/frm_manual_data.h"
+#include "library_window/frm_track_dialog.h"
 #include "library_window/song_grid.h"
 #include "support/fake_audio_player.h"
 
@@ -10,16 +12,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace brv::test {
 namespace {
 
-// The library store's view of the grid, as the program installs it.
+// The library store's view of the grid, as the program installs it; the grid fills again
+// from the song store's notices.
 class RealGridView final : public LibraryViewStandIn {
  public:
   RealGridView() { setLibraryView(this); }
   ~RealGridView() override { setLibraryView(nullptr); }
-  void RefreshGrid() override { brv::RefreshGrid(); }
   int currentRow() const override { return gridCurrentRow(); }
 };
 
@@ -64,6 +68,40 @@ TEST_F(EditorOverGrid, TheStoredSongStaysSelectedWhereTheSortPutsIt) {
     EXPECT_EQ(grid->listTracks->item(1)->text(), QStringLiteral("Called"));
     delete songEditorWindow();
   }
+}
+
+// A new song stored by the editor is told by the song store, and the grid shows it from
+// that notice, sorted into its place and selected.
+TEST_F(EditorOverGrid, ANewSongShowsInTheGridFromTheStoresNotice) {
+  frameState().gDataFile = frameState().path(QStringLiteral("\\library.kel"));
+  open({gridSong(QStringLiteral("Delta")), gridSong(QStringLiteral("Bravo"))});
+  QSignalSpy added(&songStore(), &SongStore::songsAdded);
+  ShowSongEditor(-1);
+  frmManualData* editor = songEditorWindow();
+  ASSERT_NE(editor, nullptr);
+  editor->txtTitle->setText(QStringLiteral("Charlie"));
+  const QString file = folder.path() + QStringLiteral("/charlie.mp3");
+  QFile(file).open(QIODevice::WriteOnly);
+  frmTrackInfo* dialog = editor->trackDialog();
+  QTimer::singleShot(0, dialog, [&] {
+    dialog->txtDesc->setText(QStringLiteral("Called"));
+    dialog->txtFName->setText(file);
+    dialog->cmdOK->click();
+  });
+  editor->cmdAddTrack->click();
+  editor->lblBPM->setText(QStringLiteral("0"));
+  ASSERT_TRUE(editor->cmdOK->isEnabled());
+  editor->cmdOK->click();
+
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added[0][0].toInt(), 2);
+  EXPECT_EQ(added[0][1].toInt(), 1);
+  EXPECT_EQ(titles(), (QStringList{"Bravo", "Charlie", "Delta"}));
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->indexText(2), QStringLiteral("2"));
+  ASSERT_EQ(grid->listTracks->count(), 1);
+  EXPECT_EQ(grid->listTracks->item(0)->text(), QStringLiteral("Called"));
+  EXPECT_EQ(grid->lblSongCountLabel->text(), QStringLiteral("Total Songs In Library: 3"));
 }
 
 }  // namespace

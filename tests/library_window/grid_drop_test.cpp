@@ -1,6 +1,7 @@
 #include "library/import_dialogs.h"
 #include "library/import_state.h"
 #include "library/music_folder.h"
+#include "library/song_store.h"
 #include "online/frm_cue_sheet_library.h"
 #include "online/online_state.h"
 #include "song_grid_test_support.h"
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QUrl>
 
 namespace brv::test {
@@ -118,6 +120,20 @@ TEST_F(GridDrop, FilesWithoutShiftBecomeNewSongs) {
     EXPECT_EQ(song(0).Tracks.size(), 1u);
     EXPECT_FALSE(msgs.texts().contains(kHoldShift));
   }
+}
+
+// The new songs of one drop are told once, and the grid shows them from that notice.
+TEST_F(GridDrop, ADropOfSeveralFilesIsToldOnceAndTheGridShowsItsSongs) {
+  open(oneSong());
+  QSignalSpy added(&songStore(), &SongStore::songsAdded);
+  dropFiles({dropFile(QStringLiteral("Zulu Tune.mp3")), dropFile(QStringLiteral("Alpha Tune.mp3")),
+             dropFile(QStringLiteral("Mike Tune.mp3"))},
+            {});
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added[0][0].toInt(), 1);
+  EXPECT_EQ(added[0][1].toInt(), 3);
+  EXPECT_EQ(titles(), (QStringList{"Alpha Tune", "Mike Tune", "Target", "Zulu Tune"}));
+  EXPECT_EQ(grid->lblSongCountLabel->text(), QStringLiteral("Total Songs In Library: 4"));
 }
 
 TEST_F(GridDrop, ShiftGivesOneAudioFileToTheSelectedSongAsATrack) {

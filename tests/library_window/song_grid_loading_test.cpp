@@ -3,6 +3,7 @@
 #include "frame/grid_settings.h"
 #include "interfaces/file_store.h"
 #include "library/library_hooks.h"
+#include "library/song_store.h"
 #include "library_window/song_grid.h"
 #include "library_window/song_grid_services.h"
 #include "player/player_neighbours.h"
@@ -282,9 +283,10 @@ TEST_F(GridWindow, StartUpLoadsTheWindowIntoTheMainAreaAndTheLibraryReachesIt) {
   EXPECT_TRUE(songGridWindow()->isVisible());
   EXPECT_EQ(services.currentIndexText(), QStringLiteral("0"));
 
-  // The library store refills through its view; other rooms through the free functions.
-  libraryState().gSongs.push_back(gridSong(QStringLiteral("Added")));
-  libraryView().RefreshGrid();
+  // The grid refills from the song store's notices; other rooms reach it through the free
+  // functions.
+  songStore().addSong(gridSong(QStringLiteral("Added")));
+  songStore().tellAdded();
   EXPECT_EQ(songGridWindow()->rowCount(), 2);
   EXPECT_EQ(FindGridRow(1), 1);  // "Added" sorts first
   EXPECT_EQ(libraryView().shownCount(), 2);
@@ -293,7 +295,7 @@ TEST_F(GridWindow, StartUpLoadsTheWindowIntoTheMainAreaAndTheLibraryReachesIt) {
   EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
             QStringLiteral("126"));
   EXPECT_EQ(libraryState().gSongs[1].BPM, 0);
-  libraryView().RefreshGrid();
+  songStore().tellChanged();
   EXPECT_EQ(songGridWindow()->model()->data(songGridWindow()->model()->index(0, kColBPM)).toString(),
             QString());
   delete area.subWindowList()[0];

@@ -1,5 +1,8 @@
 #include "song_grid_test_support.h"
 
+#include "interfaces/ansi_codec.h"
+#include "library/data_operations.h"
+#include "library/import_file.h"
 #include "library/song_store.h"
 #include "library_window/room_links.h"
 #include "library_window/song_grid.h"
@@ -55,6 +58,52 @@ TEST_F(GridFilters, ManySongsChangedInTheStoreAreDrawnAgain) {
   EXPECT_EQ(cell(grid->FindGridRow(0), kColTitle), QStringLiteral("Sing Changed"));
   EXPECT_EQ(cell(grid->FindGridRow(4), kColTitle), QStringLiteral("Contra Changed"));
   EXPECT_EQ(cell(grid->FindGridRow(1), kColTitle), QStringLiteral("Hoe Two"));
+}
+
+// Songs added and a library read again are told once each, and the grid fills from that
+// notice with the filters and the sort it has.
+TEST_F(GridFilters, AddedSongsAndALibraryReadAgainFillTheGridInItsOrderAndFilters) {
+  frameState().gDataFile = frameState().path(QStringLiteral("\\library.kel"));
+  startupState().gTypeFilter[QStringLiteral("HD")] = false;  // hoedowns not shown
+  open(typedLibrary());
+  clickHeading(kColTitle);  // TITLE descending
+  ASSERT_EQ(titles(), (QStringList{"Untyped Six", "Sing One", "Round Three", "Contra Five", "Clog Four"}));
+  QSignalSpy added(&songStore(), &SongStore::songsAdded);
+  QSignalSpy replaced(&songStore(), &SongStore::libraryReplaced);
+
+  // An import file of three songs, one of them a hoedown.
+  const QString imports = folder.path() + QStringLiteral("/imports");
+  QDir().mkpath(imports);
+  for (const char* name : {"IMP1m.mp3", "IMP2m.mp3", "IMP3v.mp3"}) {
+    QFile file(imports + u'/' + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile list(imports + QStringLiteral("/songs.imp"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write(toAnsiLines({QStringLiteral("IMP 1:zulu tune:::SC:Plus::120:"), QStringLiteral("IMP 2:hoe new:::HD:Plus::120:"),
+                          QStringLiteral("IMP 3:alpha tune:::RD:Phase 2::0:")}));
+  list.close();
+  ReadImportFileFrom(list.fileName());
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added[0][0].toInt(), 6);
+  EXPECT_EQ(added[0][1].toInt(), 3);
+  EXPECT_EQ(titles(), (QStringList{"Zulu Tune", "Untyped Six", "Sing One", "Round Three", "Contra Five", "Clog Four",
+                                   "Alpha Tune"}));
+  EXPECT_EQ(grid->lblSongCountLabel->text(), QStringLiteral("Total Songs In Library: 9"));
+
+  // The library file now holds other songs than those in memory; reading it shows them.
+  const std::vector<SongRecord> kept = libraryState().gSongs;
+  libraryState().gSongs = {gridSong(QStringLiteral("Echo")), gridSong(QStringLiteral("Hoe Again"), QStringLiteral("HD")),
+                           gridSong(QStringLiteral("Kilo"), QStringLiteral("RD"))};
+  SaveData(frameState().gDataFile);
+  libraryState().gSongs = kept;
+  DataFileRead(frameState().gDataFile);
+  EXPECT_EQ(replaced.size(), 1);
+  EXPECT_EQ(added.size(), 1);
+  EXPECT_EQ(titles(), (QStringList{"Kilo", "Echo"}));
+  EXPECT_EQ(grid->lblSongCountLabel->text(), QStringLiteral("Total Songs In Library: 3"));
+  ASSERT_GE(grid->currentRow(), 1);
+  EXPECT_EQ(grid->listTracks->count(), 1);  // the current row's song is listed beside the grid
 }
 
 TEST_F(GridFilters, EachTypeBoxShowsItsGroup) {
