@@ -5,18 +5,21 @@
 #include "interfaces/paths.h"
 #include "library_window/song_editor_logic.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 namespace brv {
 
 BpmMeasure::BpmMeasure(QObject* parent) : QObject(parent), m_player(createAudioPlayer(AudioUse::BpmOnly)) {
   if (m_player) connect(m_player.get(), &AudioPlayer::BpmDetected, this, &BpmMeasure::onDetected);
+  m_limit.setSingleShot(true);
+  connect(&m_limit, &QTimer::timeout, this, [this] {
+    if (!m_waiting) return;
+    WriteTrace(QStringLiteral("No BPM result within ") + QString::number(m_waitLimit) +
+               QStringLiteral(" ms |frmManualData_cmdOK_Click|"));
+    endWait();
+    emit measuredForStore(0);
+  });
 }
 
-BpmMeasure::~BpmMeasure() {
-  if (m_loop) m_loop->exit(1);
-}
+BpmMeasure::~BpmMeasure() = default;
 
 void BpmMeasure::initialize(qint16 soundCard) {
   if (!m_player) return;
@@ -27,6 +30,8 @@ void BpmMeasure::initialize(qint16 soundCard) {
 
 void BpmMeasure::detect(const QString& storedPath, qint32 tempo) {
   if (!m_player) return;
+  // The load drops any result still on its way.
+  m_givenUp = false;
   m_player->BpmMeasureSwitch(0);
   m_player->LoadSound(localPath(storedPath));
   m_player->SetTempoPerc(static_cast<float>(tempo));
@@ -34,34 +39,33 @@ void BpmMeasure::detect(const QString& storedPath, qint32 tempo) {
   m_player->BpmMeasureSwitch(1);
 }
 
-qint16 BpmMeasure::measureAndWait(const QString& storedPath) {
-  if (!m_player || m_waiting) return 0;
+void BpmMeasure::measureForStore(const QString& storedPath) {
+  if (m_waiting) return;
+  if (!m_player) {
+    emit measuredForStore(0);
+    return;
+  }
+  m_givenUp = false;
   m_player->BpmMeasureSwitch(0);
   // Loading the track again drops any result still on its way for an earlier measurement,
   // which ran at the track's tempo and would give the wrong answer here.
   m_player->LoadSound(localPath(storedPath));
   m_player->SetTempoPerc(0.0f);
   m_waiting = true;
-  m_result = 0;
+  m_limit.start(m_waitLimit);
   m_player->RequestBpmDetection();
-  if (m_waiting) {
-    QEventLoop loop;
-    m_loop = &loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    limit.start(m_waitLimit);
-    // The windows repaint meanwhile; what the user types waits until the answer is in.
-    const int outcome = loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (outcome != 0) {
-      WriteTrace(QStringLiteral("No BPM result within ") + QString::number(m_waitLimit) +
-                 QStringLiteral(" ms |frmManualData_cmdOK_Click|"));
-      m_result = 0;
-    }
-  }
+}
+
+void BpmMeasure::endWait() {
   m_waiting = false;
+  m_limit.stop();
   m_player->BpmMeasureSwitch(1);
-  return m_result;
+}
+
+void BpmMeasure::giveUp() {
+  if (!m_waiting) return;
+  endWait();
+  m_givenUp = true;
 }
 
 void BpmMeasure::close() {
@@ -71,11 +75,12 @@ void BpmMeasure::close() {
 void BpmMeasure::onDetected(float bpm) {
   const qint16 value = detectedBpmValue(bpm);
   if (m_waiting) {
-    m_result = value;
-    m_waiting = false;
-    if (m_loop) m_loop->exit(0);
+    endWait();
+    emit measuredForStore(value);
     return;
   }
+  // Measured at normal speed for a store no longer wanted: not the box's tempo.
+  if (m_givenUp) return;
   emit measured(value);
 }
 

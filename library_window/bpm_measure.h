@@ -3,17 +3,16 @@
 #include "interfaces/audio/audio_player.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QTimer>
 
 #include <memory>
-
-class QEventLoop;
 
 namespace brv {
 
 // The song editor's own audio-player control, used only to measure the BPM of a track.
-// A measurement that nobody waits for reports through measured(); the one the editor's OK
-// waits for runs in a nested event loop that ends on the result or after a time limit.
+// A measurement for the box reports through measured(); the one the editor's OK asks for
+// reports through measuredForStore(), on the result or after a time limit, from the event
+// loop: nothing waits for it on the stack.
 class BpmMeasure final : public QObject {
   Q_OBJECT
 
@@ -27,28 +26,33 @@ class BpmMeasure final : public QObject {
   // Starts measuring a track (its stored path) at its tempo; returns at once.
   void detect(const QString& storedPath, qint32 tempo);
 
-  // Measures a track at its own speed and waits for the result, at most the time limit;
-  // 0 when no tempo was found or no result came in time.
-  qint16 measureAndWait(const QString& storedPath);
+  // Measures a track at its own speed for the editor's OK; measuredForStore tells the
+  // result, 0 when no tempo was found or none came within the time limit.
+  void measureForStore(const QString& storedPath);
   bool waiting() const { return m_waiting; }
+  // Gives up the measurement for the OK: nothing is told, and its result, should it still
+  // come, is dropped.
+  void giveUp();
 
   // Releases the loaded track.
   void close();
 
-  // How long measureAndWait waits, in milliseconds.
+  // How long measureForStore waits for its result, in milliseconds.
   void setWaitLimit(int ms) { m_waitLimit = ms; }
   int waitLimit() const { return m_waitLimit; }
 
  signals:
   void measured(qint16 bpm);
+  void measuredForStore(qint16 bpm);
 
  private:
   void onDetected(float bpm);
+  void endWait();
 
   std::unique_ptr<AudioPlayer> m_player;
-  QPointer<QEventLoop> m_loop;
+  QTimer m_limit;
   bool m_waiting = false;
-  qint16 m_result = 0;
+  bool m_givenUp = false;  // a result on its way belongs to a measurement given up
   int m_waitLimit = 30000;
 };
 

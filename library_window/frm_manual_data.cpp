@@ -40,6 +40,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace brv {
 namespace {
 
@@ -51,6 +53,15 @@ void selectStoredSong(qint32 index) {
   const int row = FindGridRow(index);
   RowDarken(row > 0 ? row : gridCurrentRow());
   if (row > 0) ReListSong();
+}
+
+// The song being edited is no longer in the library: told, and nothing is stored.
+bool editedSongGone() {
+  const qint16 index = libraryState().gEditIndex;
+  if (index >= 0 && index < librarySongCount()) return false;
+  PrepareMsgBox();
+  msgBox(QStringLiteral("The song being edited is no longer in the library. Nothing was stored."));
+  return true;
 }
 
 const QString kCueSheetFilter = QStringLiteral(
@@ -96,6 +107,7 @@ frmManualData::frmManualData(QWidget* parent) : QWidget(parent) {
 
   m_bpm = new BpmMeasure(this);
   connect(m_bpm, &BpmMeasure::measured, this, &frmManualData::onMeasured);
+  connect(m_bpm, &BpmMeasure::measuredForStore, this, &frmManualData::onStoreMeasured);
   m_bpm->initialize(playerState().gSoundCard);
   m_trackDialog = new frmTrackInfo(this);
   m_default = cmdOK;
@@ -483,8 +495,8 @@ void frmManualData::DetectBPM() {
 void frmManualData::onMeasured(qint16 bpm) { lblBPM->setText(QString::number(bpm)); }
 
 void frmManualData::cmdOK_Click() {
-  // The wait for a measurement lets events run; a second OK meanwhile would store twice.
-  if (m_storing) return;
+  // A second OK while the first one's message boxes or measurement run would store twice.
+  if (m_storing || m_pending) return;
   QScopedValueRollback storing(m_storing, true);
   guarded("cmdOK_Click", [this] { storeSong(); });
 }
@@ -509,30 +521,70 @@ void frmManualData::storeSong() {
     lastUsed = dateTimeToLastUsed(when);
   }
   if (adding && !libraryHasRoomFor(1)) return;
-  if (!adding && (st.gEditIndex < 0 || st.gEditIndex >= librarySongCount())) {
-    PrepareMsgBox();
-    msgBox(QStringLiteral("The song being edited is no longer in the library. Nothing was stored."));
+  if (!adding && editedSongGone()) return;
+
+  // The measurement comes first, so that the record is written in one step after it. Its
+  // result comes later from the event loop; until then the form keeps what was typed.
+  const std::optional<BpmBoxValue> box = bpmBoxValue(lblBPM->text());
+  if (!box) lblBPM->setText(QStringLiteral("0"));
+  const PendingStore pending{adding, lastUsed, selectedTrack() < 0 ? 0 : selectedTrack(), box ? box->number : 0};
+  if (box && box->rounded > 0 && pending.selected < m_tracks.count()) {
+    m_pending = pending;
+    holdForm(true);
+    m_bpm->measureForStore(m_tracks.at(pending.selected).FileName);
     return;
   }
+  finishStore(pending, std::nullopt);
+}
 
-  // The measurement comes first, so that the record is written in one step after it.
-  std::optional<BpmBoxValue> box = bpmBoxValue(lblBPM->text());
-  if (!box) lblBPM->setText(QStringLiteral("0"));
-  const int selected = selectedTrack() < 0 ? 0 : selectedTrack();
-  std::optional<qint32> tempo;
-  if (box && box->rounded > 0 && selected < m_tracks.count()) {
-    const qint16 measured = m_bpm->measureAndWait(m_tracks.at(selected).FileName);
+void frmManualData::onStoreMeasured(qint16 measured) {
+  if (!m_pending) return;
+  const PendingStore pending = *std::exchange(m_pending, std::nullopt);
+  holdForm(false);
+  guarded("cmdOK_Click", [&] {
+    QScopedValueRollback storing(m_storing, true);
     if (measured > 0) {
-      tempo = tempoForTargetBpm(box->number, measured);
-    } else {
-      tempo = 0;
-      PrepareMsgBox();
-      msgBox(QStringLiteral("Unable to set automatic BPM on this selection.  Initial BPM settings were not "
-                            "detectable. Try adjusting the tempo of this song on the Player by using the Tempo Slider."));
-      lblBPM->setText(QStringLiteral("0"));
+      finishStore(pending, tempoForTargetBpm(pending.target, measured));
+      return;
     }
+    PrepareMsgBox();
+    msgBox(QStringLiteral("Unable to set automatic BPM on this selection.  Initial BPM settings were not "
+                          "detectable. Try adjusting the tempo of this song on the Player by using the Tempo Slider."));
+    lblBPM->setText(QStringLiteral("0"));
+    finishStore(pending, 0);
+  });
+}
+
+void frmManualData::giveUpStore() {
+  if (!m_pending) return;
+  m_pending.reset();
+  m_bpm->giveUp();
+  holdForm(false);
+}
+
+void frmManualData::holdForm(bool hold) {
+  if (!hold) {
+    for (const QPointer<QWidget>& w : std::exchange(m_held, {}))
+      if (w) w->setEnabled(true);
+    return;
   }
-  box = bpmBoxValue(lblBPM->text());
+  // What was typed stays as it is until the store; Cancel (and Escape) give the store up.
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w == cmdCancel || w->focusPolicy() == Qt::NoFocus || !w->isEnabled()) continue;
+    w->setEnabled(false);
+    m_held.append(w);
+  }
+  cmdCancel->setFocus();
+}
+
+void frmManualData::finishStore(const PendingStore& pending, std::optional<qint32> tempo) {
+  LibraryState& st = libraryState();
+  const bool adding = pending.adding;
+  const double lastUsed = pending.lastUsed;
+  const int selected = pending.selected;
+  // The library may have changed while the measurement ran.
+  if (!adding && editedSongGone()) return;
+  const std::optional<BpmBoxValue> box = bpmBoxValue(lblBPM->text());
 
   const qint32 index = adding ? makeRoomForNewSong() : st.gEditIndex;
   if (index < 0) return;
@@ -591,6 +643,7 @@ void frmManualData::storeSong() {
 
 void frmManualData::cmdCancel_Click() {
   if (m_storing) return;
+  giveUpStore();
   SkipRefocus = true;
   m_bpm->close();
   hideEditor();
@@ -609,11 +662,13 @@ void frmManualData::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmManualData::closeEvent(QCloseEvent* event) {
-  // The store that waits for a measurement runs inside this window.
+  // A store that shows its message boxes runs inside this window; one that waits for its
+  // measurement is given up.
   if (m_storing) {
     event->ignore();
     return;
   }
+  giveUpStore();
   // The session's end closes an open editor without storing its edit (nobody is there to
   // confirm it); the trace keeps what was dropped.
   if (sessionEndRequested() && frameWindow()->isVisible()) {
@@ -655,6 +710,8 @@ void ShowSongEditor(qint16 index) {
     LibraryState& st = libraryState();
     st.gEditIndex = index;
     st.gAddMode = index < 0;
+    // Another song in the editor: an OK that waits for its measurement is given up.
+    if (gEditor) gEditor->giveUpStore();
     if (!st.gAddMode) CopySongToTemp(index);
     const bool made = !gEditor;
     if (made) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -87,6 +88,10 @@ class frmManualData final : public QWidget {
   void DetectBPM();
   void cmdOK_Click();
   void cmdCancel_Click();
+  // True while OK waits for the measurement of its target BPM.
+  bool measuringForStore() const { return m_pending.has_value(); }
+  // Gives up an OK that waits for its measurement: nothing is stored, the form is usable again.
+  void giveUpStore();
   void ShowData();
   void HideData();
 
@@ -128,7 +133,19 @@ class frmManualData final : public QWidget {
   void onMeasured(qint16 bpm);
   void onFrameActivated(QMdiSubWindow* window);
   void onActivated();
+  // What OK found before the measurement it waits for; the store goes on with it when the
+  // result comes.
+  struct PendingStore {
+    bool adding = false;
+    double lastUsed = 0;
+    int selected = 0;
+    double target = 0;  // the BPM box's number
+  };
   void storeSong();
+  void onStoreMeasured(qint16 measured);
+  void finishStore(const PendingStore& pending, std::optional<qint32> tempo);
+  // While OK waits for its measurement only Cancel takes input.
+  void holdForm(bool hold);
   void setWindowWidth(int twips);
   void hideEditor();
 
@@ -152,6 +169,8 @@ class frmManualData final : public QWidget {
   bool SkipRefocus = false;
   bool Filling = false;
   bool m_storing = false;
+  std::optional<PendingStore> m_pending;
+  QList<QPointer<QWidget>> m_held;
   // Lookup panel state.
   bool m_panelShown = false;
   bool ResultsShown = false;

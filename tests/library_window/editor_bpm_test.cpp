@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,11 @@ class EditorBpmTest : public ::testing::Test {
     QSignalSpy shown(e->lblBPM, &QLineEdit::textChanged);
     return shown.wait(60000) ? e : nullptr;
   }
+  // OK, and the wait for its measurement's result.
+  static void clickOkAndWait(frmManualData& e) {
+    e.cmdOK->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.measuringForStore(); }, 90000));
+  }
 
   TempProgramFolder folder;
   ScriptedMessageBoxes boxes;
@@ -69,7 +75,7 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   EXPECT_NEAR(e.lblBPM->text().toInt(), 126, 1);  // 120 at 5 % faster
 
   e.lblBPM->setText(QStringLiteral("132"));
-  e.cmdOK->click();
+  clickOkAndWait(e);
   EXPECT_TRUE(boxes.texts().isEmpty());
   EXPECT_EQ(libraryState().gSongs[0].BPM, 132);
   EXPECT_NEAR(libraryState().gSongs[0].Tracks[0].Tempo, 10, 1);
@@ -78,7 +84,7 @@ TEST_F(EditorBpmTest, TheBoxShowsTheTrackAtItsTempoAndOkSetsTheTempoForTheTarget
   ShowSongEditor(0);
   e.listTracks->setCurrentRow(1);
   e.lblBPM->setText(QStringLiteral("128"));
-  e.cmdOK->click();
+  clickOkAndWait(e);
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Unable to set automatic BPM on this selection.")));
   EXPECT_EQ(libraryState().gSongs[0].BPM, 0);
@@ -98,7 +104,7 @@ TEST_F(EditorBpmTest, AWaltzShowsItsQuarterNoteAndOkSetsTheTempoForTheTarget) {
 
   // A cuer who wants it at 107 gets 5 % faster, not the +25 % a halved measurement gave.
   e.lblBPM->setText(QStringLiteral("107"));
-  e.cmdOK->click();
+  clickOkAndWait(e);
   EXPECT_TRUE(boxes.texts().isEmpty());
   EXPECT_EQ(libraryState().gSongs[0].BPM, 107);
   EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, 5);
@@ -119,7 +125,7 @@ TEST_F(EditorBpmTest, ATrackWithAHugeJunkTailIsMeasuredOnItsRealSound) {
   ASSERT_TRUE(shown);
   frmManualData& e = *shown;
   EXPECT_EQ(e.lblBPM->text(), QStringLiteral("124"));
-  e.cmdOK->click();
+  clickOkAndWait(e);
   EXPECT_TRUE(boxes.texts().isEmpty());
   EXPECT_EQ(libraryState().gSongs[0].BPM, 124);
   EXPECT_EQ(libraryState().gSongs[0].Tracks[0].Tempo, 0);

@@ -147,6 +147,11 @@ class EditorTest : public ::testing::Test {
   void answerMeasurement(float bpm) {
     QTimer::singleShot(0, [this, bpm] { meter().raiseBpmDetected(bpm); });
   }
+  // OK, and the wait for its measurement's result (or for its time limit).
+  void clickOkAndWait(frmManualData& e) {
+    e.cmdOK->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.measuringForStore(); }, 60000));
+  }
 
   std::vector<SongRecord>& songs() { return libraryState().gSongs; }
 

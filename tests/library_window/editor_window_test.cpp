@@ -232,7 +232,7 @@ TEST_F(SongEditorTest, BpmBoxSetsTheSelectedTracksTempoFromAMeasurementAtNormalS
     meter().calls.clear();
     e.lblBPM->setText(c.box);
     answerMeasurement(c.measured);
-    e.cmdOK->click();
+    clickOkAndWait(e);
     EXPECT_EQ(meter().calls, (QStringList{"BpmMeasureSwitch(0)", "LoadSound(" + songs()[0].Tracks[1].FileName + ")",
                                           "SetTempoPerc(0)", "RequestBpmDetection()", "BpmMeasureSwitch(1)",
                                           "CloseSound()"}))
@@ -266,12 +266,77 @@ TEST_F(SongEditorTest, BpmThatIsNoNumberOrNotMeasurableStoresZero) {
     e.bpmMeasure()->setWaitLimit(20);
     e.lblBPM->setText(c.box);
     if (c.answer) answerMeasurement(0);
-    e.cmdOK->click();
+    clickOkAndWait(e);
     EXPECT_EQ(boxes.texts(), c.messages) << c.box.toStdString();
     EXPECT_EQ(songs()[0].BPM, 0) << c.box.toStdString();
     EXPECT_EQ(songs()[0].Tracks[0].Tempo, c.tempo) << c.box.toStdString();
     EXPECT_FALSE(e.frameWindow()->isVisible());
   }
+}
+
+// OK's measurement answers from the event loop: until it does nothing is stored and the
+// form keeps what was typed. Closing the editor, or opening it on a song, meanwhile gives
+// the store up, and a result that still comes is not taken.
+TEST_F(SongEditorTest, OkWaitsForItsMeasurementFromTheEventLoopAndClosingGivesItUp) {
+  useLibrary({1});
+  const SongRecord before = songs()[0];
+  frmManualData& e = open(0);
+  e.txtTitle->setText(QStringLiteral("Measured Later"));
+  e.lblBPM->setText(QStringLiteral("105"));
+  e.cmdOK->click();
+  EXPECT_TRUE(e.measuringForStore());
+  EXPECT_EQ(songs()[0], before);
+  EXPECT_TRUE(e.frameWindow()->isVisible());
+  EXPECT_FALSE(e.cmdOK->isEnabled());
+  EXPECT_FALSE(e.txtTitle->isEnabled());
+  EXPECT_TRUE(e.cmdCancel->isEnabled());
+  meter().raiseBpmDetected(100.0f);
+  EXPECT_FALSE(e.measuringForStore());
+  EXPECT_EQ(songs()[0].Title, QStringLiteral("Measured Later"));
+  EXPECT_EQ(songs()[0].BPM, 105);
+  EXPECT_EQ(songs()[0].Tracks[0].Tempo, 5);
+  EXPECT_FALSE(e.frameWindow()->isVisible());
+  EXPECT_TRUE(e.txtTitle->isEnabled());
+
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+    bool resultDropped;  // false: the song shown again measures its box anew
+  };
+  const Case cases[] = {
+      {"Cancel", [&] { e.cmdCancel->click(); }, true},
+      {"Escape", [&] { QTest::keyClick(&e, Qt::Key_Escape); }, true},
+      {"the song opened again", [] { ShowSongEditor(0); }, false},
+  };
+  for (const Case& c : cases) {
+    const SongRecord stored = songs()[0];
+    open(0);
+    e.txtTitle->setText(QStringLiteral("Given Up"));
+    e.lblBPM->setText(QStringLiteral("120"));
+    e.cmdOK->click();
+    ASSERT_TRUE(e.measuringForStore()) << c.how;
+    c.close();
+    EXPECT_FALSE(e.measuringForStore()) << c.how;
+    EXPECT_TRUE(e.txtTitle->isEnabled()) << c.how;
+    const QString box = e.lblBPM->text();
+    meter().raiseBpmDetected(99.0f);
+    EXPECT_EQ(songs()[0], stored) << c.how;
+    if (c.resultDropped) {
+      EXPECT_EQ(e.lblBPM->text(), box) << c.how;
+    }
+  }
+
+  // The window closed while its OK waits: nothing is stored.
+  const SongRecord stored = songs()[0];
+  open(0);
+  e.txtTitle->setText(QStringLiteral("Closed"));
+  e.lblBPM->setText(QStringLiteral("120"));
+  e.cmdOK->click();
+  ASSERT_TRUE(e.measuringForStore());
+  e.frameWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(songEditorWindow(), nullptr);
+  EXPECT_EQ(songs()[0], stored);
 }
 
 TEST_F(SongEditorTest, RemovingTheOnlyTrackLeavesNothingToStore) {
