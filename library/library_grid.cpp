@@ -17,10 +17,6 @@ qint16 FindGridRow(qint32 song) {
   return libraryGridHooks().FindGridRow ? libraryGridHooks().FindGridRow(song) : 0;
 }
 
-void RedrawGridSong(qint32 song) {
-  if (libraryGridHooks().RedrawGridSong) libraryGridHooks().RedrawGridSong(song);
-}
-
 void setLoadTrackEnabled(bool enabled) {
   if (libraryGridHooks().setLoadTrackEnabled) libraryGridHooks().setLoadTrackEnabled(enabled);
 }

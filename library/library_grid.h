@@ -16,7 +16,6 @@ inline const QString kGridSongMimeType = QStringLiteral("application/x-brevanto-
 struct LibraryGridHooks {
   std::function<void()> ReListSong;
   std::function<qint16(qint32 song)> FindGridRow;
-  std::function<void(qint32 song)> RedrawGridSong;
   std::function<void(bool enabled)> setLoadTrackEnabled;
   std::function<QStringList()> songIndexes;
   std::function<void()> ClickAddtoPlayList;
@@ -30,8 +29,6 @@ namespace grid {
 void ReListSong();
 // The grid row (1 = first song row) that shows a song, 0 when none does.
 qint16 FindGridRow(qint32 song);
-// Draws a song's row again after its record changed in memory.
-void RedrawGridSong(qint32 song);
 // The grid's "Load Track" button.
 void setLoadTrackEnabled(bool enabled);
 // The hidden first column (the song index) of every song row, in grid order.

@@ -14,8 +14,9 @@ class SongGridServices;
 void ReListSong();
 // The grid row (1 = first song row) that shows a song, 0 when none does.
 qint16 FindGridRow(qint32 song);
-// Draws a song's row again after its record changed in memory (LAST USED after a load, BPM
-// after a measurement). The grid's cells are read from the library, so nothing is copied.
+// Draws a song's row again after its record changed in the song store (LAST USED after a
+// load, BPM after a measurement). The grid's cells are read from the library, so nothing
+// is copied.
 void RedrawGridSong(qint32 song);
 // Highlights a grid row and makes it the current one.
 void RowDarken(int row);

@@ -16,7 +16,6 @@ void installWindowLinks() {
   LibraryGridHooks& hooks = libraryGridHooks();
   hooks.ReListSong = [] { brv::ReListSong(); };
   hooks.FindGridRow = [](qint32 song) { return brv::FindGridRow(song); };
-  hooks.RedrawGridSong = [](qint32 song) { brv::RedrawGridSong(song); };
   hooks.setLoadTrackEnabled = [](bool enabled) {
     if (frmSongGrid* window = songGridWindow()) window->cmdLoadTrack->setEnabled(enabled);
   };
@@ -32,7 +31,7 @@ void installWindowLinks() {
   static QMetaObject::Connection redraw;
   QObject::disconnect(redraw);
   redraw = QObject::connect(&songStore(), &SongStore::songChanged, &songStore(), [](qint32 song) {
-    if (grid::FindGridRow(song) > 0) grid::RedrawGridSong(song);
+    if (brv::FindGridRow(song) > 0) brv::RedrawGridSong(song);
   });
   // Many songs changed at once, songs added, or the library read again: the grid is filled
   // again, its filters and sort kept, and shows the current row's song.
