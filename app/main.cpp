@@ -4,6 +4,7 @@
 #include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/first_paint.h"
+#include "interfaces/font_setup.h"
 #include "interfaces/message_box.h"
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+  brv::FontSetUpAhead fonts;  // meanwhile the display is connected and the program set up
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
@@ -37,6 +39,7 @@ int main(int argc, char* argv[]) {
       brv::locateProgramFolder(QCoreApplication::applicationDirPath());
   brv::resetFrameState(folder.folder);
   brv::installPlaylistServices();
+  fonts.wait();  // every window from here on measures text
 
   // A fatal data error is shown in the error-report window, logged, and ends the program; at
   // the shut-down it is logged at once and the shut-down goes on.
