@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
 
   shell.reset(brv::runStartup());
   if (!shell) return 1;
+  brv::reportStartUpFinished(shell.get());
   // The shut-down ends the program, even while a top-level playlist or viewer window is open.
   QObject::connect(shell.get(), &brv::frmShell::unloaded, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
