@@ -6,8 +6,10 @@
 #include "interfaces/first_paint.h"
 #include "interfaces/font_setup.h"
 #include "interfaces/message_box.h"
+#include "interfaces/paths.h"
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
+#include "library/library_preread.h"
 #include "library_window/frm_shell.h"
 #include "playlists/playlists.h"
 
@@ -18,6 +20,13 @@
 
 int main(int argc, char* argv[]) {
   brv::FontSetUpAhead fonts;  // meanwhile the display is connected and the program set up
+  // The library is read and parsed on a thread of its own while the display is connected and
+  // the first windows are built; start-up's copy of it takes the read when the files are
+  // still the ones read (the program folder's own set-up may yet change them).
+  const QString programFolder = brv::programFolderPath();
+  brv::startLibraryPreread(brv::joinPath(programFolder, QStringLiteral("\\library.kel")),
+                           brv::joinPath(programFolder, QStringLiteral("\\libraryrestore.kel")),
+                           brv::joinPath(programFolder, QStringLiteral("\\lastused.kel")));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));

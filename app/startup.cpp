@@ -22,7 +22,6 @@
 #include "library/data_operations.h"
 #include "library/import_state.h"
 #include "library/last_used_file.h"
-#include "library/library_preread.h"
 #include "library_window/frm_shell.h"
 #include "library_window/room_links.h"
 #include "library_window/shell_state.h"
@@ -192,9 +191,6 @@ frmShell* StartupRun::run() {
       FrameState& frame = frameState();
       playerState().gSoundCard = 0;
       installProgramLinks();
-      // The library is read and parsed on a thread of its own while the windows are built;
-      // the start-up copy's step takes it when the file is still the one read.
-      startLibraryPreread(frame.path(QStringLiteral("\\library.kel")));
       gSplash = new frmSplash;
       gSplash->setAttribute(Qt::WA_DeleteOnClose);
       gSplash->show();

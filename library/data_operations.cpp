@@ -159,6 +159,10 @@ void loadVersion(const QString& file, const QString& version) {
 }
 
 void applyLastUsedDates() {
+  if (std::optional<LastUsedDates> ahead = takeLastUsedPreread(lastUsedPath(), libraryState().gSongs.size())) {
+    for (const QString& skipped : giveLastUsedDates(*ahead, libraryState().gSongs)) WriteTrace(skipped);
+    return;
+  }
   QByteArray bytes;
   if (pathKind(lastUsedPath()) == PathKind::Missing) return;
   if (!readWholeFile(lastUsedPath(), &bytes)) {
@@ -587,6 +591,8 @@ void AutoBackup(const QString& file) {
       raiseFileError(BrvError::PathFileAccess, file);
     }
   }
+  // How the start-up copy compared with the bytes read ahead, while it is unchanged.
+  const std::optional<bool> held = ahead ? prereadRestoreHolds(*ahead, libraryRestorePath()) : std::nullopt;
   libraryState().startupRead = {};
   if (!readsWhole(file, stamp, bytes, &why, std::move(ahead))) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
@@ -594,7 +600,7 @@ void AutoBackup(const QString& file) {
   }
   // A copy that already holds the library is kept: an unchanged library of thousands of songs
   // is not written and flushed to disk again at every start.
-  if (fileHoldsLike(libraryRestorePath(), bytes, file)) return;
+  if (held ? *held : fileHoldsLike(libraryRestorePath(), bytes, file)) return;
   clearFileFailure();
   if (!writeWholeFileLike(libraryRestorePath(), bytes, file)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));
