@@ -31,9 +31,6 @@ struct GenericKey {
   int rank = 0;
   double number = 0;
   QString folded;
-  // The folded text's first eight UTF-16 units, four to a number, the first in the highest
-  // bits: ordered as the texts are, unless they are equal, when the whole texts decide.
-  quint64 head[2] = {0, 0};
 };
 
 GenericKey genericKey(const QString& text) {
@@ -44,16 +41,12 @@ GenericKey genericKey(const QString& text) {
   key.rank = ok && std::isfinite(value) ? 1 : 2;
   key.number = key.rank == 1 ? value : 0.0;
   key.folded = text.toCaseFolded();
-  for (qsizetype i = 0; i < 8; ++i)
-    key.head[i / 4] = key.head[i / 4] << 16 | (i < key.folded.size() ? key.folded.at(i).unicode() : 0u);
   return key;
 }
 
 bool genericLess(const GenericKey& a, const GenericKey& b) {
   if (a.rank != b.rank) return a.rank < b.rank;
   if (a.rank == 1) return a.number < b.number;
-  if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-  if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
   return a.folded < b.folded;
 }
 
