@@ -4,9 +4,12 @@
 #include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/first_paint.h"
+#include "interfaces/font_setup.h"
 #include "interfaces/message_box.h"
+#include "interfaces/paths.h"
 #include "interfaces/program_folder.h"
 #include "library/library_hooks.h"
+#include "library/library_preread.h"
 #include "library_window/frm_shell.h"
 #include "playlists/playlists.h"
 
@@ -16,6 +19,14 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+  brv::FontSetUpAhead fonts;  // meanwhile the display is connected and the program set up
+  // The library is read and parsed on a thread of its own while the display is connected and
+  // the first windows are built; start-up's copy of it takes the read when the files are
+  // still the ones read (the program folder's own set-up may yet change them).
+  const QString programFolder = brv::programFolderPath();
+  brv::startLibraryPreread(brv::joinPath(programFolder, QStringLiteral("\\library.kel")),
+                           brv::joinPath(programFolder, QStringLiteral("\\libraryrestore.kel")),
+                           brv::joinPath(programFolder, QStringLiteral("\\lastused.kel")));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
@@ -37,6 +48,7 @@ int main(int argc, char* argv[]) {
       brv::locateProgramFolder(QCoreApplication::applicationDirPath());
   brv::resetFrameState(folder.folder);
   brv::installPlaylistServices();
+  fonts.wait();  // every window from here on measures text
 
   // A fatal data error is shown in the error-report window, logged, and ends the program; at
   // the shut-down it is logged at once and the shut-down goes on.
@@ -53,6 +65,7 @@ int main(int argc, char* argv[]) {
 
   shell.reset(brv::runStartup());
   if (!shell) return 1;
+  brv::reportStartUpFinished(shell.get());
   // The shut-down ends the program, even while a top-level playlist or viewer window is open.
   QObject::connect(shell.get(), &brv::frmShell::unloaded, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

@@ -33,7 +33,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 namespace brv {
 namespace {
@@ -81,6 +87,46 @@ void reportConfiguring(const QString& context, const BrvError& e) {
   if (gSplash) gSplash->close();
 }
 
+// Shows a window and lets it reach the screen: start-up takes no user input until it ends, so
+// only the display's own events (the window mapped and exposed, its paint) are handled.
+void showPainted(QWidget* window) {
+  window->show();
+  QElapsedTimer waited;
+  waited.start();
+  // A window the display never exposes (no window manager maps it) is not waited for long.
+  QTimer wake;
+  wake.start(20);
+  const auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
+  while (!exposed() && waited.elapsed() < 1000)
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  // An exposed window has been painted as it was exposed.
+  if (!exposed()) window->repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The main window is on the screen while the rest of start-up runs: a close asked of it by
+// the window manager then is refused, since start-up cannot stop halfway for it; the session's
+// end and start-up's own failures end start-up as before.
+class HoldCloseWhileStarting final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    return true;
+  }
+};
+
+// The office suite's version as start-up learns it.
+struct WordAnswer {
+  bool known = false;
+  bool traceWhenKnown = false;
+};
+
+void traceWordVersion() { WriteTrace(QStringLiteral("Word Version:") + startupState().gWordVersion); }
+
 bool isOff(const QString& line) { return line.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0; }
 
 // The desktop session ended while start-up ran.
@@ -113,6 +159,7 @@ class StartupRun {
   void traceGap(const QString& text) { WriteTrace(text + QStringLiteral("\r\n")); }
 
   QString m_context;
+  HoldCloseWhileStarting holdClose;
   frmShell* m_shell = nullptr;
   Reached m_reached = Reached::Nothing;
 };
@@ -168,6 +215,19 @@ frmShell* StartupRun::run() {
 
       at("Could not load Shell Form| frmSplash_load|");
       m_shell = new frmShell;
+      // The main window, with its menus and toolbar, is shown at its saved place and painted
+      // before the window kinds are made and the library, the player and the grid are; the
+      // splash stays above it.
+      m_shell->installEventFilter(&holdClose);
+      frame.gStarting = true;
+      // A missing or damaged file gives the shipped or built-in place, never an unusable one.
+      roomLinks().ReadShellData(frame.gShellFile);
+      showPainted(m_shell);
+      frame.gStarting = false;
+      if (gSplash) {
+        gSplash->raise();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      }
 
       at("Could not read PosFile| frmSplash_load|");
       if (!roomLinks().ReadPosData(frame.gPosFile)) {
@@ -224,10 +284,18 @@ frmShell* StartupRun::run() {
       fieldnames();
       startupState().gFieldCount = static_cast<qint16>(startupState().gFieldNames.size());
       readWordOptions();
-      QString version = cueSheetServices().WhatsTheWord();
-      m_shell->setOpenBlankEnabled(!version.isEmpty());
-      if (version.isEmpty()) version = QStringLiteral("0");
-      startupState().gWordVersion = version;
+      // A suite whose version is not kept yet (the first start) answers in the background:
+      // until then "Create New Blank Cue Sheet" is off and the version is "0", and the
+      // version's trace line waits for the answer.
+      auto word = std::make_shared<WordAnswer>();
+      startupState().gWordVersion = QStringLiteral("0");
+      cueSheetServices().WhatsTheWordLater([word, shell = QPointer<frmShell>(m_shell)](const QString& found) {
+        word->known = true;
+        startupState().gWordVersion = found.isEmpty() ? QStringLiteral("0") : found;
+        if (shell) shell->setOpenBlankEnabled(!found.isEmpty());
+        if (word->traceWhenKnown) traceWordVersion();
+      });
+      if (!word->known) m_shell->setOpenBlankEnabled(false);
       reached(Reached::Word);
 
       at("Could not get OS version information| frmSplash_frmLoad |");
@@ -236,7 +304,10 @@ frmShell* StartupRun::run() {
         WriteTrace(QStringLiteral("OS Info:") + os);
       else
         WriteTrace(QStringLiteral("OS Info:Not Determined"));
-      WriteTrace(QStringLiteral("Word Version:") + startupState().gWordVersion);
+      if (word->known)
+        traceWordVersion();
+      else
+        word->traceWhenKnown = true;
 
       at("Could not load Player | frmSplash_frmLoad |");
       playerServices().loadPlayerWindow();
@@ -258,13 +329,16 @@ frmShell* StartupRun::run() {
       songGridServices().InitGrid();
       playlistServices().loadPlaylistFileDialog();
       if (gSplash) gSplash->close();
-      frame.gStarting = true;
-      // A missing or damaged file gives the shipped or built-in place, never an unusable one.
-      roomLinks().ReadShellData(frame.gShellFile);
-      m_shell->show();
-      frame.gStarting = false;
       songGridServices().show();
       fitShippedPlaces(m_shell);
+      // The main window may have been activated before the library was read.
+      if (m_shell->isActiveWindow()) {
+        if (roomLinks().libraryEmpty())
+          roomLinks().DisableDataControls();
+        else
+          roomLinks().EnableDataControls();
+      }
+      m_shell->removeEventFilter(&holdClose);
     });
     return m_shell;
   } catch (const SessionEnded&) {

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
   QMainWindow window;
   window.resize(800, 600);
   window.show();
+  brv::reportStartUpFinished(&window);
   return QApplication::exec();
 }

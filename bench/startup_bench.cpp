@@ -1,5 +1,6 @@
 // Times what a caller waits for at start: from the exec of the program to the first paint of
-// its main window on an X display, against a bare Qt Widgets main window built beside this
+// its main window on an X display, and to the end of start-up (the grid filled and every
+// window of the start shown and painted), against a bare Qt Widgets main window built beside this
 // benchmark (bare_window), each started as a child process:
 //   - the bare window,
 //   - an empty library, without LibreOffice on the PATH,
@@ -7,8 +8,8 @@
 //   - an empty library with LibreOffice, at a later start of the same folder,
 //   - a library of 32,767 songs with LibreOffice, at a later start.
 // Each figure is the median of several starts, the cases taking turns so that a change in the
-// machine's load falls on all of them. The child reports its paint (BRV_REPORT_FIRST_PAINT)
-// with its CPU time and the shared objects it has loaded; one more start of each case under
+// machine's load falls on all of them. The child reports its paint and its end of start-up
+// (BRV_REPORT_FIRST_PAINT) with its CPU time and the shared objects it has loaded; one more start of each case under
 // LD_DEBUG=statistics counts the relocations the dynamic linker made before main. Each start
 // has its own home folder; the program is then closed as the session's end closes it.
 //
@@ -50,6 +51,8 @@ namespace {
 struct Start {
   double wallMs = -1;  // exec to the painted window
   double cpuMs = -1;
+  double finishedWallMs = -1;  // exec to the end of start-up
+  double finishedCpuMs = -1;
   int objects = -1;
 };
 
@@ -103,7 +106,7 @@ void closeChild(QProcess& child) {
   }
 }
 
-// One start; wallMs stays negative when the window never painted.
+// One start; wallMs stays negative when the window never painted or start-up never ended.
 Start startOnce(const Place& place, const QString& display, QString* linkerStats = nullptr) {
   QProcess child;
   QProcessEnvironment env = environmentFor(place, display);
@@ -114,14 +117,23 @@ Start startOnce(const Place& place, const QString& display, QString* linkerStats
   const long long spawned = monotonicNs();
   child.start(place.program, {});
   if (!child.waitForStarted(30000)) return start;
-  QByteArray line;
-  while (!line.contains('\n') && child.waitForReadyRead(60000)) line += child.readAllStandardOutput();
-  const QList<QByteArray> words = line.trimmed().split(' ');
-  if (words.size() == 4 && words[0] == "first-paint") {
-    start.wallMs = static_cast<double>(words[1].toLongLong() - spawned) / 1e6;
-    start.cpuMs = static_cast<double>(words[2].toLongLong()) / 1e6;
-    start.objects = words[3].toInt();
+  QByteArray lines;
+  while (lines.count('\n') < 2 && child.waitForReadyRead(60000)) lines += child.readAllStandardOutput();
+  for (const QByteArray& line : lines.split('\n')) {
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.size() != 4) continue;
+    const double wall = static_cast<double>(words[1].toLongLong() - spawned) / 1e6;
+    const double cpu = static_cast<double>(words[2].toLongLong()) / 1e6;
+    if (words[0] == "first-paint") {
+      start.wallMs = wall;
+      start.cpuMs = cpu;
+      start.objects = words[3].toInt();
+    } else if (words[0] == "start-up-finished") {
+      start.finishedWallMs = wall;
+      start.finishedCpuMs = cpu;
+    }
   }
+  if (start.finishedWallMs < 0) start.wallMs = -1;
   closeChild(child);
   if (linkerStats) *linkerStats = QString::fromLocal8Bit(child.readAllStandardError());
   return start;
@@ -242,7 +254,7 @@ int main(int argc, char** argv) {
 
   for (const Case& c : cases) {
     if (std::any_of(c.starts.begin(), c.starts.end(), [](const Start& s) { return s.wallMs < 0; })) {
-      std::fprintf(stderr, "a start of \"%s\" never painted its window\n", c.name);
+      std::fprintf(stderr, "a start of \"%s\" never painted its window or never finished\n", c.name);
       return 1;
     }
   }
@@ -252,13 +264,19 @@ int main(int argc, char** argv) {
     return median(v);
   };
   const double bareMs = medianOf(cases[0], &Start::wallMs);
-  std::printf("exec to the first paint of the main window on %s, median of %d starts\n", qPrintable(display),
-              starts);
-  std::printf("  %-48s %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "cpu ms", "objects", "relocations");
+  std::printf("exec to the first paint of the main window, and to the end of start-up, on %s, median of %d starts\n",
+              qPrintable(display), starts);
+  std::printf("  %-48s %26s   %26s\n", "", "---- first paint ----", "---- start-up done ----");
+  std::printf("  %-48s %9s %7s %8s   %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "cpu ms", "wall ms", "x bare",
+              "cpu ms", "objects", "relocations");
   for (const Case& c : cases) {
     const double wall = medianOf(c, &Start::wallMs);
-    std::printf("  %-48s %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs, medianOf(c, &Start::cpuMs),
+    const double done = medianOf(c, &Start::finishedWallMs);
+    std::printf("  %-48s %9.1f %7.2f %8.1f   %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs,
+                medianOf(c, &Start::cpuMs), done, done / bareMs, medianOf(c, &Start::finishedCpuMs),
                 c.starts.back().objects, c.relocations);
   }
+  double load[3] = {};
+  if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace brv {
 
 // What start-up, the main window and the library window ask of the cue-sheet viewers. The
@@ -16,6 +18,10 @@ class CueSheetServices {
   // the failure and "Word Not Found". Never fails. Start-up enables "Create New Blank Cue
   // Sheet" from the result.
   virtual QString WhatsTheWord() = 0;
+  // The same, for start-up, which does not wait for the suite: answer gets the version at
+  // once when it is known without asking the suite, and otherwise once the suite has
+  // answered in the background (from the event loop).
+  virtual void WhatsTheWordLater(std::function<void(const QString&)> answer) { answer(WhatsTheWord()); }
   // Ends the office suite kept since start-up (shut-down).
   virtual void quitWord() = 0;
 

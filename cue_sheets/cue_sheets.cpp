@@ -22,6 +22,7 @@
 #include "interfaces/paths.h"
 #include "player/player_neighbours.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -70,16 +71,32 @@ CueSheets& cueSheets() {
   return *sheets;
 }
 
-QString CueSheets::WhatsTheWord() {
-  const QString version =
-      cachedOfficeVersion(frameState().path(QStringLiteral("\\config\\office.cfg")));
+namespace {
+
+QString officeVersionCache() { return frameState().path(QStringLiteral("\\config\\office.cfg")); }
+
+void traceWordFound(const QString& version) {
   if (version.isEmpty()) {
     WriteTrace(QStringLiteral("LibreOffice (soffice) was not found|DataOperations_WhatsTheWord|"));
     WriteTrace(QStringLiteral("Word Not Found"));
   } else {
     WriteTrace(QStringLiteral("Word Found"));
   }
+}
+
+}  // namespace
+
+QString CueSheets::WhatsTheWord() {
+  const QString version = cachedOfficeVersion(officeVersionCache());
+  traceWordFound(version);
   return version;
+}
+
+void CueSheets::WhatsTheWordLater(std::function<void(const QString&)> answer) {
+  askOfficeVersion(officeVersionCache(), qApp, [answer = std::move(answer)](const QString& version) {
+    traceWordFound(version);
+    answer(version);
+  });
 }
 
 frmSheet* CueSheets::gSheetForm() {

@@ -32,6 +32,7 @@ class CueSheets final : public CueSheetServices {
   ~CueSheets() override;
 
   QString WhatsTheWord() override;
+  void WhatsTheWordLater(std::function<void(const QString&)> answer) override;
   void quitWord() override {}
   void ShowSheet(const QString& file) override;
   void ShowReference(const QString& file, int mode) override;

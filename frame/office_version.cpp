@@ -6,9 +6,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 namespace brv {
 
@@ -32,6 +36,26 @@ QByteArray binaryKey(const QString& found) {
   const QFileInfo target(real);
   return real.toUtf8() + '\n' + QByteArray::number(target.size()) + '\n' +
          QByteArray::number(target.lastModified().toMSecsSinceEpoch()) + '\n';
+}
+
+// The kept answer for the binary, empty when none is kept for it.
+QString keptVersion(const QString& cacheFile, const QByteArray& key) {
+  QByteArray kept;
+  if (readFileStart(cacheFile, 64 * 1024, &kept) && kept.startsWith(key)) {
+    const QString version = QString::fromUtf8(kept.mid(key.size())).trimmed();
+    if (version == parseOfficeVersion(version.toUtf8()) && !version.isEmpty()) return version;
+  }
+  return {};
+}
+
+void keepVersion(const QString& cacheFile, const QByteArray& key, const QString& version) {
+  if (version.isEmpty()) return;
+  // A cache that cannot be written only costs the next start the same wait; anything but an
+  // ordinary file in its place is left as it is.
+  if (!writeWholeFile(cacheFile, key + version.toUtf8() + '\n')) {
+    WriteTrace(QStringLiteral("The office suite's version was not kept: ") +
+               fileErrorDescription(BrvError::PathFileAccess, cacheFile));
+  }
 }
 
 }  // namespace
@@ -58,20 +82,52 @@ QString cachedOfficeVersion(const QString& cacheFile, const QString& program, in
   if (found.isEmpty()) return {};
   const QByteArray key = binaryKey(found);
   if (key.isEmpty()) return {};
-  QByteArray kept;
-  if (readFileStart(cacheFile, 64 * 1024, &kept) && kept.startsWith(key)) {
-    const QString version = QString::fromUtf8(kept.mid(key.size())).trimmed();
-    if (version == parseOfficeVersion(version.toUtf8()) && !version.isEmpty()) return version;
-  }
+  const QString kept = keptVersion(cacheFile, key);
+  if (!kept.isEmpty()) return kept;
   const QString version = officeVersionText(found, timeoutMs);
-  if (version.isEmpty()) return {};
-  // A cache that cannot be written only costs the next start the same wait; anything but an
-  // ordinary file in its place is left as it is.
-  if (!writeWholeFile(cacheFile, key + version.toUtf8() + '\n')) {
-    WriteTrace(QStringLiteral("The office suite's version was not kept: ") +
-               fileErrorDescription(BrvError::PathFileAccess, cacheFile));
-  }
+  keepVersion(cacheFile, key, version);
   return version;
+}
+
+void askOfficeVersion(const QString& cacheFile, QObject* context, std::function<void(const QString&)> answer,
+                      const QString& program, int timeoutMs) {
+  const QString found = findProgram(program);
+  const QByteArray key = found.isEmpty() ? QByteArray() : binaryKey(found);
+  if (key.isEmpty()) {
+    answer({});
+    return;
+  }
+  const QString kept = keptVersion(cacheFile, key);
+  if (!kept.isEmpty()) {
+    answer(kept);
+    return;
+  }
+  auto* probe = new QProcess(context);
+  auto* limit = new QTimer(probe);
+  // The first of the answer, a failure and the time limit ends the question.
+  auto done = std::make_shared<bool>(false);
+  // The context's end ends the probe as well, which would still tell of its end.
+  const QPointer<QObject> asker(context);
+  const auto finish = [probe, done, asker, answer, cacheFile, key](const QString& version) {
+    if (*done || !asker) return;
+    *done = true;
+    keepVersion(cacheFile, key, version);
+    probe->disconnect();
+    if (probe->state() != QProcess::NotRunning) probe->kill();
+    probe->deleteLater();
+    answer(version);
+  };
+  QObject::connect(probe, &QProcess::finished, probe, [probe, finish](int, QProcess::ExitStatus status) {
+    finish(status == QProcess::NormalExit ? parseOfficeVersion(probe->readAll()) : QString());
+  });
+  QObject::connect(probe, &QProcess::errorOccurred, probe, [finish](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) finish({});
+  });
+  limit->setSingleShot(true);
+  QObject::connect(limit, &QTimer::timeout, probe, [finish] { finish({}); });
+  probe->setProcessChannelMode(QProcess::MergedChannels);
+  limit->start(timeoutMs);
+  probe->start(found, {QStringLiteral("--version")});
 }
 
 }  // namespace brv

@@ -4,6 +4,7 @@
 #include "frame/frame_state.h"
 #include "frame/settings_files.h"
 #include "interfaces/byte_io.h"
+#include "interfaces/file_store.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -70,7 +71,12 @@ ShellSettings decodeShellData(const QByteArray& bytes) {
 
 bool WriteShellData(const QString& path, const ShellSettings& settings) {
   try {
-    writeSettingsFile(path, encodeShellData(settings));
+    const QByteArray bytes = encodeShellData(settings);
+    // The window is written at every activation and resize: a file that already holds its
+    // place is not written and flushed to disk again.
+    QByteArray held;
+    if (readFileStart(path, bytes.size() + 1, &held) && held == bytes) return true;
+    writeSettingsFile(path, bytes);
     return true;
   } catch (const BrvError&) {
     return false;

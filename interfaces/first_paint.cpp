@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +32,28 @@ int loadedObjects() {
   return count;
 }
 
+void reportLine(const char* what) {
+  std::printf("%s %lld %lld %d\n", what, nanoseconds(CLOCK_MONOTONIC), nanoseconds(CLOCK_PROCESS_CPUTIME_ID),
+              loadedObjects());
+  std::fflush(stdout);
+}
+
+void reportFinished() {
+  reportLine("start-up-finished");
+  if (qgetenv("BRV_REPORT_FIRST_PAINT") == "exit") std::_Exit(0);
+}
+
 class FirstPaintWatch final : public QObject {
  public:
   using QObject::QObject;
+
+  // Start-up ended: its line follows the first paint's.
+  void finished() {
+    if (m_reported)
+      reportFinished();
+    else
+      m_finishedFirst = true;
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,12 +63,10 @@ class FirstPaintWatch final : public QObject {
       // The paint event comes while the window's backing store is drawn; the zero timer
       // runs once the whole drawing has been handed to the screen.
       QTimer::singleShot(0, this, [this] {
-        std::printf("first-paint %lld %lld %d\n", nanoseconds(CLOCK_MONOTONIC),
-                    nanoseconds(CLOCK_PROCESS_CPUTIME_ID), loadedObjects());
-        std::fflush(stdout);
-        if (qgetenv("BRV_REPORT_FIRST_PAINT") == "exit") std::_Exit(0);
+        reportLine("first-paint");
+        m_reported = true;
         qApp->removeEventFilter(this);
-        deleteLater();
+        if (m_finishedFirst) reportFinished();
       });
     }
     return false;
@@ -55,13 +74,28 @@ class FirstPaintWatch final : public QObject {
 
  private:
   bool m_seen = false;
+  bool m_reported = false;
+  bool m_finishedFirst = false;
 };
+
+QPointer<FirstPaintWatch> gWatch;
 
 }  // namespace
 
 void reportFirstPaintWhenAsked(QApplication& app) {
   if (qEnvironmentVariableIsEmpty("BRV_REPORT_FIRST_PAINT")) return;
-  app.installEventFilter(new FirstPaintWatch(&app));
+  gWatch = new FirstPaintWatch(&app);
+  app.installEventFilter(gWatch);
+}
+
+void reportStartUpFinished(QWidget* window) {
+  if (!gWatch) return;
+  // What start-up showed last would be painted at the display's next update: it is painted
+  // and handed to the screen here, so that the time is that of the finished window.
+  window->repaint();
+  QTimer::singleShot(0, gWatch, [] {
+    if (gWatch) gWatch->finished();
+  });
 }
 
 }  // namespace brv

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace brv {
 
@@ -8,9 +9,14 @@ namespace brv {
 // has been painted and put on the screen, one line "first-paint NS CPU OBJECTS" goes to
 // standard output: NS is CLOCK_MONOTONIC in nanoseconds, so that a parent process can time
 // exec to paint, CPU the process's CPU time so far in nanoseconds, and OBJECTS the number of
-// shared libraries and plugins loaded by then. With the value "exit" the process then ends at
-// once, as a profiler wants. Without the variable nothing is installed. Only Qt Widgets is
-// used, so that a bare window built beside the benchmark reports in the same way.
+// shared libraries and plugins loaded by then. Without the variable nothing is installed.
+// Only Qt Widgets is used, so that a bare window built beside the benchmark reports in the
+// same way.
 void reportFirstPaintWhenAsked(QApplication& app);
+
+// Start-up has shown its last window: the window, with what start-up showed in it, is painted
+// now, and a second line "start-up-finished NS CPU OBJECTS" follows (never before the
+// first-paint line). With the value "exit" the process then ends at once, as a profiler wants.
+void reportStartUpFinished(QWidget* window);
 
 }  // namespace brv

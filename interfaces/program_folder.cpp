@@ -129,11 +129,16 @@ void seedShippedItems(const QString& executableFolder, const QString& programFol
   }
 }
 
+QString programFolderPath(const QProcessEnvironment& environment) {
+  const QString named = environment.value(QStringLiteral("BRV_PROGRAM_FOLDER"));
+  return QDir::cleanPath(QDir(named.isEmpty() ? dataFolder(environment) : named).absolutePath());
+}
+
 ProgramFolderChoice locateProgramFolder(const QString& executableFolder,
                                         const QProcessEnvironment& environment) {
   ProgramFolderChoice choice;
   const QString named = environment.value(QStringLiteral("BRV_PROGRAM_FOLDER"));
-  choice.folder = QDir::cleanPath(QDir(named.isEmpty() ? dataFolder(environment) : named).absolutePath());
+  choice.folder = programFolderPath(environment);
   QDir().mkpath(choice.folder);
   if (named.isEmpty() && samePlace(executableFolder) != samePlace(choice.folder))
     moveEarlierLibrary(executableFolder, &choice);

@@ -25,6 +25,9 @@ struct ProgramFolderChoice {
 // A name that is not there is skipped.
 const QStringList& shippedItems();
 
+// The folder locateProgramFolder chooses, found without making or moving anything.
+QString programFolderPath(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
 // Finds the program folder, creates it, seeds it with the shipped items, and on the first
 // start of a per-user folder moves an earlier library over from the executable's folder.
 ProgramFolderChoice locateProgramFolder(

@@ -14,6 +14,7 @@
 #include "library/last_used_file.h"
 #include "library/library_file.h"
 #include "library/library_hooks.h"
+#include "library/library_preread.h"
 #include "library/library_state.h"
 #include "library/library_steps.h"
 #include "library/song_store.h"
@@ -133,16 +134,6 @@ LibraryReadOptions readOptions() {
   return {libraryState().gEQMarkFound, defaultTrackVolume()};
 }
 
-// What tells a file apart from any later one under its name: a save puts a new file in its
-// place, and a change in place moves its change time. Empty when there is no such file.
-QByteArray fileStamp(const QString& file) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
-  const qint64 fields[] = {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), st.st_size,
-                           st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-  return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
-}
-
 // Reads one version into gSongs; on damage gSongs keeps the songs read whole and the error
 // goes on to the caller.
 void loadVersion(const QString& file, const QString& version) {
@@ -169,6 +160,10 @@ void loadVersion(const QString& file, const QString& version) {
 }
 
 void applyLastUsedDates() {
+  if (std::optional<LastUsedDates> ahead = takeLastUsedPreread(lastUsedPath(), libraryState().gSongs.size())) {
+    for (const QString& skipped : giveLastUsedDates(*ahead, libraryState().gSongs)) WriteTrace(skipped);
+    return;
+  }
   QByteArray bytes;
   if (pathKind(lastUsedPath()) == PathKind::Missing) return;
   if (!readWholeFile(lastUsedPath(), &bytes)) {
@@ -249,8 +244,18 @@ void readExisting(const QString& name, StepContext& context) {
 }
 
 // A library file is copied at start-up only when every song of it reads; the songs, as
-// stored, are kept for the read that follows.
-bool readsWhole(const QString& file, const QByteArray& stamp, const QByteArray& bytes, QString* why) {
+// stored, are kept for the read that follows. A read made ahead of the same bytes stands for
+// the parse.
+bool readsWhole(const QString& file, const QByteArray& stamp, const QByteArray& bytes, QString* why,
+                std::optional<LibraryPreread> ahead = {}) {
+  if (ahead) {
+    if (!ahead->whole) {
+      *why = ahead->why;
+      return false;
+    }
+    libraryState().startupRead = {file, stamp, ahead->version, std::move(ahead->songs)};
+    return true;
+  }
   LibraryState::ProvedRead read{file, stamp, libraryVersionOf(bytes), {}};
   if (!isKnownLibraryVersion(read.version)) {
     *why = QStringLiteral("unknown version ") + read.version;
@@ -575,22 +580,31 @@ void SaveDate_1_4(const QString& file) {
 
 void AutoBackup(const QString& file) {
   keepCrashedSave(file);
+  // Taken (and waited for) even when it will not serve, so that nothing is read on behind.
+  std::optional<LibraryPreread> ahead = takeLibraryPreread(file);
   if (!fileExists(file)) return;
   QByteArray bytes;
   QString why;
   const QByteArray stamp = fileStamp(file);
-  if (!readWholeFile(file, &bytes)) {
-    WriteTrace(QStringLiteral("Auto Backup Failed"));
-    raiseFileError(BrvError::PathFileAccess, file);
+  if (ahead && ahead->stamp == stamp) {
+    bytes = std::move(ahead->bytes);
+  } else {
+    ahead.reset();
+    if (!readWholeFile(file, &bytes)) {
+      WriteTrace(QStringLiteral("Auto Backup Failed"));
+      raiseFileError(BrvError::PathFileAccess, file);
+    }
   }
+  // How the start-up copy compared with the bytes read ahead, while it is unchanged.
+  const std::optional<bool> held = ahead ? prereadRestoreHolds(*ahead, libraryRestorePath()) : std::nullopt;
   libraryState().startupRead = {};
-  if (!readsWhole(file, stamp, bytes, &why)) {
+  if (!readsWhole(file, stamp, bytes, &why, std::move(ahead))) {
     WriteTrace(QStringLiteral("Auto Backup skipped, ") + file + QStringLiteral(" does not read whole: ") + why);
     return;
   }
   // A copy that already holds the library is kept: an unchanged library of thousands of songs
   // is not written and flushed to disk again at every start.
-  if (fileHoldsLike(libraryRestorePath(), bytes, file)) return;
+  if (held ? *held : fileHoldsLike(libraryRestorePath(), bytes, file)) return;
   clearFileFailure();
   if (!writeWholeFileLike(libraryRestorePath(), bytes, file)) {
     WriteTrace(QStringLiteral("Auto Backup Failed"));

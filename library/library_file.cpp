@@ -395,14 +395,14 @@ class LastUsedReader {
 
 }  // namespace
 
-QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& songs) {
+LastUsedDates readLastUsedFile(const QByteArray& bytes, size_t songCount) {
   LastUsedReader dates;
-  QStringList skipped;
+  LastUsedDates read;
   const QStringList lines = fromAnsiLines(bytes);
   for (qsizetype n = 0; n < lines.size(); ++n) {
     const QStringView line = lines[n];
     const auto skip = [&](const QString& why) {
-      skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, lines[n]));
+      read.skipped.append(QStringLiteral("lastused.kel line %1 skipped (%2): %3").arg(n + 1).arg(why, lines[n]));
     };
     const qsizetype comma = line.indexOf(QLatin1Char(','));
     if (comma < 0) {
@@ -411,7 +411,7 @@ QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& 
     }
     bool ok = false;
     const qint64 index = line.left(comma).trimmed().toLongLong(&ok);
-    if (!ok || index < 0 || index >= static_cast<qint64>(songs.size())) {
+    if (!ok || index < 0 || index >= static_cast<qint64>(songCount)) {
       skip(QStringLiteral("no such song"));
       continue;
     }
@@ -423,9 +423,20 @@ QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& 
       skip(QStringLiteral("unreadable date"));
       continue;
     }
-    songs[static_cast<size_t>(index)].LastUsed = when;
+    read.dates.emplace_back(static_cast<size_t>(index), when);
   }
-  return skipped;
+  return read;
+}
+
+QStringList giveLastUsedDates(const LastUsedDates& read, std::vector<SongRecord>& songs) {
+  for (const auto& [index, when] : read.dates) {
+    if (index < songs.size()) songs[index].LastUsed = when;
+  }
+  return read.skipped;
+}
+
+QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& songs) {
+  return giveLastUsedDates(readLastUsedFile(bytes, songs.size()), songs);
 }
 
 }  // namespace brv

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace brv {
@@ -64,5 +65,15 @@ QString lastUsedDateText(double lastUsed);
 // holds no date this program can read is skipped alone; the result describes each skipped
 // line for the trace.
 QStringList applyLastUsedFile(const QByteArray& bytes, std::vector<SongRecord>& songs);
+
+// The same read, for a library of songCount songs, kept apart from the songs: each readable
+// line's song index and date, and the skipped lines' descriptions.
+struct LastUsedDates {
+  std::vector<std::pair<size_t, double>> dates;
+  QStringList skipped;
+};
+LastUsedDates readLastUsedFile(const QByteArray& bytes, size_t songCount);
+// Gives the songs the dates read (for the library of the count they were read for).
+QStringList giveLastUsedDates(const LastUsedDates& read, std::vector<SongRecord>& songs);
 
 }  // namespace brv

@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   # Qt 6 Widgets, its tests and the PDF viewer
-  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libgl-dev libxkbcommon-dev libfontconfig-dev
   # tests
   libgtest-dev libgmock-dev
   # audio engine

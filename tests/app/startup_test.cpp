@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -148,8 +149,15 @@ TEST_F(StartupTest, FirstRunMakesFoldersCopiesDefaultsAndShowsTheMainWindow) {
 
 TEST_F(StartupTest, StepsRunAndTraceInTheirOrder) {
   shipDefaults();
+  // The main window is on the screen, at its saved place, before the library is read.
+  bool shownAtRead = false;
+  log.onCall = [&](const QString& made) {
+    if (made == QLatin1String("DataFileRead")) shownAtRead = shellWindow() && shellWindow()->isVisible();
+  };
   auto shell = start();
+  log.onCall = {};
   ASSERT_TRUE(shell);
+  EXPECT_TRUE(shownAtRead);
   const QString library = folder.path() + QStringLiteral("/library.kel");
   const QStringList expected = {
       QStringLiteral("initialize the sheet readers"), QString(),
@@ -166,19 +174,40 @@ TEST_F(StartupTest, StepsRunAndTraceInTheirOrder) {
   };
   EXPECT_EQ(traced(), expected) << traced().join(QLatin1Char(QLatin1Char(0x7c))).toStdString();
   const QStringList calls = {
-      QStringLiteral("ReadPosData"), QStringLiteral("ReadSheetData"),
+      QStringLiteral("ReadShellData"), QStringLiteral("ReadPosData"),
+      QStringLiteral("ReadSheetData"),
       QStringLiteral("loadViewers"), QStringLiteral("AutoBackup(") + library + QLatin1Char(')'),
       QStringLiteral("DataFileRead"), QStringLiteral("createPlayList"),
       QStringLiteral("WhatsTheWord"), QStringLiteral("loadPlayerWindow"),
       QStringLiteral("loadPlaylistWindow"), QStringLiteral("grid.load"),
       QStringLiteral("InitGrid"), QStringLiteral("loadPlaylistFileDialog"),
-      QStringLiteral("ReadShellData"), QStringLiteral("grid.show")};
+      QStringLiteral("grid.show")};
   QStringList seen = log.calls();
   seen.erase(std::remove_if(seen.begin(), seen.end(),
                             [&](const QString& c) { return !calls.contains(c); }),
              seen.end());
   seen.removeDuplicates();
   EXPECT_EQ(seen, calls);
+}
+
+// The main window is on the screen while start-up goes on; a close its window manager asks
+// for then neither stops start-up halfway nor closes the window, and once start-up is done the
+// window closes as before.
+TEST_F(StartupTest, AWindowCloseAskedDuringStartUpIsRefusedUntilStartUpIsDone) {
+  shipDefaults();
+  bool closedDuringStartUp = true;
+  log.onCall = [&](const QString& made) {
+    if (made != QLatin1String("loadPlayerWindow") || !shellWindow()) return;
+    closedDuringStartUp = shellWindow()->close();
+  };
+  auto shell = start();
+  log.onCall = {};
+  ASSERT_TRUE(shell);
+  EXPECT_FALSE(closedDuringStartUp);
+  EXPECT_TRUE(shell->isVisible());
+  EXPECT_TRUE(ends.isEmpty());
+  EXPECT_TRUE(log.calls().contains(QStringLiteral("grid.show")));
+  EXPECT_TRUE(shell->close());
 }
 
 TEST_F(StartupTest, AnExistingLiveFileIsNeverOverwrittenAndAMissingDefaultIsNoFailure) {
@@ -216,6 +245,39 @@ TEST_F(StartupTest, WithoutTheOfficeSuiteTheVersionIsZeroAndStartUpGoesOn) {
   ASSERT_TRUE(shell);
   EXPECT_TRUE(traced().contains(QStringLiteral("Word Version:0")));
   EXPECT_FALSE(shell->item(QStringLiteral("mnuOpenBlank"))->isEnabled());
+}
+
+// The first start does not wait for the suite to tell its version: "Create New Blank Cue
+// Sheet" and the version's trace line come with its answer.
+TEST_F(StartupTest, AnOfficeSuiteThatAnswersLaterNeverHoldsUpStartUp) {
+  shipDefaults();
+  struct Case {
+    const char* answer;
+    bool openBlank;
+    const char* traced;
+  } cases[] = {{"7.4.7.2", true, "Word Version:7.4.7.2"}, {"", false, "Word Version:0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    resetStartupState();
+    resetShellState();
+    resetPlayerState();
+    resetLibraryState();
+    rooms.cue.answersLater = true;
+    rooms.cue.laterAnswer = {};
+    auto shell = start();
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(startupState().gWordVersion, QStringLiteral("0"));
+    EXPECT_FALSE(shell->item(QStringLiteral("mnuOpenBlank"))->isEnabled());
+    EXPECT_TRUE(traced().filter(QStringLiteral("Word Version:")).isEmpty());
+    EXPECT_EQ(traced().last(), QStringLiteral("Library Form Loaded"));
+    ASSERT_TRUE(rooms.cue.laterAnswer);
+    rooms.cue.laterAnswer(QLatin1String(c.answer));
+    EXPECT_EQ(startupState().gWordVersion, QLatin1String(*c.answer ? c.answer : "0"));
+    EXPECT_EQ(shell->item(QStringLiteral("mnuOpenBlank"))->isEnabled(), c.openBlank);
+    EXPECT_EQ(traced().last(), QLatin1String(c.traced));
+    shell.reset();
+    QFile::remove(folder.file(QStringLiteral("trace.log")));
+  }
 }
 
 TEST_F(StartupTest, WordOptionsAreReadAsTheirLinesSay) {

@@ -8,9 +8,12 @@
 #include "support/temp_program_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace brv {
 namespace {
@@ -123,6 +126,36 @@ TEST(ShellCfg, ATextOf126BytesIsWrittenAndOneOf127FailsLeavingTheFile) {
   s.winAmpPath = QString(127, QLatin1Char('x'));
   EXPECT_FALSE(WriteShellData(folder.file(kShell), s));
   EXPECT_EQ(folder.read(kShell), written);
+}
+
+// Every activation and resize writes the place: the file is replaced (a new inode, flushed)
+// only when what it holds differs, a longer or shorter file included.
+TEST(ShellCfg, AnUnchangedPlaceLeavesTheFileAsItIsAndAChangedOneReplacesIt) {
+  test::TempProgramFolder folder;
+  QDir().mkpath(folder.file(QStringLiteral("config")));
+  const QString path = folder.file(kShell);
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  ShellSettings s = ShellSettings::builtIn();
+  ASSERT_TRUE(WriteShellData(path, s));
+  const QByteArray first = folder.read(kShell);
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t{0});
+  ASSERT_TRUE(WriteShellData(path, s));
+  EXPECT_EQ(inode(), written);
+
+  for (const QByteArray& held : {first + QByteArray(1, '\0'), first.left(first.size() - 1)}) {
+    folder.write(kShell, held);
+    const ino_t before = inode();
+    ASSERT_TRUE(WriteShellData(path, s));
+    EXPECT_EQ(folder.read(kShell), first);
+    EXPECT_NE(inode(), before);
+  }
+  s.geometry.left += 15;
+  ASSERT_TRUE(WriteShellData(path, s));
+  EXPECT_NE(folder.read(kShell), first);
 }
 
 TEST(ShellCfg, AMaximisedWindowStoresItsLastNormalGeometryAndReadingRestoresOnlyTheState) {

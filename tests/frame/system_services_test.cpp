@@ -228,6 +228,55 @@ TEST_F(OfficeVersion, IsAskedOncePerInstalledBinary) {
   EXPECT_EQ(cachedOfficeVersion(cache, dir.filePath(QStringLiteral("missing")), 300), QString());
 }
 
+// Asked without waiting: a kept answer or a missing program answers at once; otherwise the
+// suite answers from the event loop, and its answer is kept as a waited-for one is.
+TEST_F(OfficeVersion, AskedWithoutWaitingAnswersLaterAndKeepsTheAnswer) {
+  const QString cache = dir.filePath(QStringLiteral("office.cfg"));
+  const QString go = dir.filePath(QStringLiteral("go"));
+  // The suite answers only once the test lets it, so that "later" does not hang on speed.
+  const QString program = script(QByteArray("while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.01; done; "
+                                            "echo 'LibreOffice 7.6.4.1 60(Build:1)'").constData());
+  struct Answer {
+    bool given = false;
+    QString version;
+  };
+  const auto ask = [&](const QString& asked, int timeoutMs, QObject* context = qApp) {
+    auto answer = std::make_shared<Answer>();
+    askOfficeVersion(cache, context, [answer](const QString& v) { *answer = {true, v}; }, asked, timeoutMs);
+    return answer;
+  };
+
+  const auto missing = ask(dir.filePath(QStringLiteral("missing")), 300);
+  EXPECT_TRUE(missing->given);
+  EXPECT_EQ(missing->version, QString());
+
+  auto later = ask(program, 60000);
+  EXPECT_FALSE(later->given);
+  QFile(go).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return later->given; }, 60000));
+  EXPECT_EQ(later->version, QStringLiteral("7.6.4.1"));
+  EXPECT_EQ(cachedOfficeVersion(cache, dir.filePath(QStringLiteral("missing")), 300), QString());
+  const auto kept = ask(program, 60000);
+  EXPECT_TRUE(kept->given);
+  EXPECT_EQ(kept->version, QStringLiteral("7.6.4.1"));
+
+  // One that never answers is given up on, and nothing is kept of it; a question whose
+  // asker has gone answers nobody.
+  const QString silentCache = dir.filePath(QStringLiteral("silent.cfg"));
+  const QString silent = script("exec sleep 30");
+  auto givenUp = std::make_shared<Answer>();
+  askOfficeVersion(silentCache, qApp, [givenUp](const QString& v) { *givenUp = {true, v}; }, silent, 200);
+  EXPECT_FALSE(givenUp->given);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return givenUp->given; }, 60000));
+  EXPECT_EQ(givenUp->version, QString());
+  EXPECT_FALSE(QFile::exists(silentCache));
+  auto asker = std::make_unique<QObject>();
+  const auto orphan = ask(silent, 200, asker.get());
+  asker.reset();
+  QTest::qWait(400);
+  EXPECT_FALSE(orphan->given);
+}
+
 // The installed LibreOffice answers with its real version, and a second start reads it back.
 TEST_F(OfficeVersion, TheInstalledSuiteIsReadAndKept) {
   const QString cache = dir.filePath(QStringLiteral("office.cfg"));

@@ -2,6 +2,8 @@
 
 #include "interfaces/date_text.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace brv {
@@ -141,6 +143,31 @@ TEST(GridSort, EachKindOrdersRows) {
   EXPECT_EQ(rows, (std::vector<qint32>{1, 4, 2, 0, 5, 3}));
   sortGridRows(rows, songs, kColBPM, kSortNumericDescending, QString());
   EXPECT_EQ(rows, (std::vector<qint32>{3, 0, 5, 2, 4, 1}));
+}
+
+// Texts that agree in their first units, or where one is the start of another, or that
+// differ only past the eighth unit or in case, order as whole case-blind texts.
+TEST(GridSort, TextsSharingTheirStartOrderAsWholeTexts) {
+  const QStringList titles = {QStringLiteral("Swing River 2"), QStringLiteral("swing river 10"),
+                              QStringLiteral("Swing"),         QStringLiteral("Swing Rive"),
+                              QStringLiteral("SWING RIVER 1"), QStringLiteral("Sw"),
+                              QStringLiteral("Swing River"),   QStringLiteral("\u00dcber Alles"),
+                              QStringLiteral("Swing\u00a0"),   QStringLiteral("uber")};
+  std::vector<SongRecord> songs;
+  for (const QString& t : titles) songs.push_back(song(t));
+  QStringList expected = titles;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); });
+  for (const bool descending : {false, true}) {
+    std::vector<qint32> rows(titles.size());
+    for (qint32 i = 0; i < static_cast<qint32>(rows.size()); ++i) rows[static_cast<size_t>(i)] = i;
+    sortGridRows(rows, songs, kColTitle, descending ? kSortGenericDescending : kSortGenericAscending, QString());
+    QStringList got;
+    for (qint32 r : rows) got.append(titles[r]);
+    QStringList want = expected;
+    if (descending) std::reverse(want.begin(), want.end());
+    EXPECT_EQ(got, want) << descending;
+  }
 }
 
 TEST(GridSort, LastUsedPutsRecentFirstAndNeverUsedLastThenTheReverse) {

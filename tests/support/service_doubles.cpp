@@ -59,6 +59,14 @@ QString CueSheetsDouble::WhatsTheWord() {
   m_log.add(QStringLiteral("WhatsTheWord"));
   return version;
 }
+void CueSheetsDouble::WhatsTheWordLater(std::function<void(const QString&)> answer) {
+  if (!answersLater) {
+    answer(WhatsTheWord());
+    return;
+  }
+  m_log.add(QStringLiteral("WhatsTheWord"));
+  laterAnswer = std::move(answer);
+}
 void CueSheetsDouble::quitWord() { m_log.add(QStringLiteral("quitWord")); }
 void CueSheetsDouble::ShowSheet(const QString& file) {
   m_log.add(QStringLiteral("ShowSheet(") + file + QLatin1Char(')'));

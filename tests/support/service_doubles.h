@@ -73,8 +73,12 @@ class CueSheetsDouble final : public CueSheetServices {
 
   QString version = QStringLiteral("7.4");
   bool barsReport = false;
+  // A suite whose version is not kept: start-up's question waits here for the test to answer.
+  bool answersLater = false;
+  std::function<void(const QString&)> laterAnswer;
 
   QString WhatsTheWord() override;
+  void WhatsTheWordLater(std::function<void(const QString&)> answer) override;
   void quitWord() override;
   void ShowSheet(const QString& file) override;
   void ShowReference(const QString& file, int mode) override;

@@ -1,0 +1,156 @@
+#include "library/library_preread.h"
+
+#include "interfaces/brv_error.h"
+#include "interfaces/file_store.h"
+#include "library/library_file.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <functional>
+#include <future>
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace brv {
+namespace {
+
+// Runs on the reading threads: they touch nothing but the files and their own values (the
+// file layer keeps its failure text per thread, the parses are pure functions of the bytes).
+struct Ahead {
+  std::optional<LibraryPreread> library;
+  std::optional<LastUsedPreread> dates;
+};
+
+struct RestoreComparison {
+  QByteArray stamp;
+  bool holds = false;
+  bool valid = false;  // neither file changed while it was compared
+};
+
+// The start-up copy compared as the start-up copy's step compares it.
+RestoreComparison compareRestore(const QString& restoreFile, const QByteArray& bytes, const QString& file,
+                                 const QByteArray& fileStampThen) {
+  RestoreComparison c;
+  c.stamp = fileStamp(restoreFile);
+  c.holds = fileHoldsLike(restoreFile, bytes, file);
+  c.valid = fileStamp(restoreFile) == c.stamp && fileStamp(file) == fileStampThen;
+  return c;
+}
+
+std::optional<LastUsedPreread> readDates(const QString& file, size_t songCount) {
+  LastUsedPreread dates{file, fileStamp(file), songCount, {}};
+  QByteArray bytes;
+  if (dates.stamp.isEmpty() || !readWholeFile(file, &bytes) || fileStamp(file) != dates.stamp) return {};
+  dates.read = readLastUsedFile(bytes, songCount);
+  return dates;
+}
+
+// The song count a file of the current version declares in its head (what it holds when it
+// reads whole).
+size_t declaredSongCount(const QByteArray& bytes) {
+  if (bytes.size() < 9) return 0;
+  const qint16 highest = qFromLittleEndian<qint16>(bytes.constData() + 7);
+  return highest < 0 ? 0 : static_cast<size_t>(highest) + 1;
+}
+
+void parse(LibraryPreread& read) {
+  read.version = libraryVersionOf(read.bytes);
+  if (!isKnownLibraryVersion(read.version)) {
+    read.why = QStringLiteral("unknown version ") + read.version;
+    return;
+  }
+  try {
+    readLibraryBytes(read.bytes, read.version, LibraryReadOptions{}, read.songs);
+    read.whole = true;
+  } catch (const BrvError& e) {
+    read.why = e.description;
+    read.songs.clear();
+  }
+}
+
+Ahead readAhead(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
+  Ahead ahead;
+  LibraryPreread read;
+  read.file = file;
+  read.stamp = fileStamp(file);
+  if (read.stamp.isEmpty() || !readWholeFile(file, &read.bytes) || fileStamp(file) != read.stamp) return ahead;
+  // The start-up copy is compared and the dates are read beside the parse; they count only
+  // for a library that reads whole, the dates only for one of the current version.
+  const QByteArray& bytes = read.bytes;
+  auto restore = std::async(std::launch::async, compareRestore, restoreFile, std::cref(bytes), file, read.stamp);
+  std::future<std::optional<LastUsedPreread>> dates;
+  if (libraryVersionOf(bytes) == kLibraryVersion)
+    dates = std::async(std::launch::async, readDates, lastUsedFile, declaredSongCount(bytes));
+  try {
+    parse(read);
+  } catch (const std::exception&) {
+    read.whole = false;  // read again where a failure is reported
+    read.why.clear();
+  }
+  const RestoreComparison compared = restore.get();
+  std::optional<LastUsedPreread> datesRead = dates.valid() ? dates.get() : std::nullopt;
+  if (!read.whole && read.why.isEmpty()) return ahead;
+  if (read.whole && compared.valid) {
+    read.restoreFile = restoreFile;
+    read.restoreStamp = compared.stamp;
+    read.restoreHolds = compared.holds;
+  }
+  if (read.whole && datesRead && datesRead->songCount == read.songs.size()) ahead.dates = std::move(datesRead);
+  ahead.library = std::move(read);
+  return ahead;
+}
+
+std::future<Ahead>& pending() {
+  static std::future<Ahead> read;
+  return read;
+}
+
+std::optional<LastUsedPreread>& pendingDates() {
+  static std::optional<LastUsedPreread> dates;
+  return dates;
+}
+
+}  // namespace
+
+QByteArray fileStamp(const QString& file) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+  const qint64 fields[] = {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), st.st_size,
+                           st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
+void startLibraryPreread(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
+  finishLibraryPreread();
+  pendingDates().reset();
+  pending() = std::async(std::launch::async, readAhead, file, restoreFile, lastUsedFile);
+}
+
+void finishLibraryPreread() {
+  if (pending().valid()) pending().wait();
+}
+
+std::optional<LibraryPreread> takeLibraryPreread(const QString& file) {
+  if (!pending().valid()) return {};
+  Ahead ahead = pending().get();
+  pendingDates() = std::move(ahead.dates);
+  std::optional<LibraryPreread>& read = ahead.library;
+  if (!read || read->file != file || read->stamp != fileStamp(file)) return {};
+  return std::move(read);
+}
+
+std::optional<bool> prereadRestoreHolds(const LibraryPreread& read, const QString& restoreFile) {
+  if (read.restoreFile.isEmpty() || read.restoreFile != restoreFile || fileStamp(restoreFile) != read.restoreStamp)
+    return {};
+  return read.restoreHolds;
+}
+
+std::optional<LastUsedDates> takeLastUsedPreread(const QString& file, size_t songCount) {
+  std::optional<LastUsedPreread> dates = std::exchange(pendingDates(), {});
+  if (!dates || dates->file != file || dates->songCount != songCount || dates->stamp != fileStamp(file)) return {};
+  return std::move(dates->read);
+}
+
+}  // namespace brv
