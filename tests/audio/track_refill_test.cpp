@@ -1,7 +1,9 @@
 #include "audio/audio_engine.h"
+#include "interfaces/audio/track_decoder.h"
 
 #include "interfaces/audio_fixtures.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,70 @@ TEST(TrackRefill, ALoopFarFromItsStartLandsOnTheSample) {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return e.framesHeld() < qint64(45) * kSampleRate; }, 30000))
         << e.framesHeld() << " frames held";
+  }
+}
+
+// A song that keeps only what is near its readers decodes the rest again where a reader comes:
+// the frames decoded again, at places far apart, at the start and at the end, are the very
+// frames a decode of the whole song gives, for every kind of file, compressed or not, read
+// again at the frames' place or through a decoder that seeks. Sound at another rate, which a
+// resampler would give a fraction of a frame off, stays in memory whole.
+TEST(TrackRefill, FramesDecodedAgainAreTheFramesOfTheWholeDecode) {
+  QTemporaryDir dir;
+  constexpr double kSeconds = 60;
+  const QString wav = dir.filePath(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(wav, test::positionRampTrack(kSeconds)));
+  const auto sox = [&](const QString& name, QStringList options) {
+    const QString path = dir.filePath(name);
+    QStringList args{wav};
+    args << options << path;
+    return test::runTool(QStringLiteral("sox"), args) ? path : QString();
+  };
+  const QString at48k = dir.filePath(QStringLiteral("48k.wav"));
+  ASSERT_TRUE(test::writeWav(at48k, test::positionRampTrack(kSeconds, 440, 48000), 48000));
+  const QString mp3 = dir.filePath(QStringLiteral("ramp.mp3"));
+  ASSERT_TRUE(test::wavToMp3(wav, mp3));
+  struct Case {
+    QString path;
+    bool letsGo;
+  } cases[] = {{wav, true},
+               {sox(QStringLiteral("24-bit.wav"), {QStringLiteral("-b"), QStringLiteral("24")}), true},
+               {sox(QStringLiteral("mono-8-bit.wav"),
+                    {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("8")}),
+                true},
+               {sox(QStringLiteral("ramp.aiff"), {}), true},
+               {mp3, true},
+               {sox(QStringLiteral("ramp.flac"), {}), true},
+               {sox(QStringLiteral("ramp.ogg"), {}), true},
+               {at48k, false}};
+  for (const auto& [path, letsGo] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_FALSE(path.isEmpty());
+    TrackDecoder::Opening whole = TrackDecoder::open(path, {}, TrackDecoder::Kept::All);
+    TrackDecoder::Opening near = TrackDecoder::open(path, {}, TrackDecoder::Kept::Near);
+    ASSERT_TRUE(whole.decoder && near.decoder);
+    whole.decoder->waitUntilDecoded();
+    near.decoder->waitUntilDecoded();
+    const PcmStore& all = *whole.decoder->store();
+    PcmStore& kept = *near.decoder->store();
+    ASSERT_EQ(kept.available(), all.available());
+    ASSERT_EQ(qint64(kept.chunksHeld()) * PcmStore::kChunkFrames < all.available() / 2, letsGo)
+        << kept.chunksHeld() << " chunks held";
+    const qint64 length = all.available();
+    for (const qint64 place : {length / 2, qint64(5) * kSampleRate, length - kSampleRate / 3, qint64(0),
+                               length / 3 + 12345, length * 5 / 6}) {
+      SCOPED_TRACE(place);
+      const int count = int(std::min<qint64>(3 * kSampleRate, length - place));
+      kept.setCursor(PcmStore::kSeek, place);
+      kept.nudge();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return kept.readyFrom(place) >= count; }, 30000));
+      std::vector<int16_t> again(size_t(count) * kChannels), first(size_t(count) * kChannels);
+      kept.read(place, count, again.data());
+      all.read(place, count, first.data());
+      EXPECT_EQ(std::mismatch(again.begin(), again.end(), first.begin()).first - again.begin(),
+                qint64(again.size()));
+    }
+    EXPECT_TRUE(near.decoder->fileProblem().isEmpty()) << near.decoder->fileProblem().toStdString();
   }
 }
 
