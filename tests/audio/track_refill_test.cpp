@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <cstdio>
 #include <mutex>
 
 namespace brv::audio {
@@ -169,6 +170,112 @@ TEST(TrackRefill, FramesDecodedAgainAreTheFramesOfTheWholeDecode) {
     }
     EXPECT_TRUE(near.decoder->fileProblem().isEmpty()) << near.decoder->fileProblem().toStdString();
   }
+}
+
+// The file changes or goes while its song is loaded: deleted, renamed over by another song (as
+// a tag editor writes a new copy), cut short or written over in place. The song still decodes
+// again as it was loaded from the file it opened, and from the bytes kept of a compressed file;
+// an uncompressed file cut short gives silence where it no longer holds the sound, and says so.
+TEST(TrackRefill, ASongDecodesAgainAsLoadedWhenItsFileChangesOrGoes) {
+  QTemporaryDir dir;
+  const QString wav = dir.filePath(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(wav, test::positionRampTrack(40)));
+  const QString other = dir.filePath(QStringLiteral("other.wav"));
+  ASSERT_TRUE(test::makeToneWav(other, 40, 1000));
+  const QString mp3 = dir.filePath(QStringLiteral("ramp.mp3"));
+  ASSERT_TRUE(test::wavToMp3(wav, mp3));
+  enum Change { Deleted, RenamedOver, CutShort, WrittenOver };
+  struct Case {
+    QString name;
+    Change change;
+    bool asLoaded;
+  } cases[] = {{QStringLiteral("a.wav"), Deleted, true},  {QStringLiteral("b.wav"), RenamedOver, true},
+               {QStringLiteral("c.wav"), CutShort, false}, {QStringLiteral("a.mp3"), Deleted, true},
+               {QStringLiteral("b.mp3"), RenamedOver, true}, {QStringLiteral("c.mp3"), CutShort, true},
+               {QStringLiteral("d.mp3"), WrittenOver, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QString path = dir.filePath(c.name);
+    ASSERT_TRUE(QFile::copy(c.name.endsWith(QLatin1String(".wav")) ? wav : mp3, path));
+    TrackDecoder::Opening whole = TrackDecoder::open(path, {}, TrackDecoder::Kept::All);
+    TrackDecoder::Opening near = TrackDecoder::open(path, {}, TrackDecoder::Kept::Near);
+    ASSERT_TRUE(whole.decoder && near.decoder);
+    whole.decoder->waitUntilDecoded();
+    near.decoder->waitUntilDecoded();
+    switch (c.change) {
+      case Deleted:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+      case RenamedOver: {
+        const QString copy = dir.filePath(QStringLiteral("new-") + c.name);
+        ASSERT_TRUE(QFile::copy(other, copy));
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+      }
+      case CutShort:
+        ASSERT_TRUE(QFile::resize(path, 44 + 10 * kSampleRate * 4));
+        break;
+      case WrittenOver: {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(int(f.size()), '\x55')), f.size());
+        break;
+      }
+    }
+    PcmStore& kept = *near.decoder->store();
+    const qint64 place = 30 * kSampleRate;
+    const int count = 2 * kSampleRate;
+    kept.setCursor(PcmStore::kSeek, place);
+    kept.nudge();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.readyFrom(place) >= count; }, 30000));
+    std::vector<int16_t> again(size_t(count) * kChannels), loaded(size_t(count) * kChannels);
+    kept.read(place, count, again.data());
+    whole.decoder->store()->read(place, count, loaded.data());
+    if (c.asLoaded) {
+      EXPECT_TRUE(again == loaded);
+      EXPECT_TRUE(near.decoder->fileProblem().isEmpty()) << near.decoder->fileProblem().toStdString();
+    } else {
+      EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](int16_t v) { return v == 0; }));
+      EXPECT_TRUE(near.decoder->fileProblem().contains(QStringLiteral("cut short")))
+          << near.decoder->fileProblem().toStdString();
+    }
+  }
+}
+
+// A song whose file was cut short after the load plays on to its end, silent where the file
+// no longer holds it, and the trace tells of it once.
+TEST(TrackRefill, AFileCutShortWhilePlayingPlaysSilenceThereAndTracesOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ramp.wav"));
+  ASSERT_TRUE(test::writeWav(path, test::positionRampTrack(40)));
+  QStringList lines;
+  setTraceSink([&](const QString& line) { lines << line; });
+  std::mutex mutex;
+  std::vector<float> heard;
+  {
+    AudioEngine e(AudioUse::Player, capturing(mutex, heard, [] {}));
+    ASSERT_EQ(e.LoadSound(path), 0);
+    e.waitUntilDecoded();
+    ASSERT_TRUE(QFile::resize(path, 44 + 10 * kSampleRate * 4));
+    QSignalSpy done(&e, &AudioEngine::SoundDone);
+    for (const qint32 ms : {30000, 25000}) {
+      {
+        std::lock_guard lock(mutex);
+        heard.clear();
+      }
+      e.SeekSound(ms);
+      e.PlaySound();
+      ASSERT_TRUE(done.wait(60000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty(); }, 10000));
+      std::lock_guard lock(mutex);
+      ASSERT_GT(heard.size(), size_t(kSampleRate) * kChannels);
+      EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](float v) { return v == 0.0f; }));
+    }
+    QTest::qWait(600);  // the watchdog has looked again
+  }
+  setTraceSink({});
+  ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("cut short"))) << lines[0].toStdString();
 }
 
 }  // namespace
