@@ -458,10 +458,17 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2), args.value(3) != QStringLiteral("near"));
-  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS.
+  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS [whole].
   if (args.value(0) == QStringLiteral("--chain")) {
-    AudioEngine e(AudioUse::Player, freeRunning());
+    AudioEngineOptions options = freeRunning();
+    options.keepWholeSong = args.value(4) == QStringLiteral("whole");
+    AudioEngine e(AudioUse::Player, options);
     return oursOnce(e, args.value(1), args.value(2).toFloat(), args.value(3).toInt()).wallMs < 0 ? 1 : 0;
+  }
+  // What playing costs, for a profiler: --play FILE whole|near.
+  if (args.value(0) == QStringLiteral("--play")) {
+    playingCost(args.value(1), args.value(2) == QStringLiteral("whole"));
+    return 0;
   }
   // Names on the command line run those parts only: chain memory play load seeks seek loop.
   auto part = [&](const char* name) { return args.isEmpty() || args.contains(QLatin1String(name)); };
@@ -478,8 +485,9 @@ int main(int argc, char** argv) {
   if (part("memory")) {
     const QString tenWav = dir.filePath(QStringLiteral("ten-minutes-m.wav"));
     const QString tenMp3 = dir.filePath(QStringLiteral("ten-minutes-m.mp3"));
-    if (makeSweep(tenWav, 600) && test::wavToMp3(tenWav, tenMp3)) {
-      memoryPerTrack({wav, mp3, tenWav, tenMp3}, shortWav);
+    const QString flac = dir.filePath(QStringLiteral("four-minutes.flac"));
+    if (makeSweep(tenWav, 600) && test::wavToMp3(tenWav, tenMp3) && test::runTool(QStringLiteral("sox"), {wav, flac})) {
+      memoryPerTrack({wav, mp3, flac, tenWav, tenMp3}, shortWav);
     } else {
       std::printf("memory: could not make the ten-minute files\n");
     }

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,13 +39,24 @@ class PcmReader final : public FrameReader {
     m_codec = avcodec_alloc_context3(decoder);
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
-    return m_codec && m_packet && m_frame && avcodec_parameters_to_context(m_codec, parameters) >= 0 &&
-           avcodec_open2(m_codec, decoder, nullptr) >= 0 && m_codec->sample_rate == kSampleRate &&
-           openResampler(&m_swr, m_codec) >= 0;
+    if (!m_codec || !m_packet || !m_frame || avcodec_parameters_to_context(m_codec, parameters) < 0 ||
+        avcodec_open2(m_codec, decoder, nullptr) < 0 || m_codec->sample_rate != kSampleRate ||
+        openResampler(&m_swr, m_codec) < 0) {
+      return false;
+    }
+    // 16-bit little-endian stereo is the store's own layout: its bytes are the frames.
+    m_asStored = Q_BYTE_ORDER == Q_LITTLE_ENDIAN && parameters->codec_id == AV_CODEC_ID_PCM_S16LE &&
+                 m_codec->ch_layout.nb_channels == kChannels && m_blockAlign == kChannels * 2;
+    return true;
   }
 
   bool read(qint64 first, int count, int16_t* out) override {
     const qint64 want = qint64(count) * m_blockAlign;
+    if (m_asStored) {
+      const qint64 got = std::max<qint64>(0, m_file->read(m_dataStart + first * m_blockAlign, out, want));
+      std::memset(reinterpret_cast<char*>(out) + got, 0, size_t(want - got));
+      return got == want;
+    }
     m_bytes.resize(size_t(want) + AV_INPUT_BUFFER_PADDING_SIZE);
     const qint64 got = m_file->read(m_dataStart + first * m_blockAlign, m_bytes.data(), want);
     int made = 0;
@@ -78,6 +90,7 @@ class PcmReader final : public FrameReader {
   AVPacket* m_packet = nullptr;
   AVFrame* m_frame = nullptr;
   std::vector<uint8_t> m_bytes;
+  bool m_asStored = false;
 };
 
 }  // namespace

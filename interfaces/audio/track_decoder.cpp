@@ -355,8 +355,13 @@ bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<co
   m_origin = origin;
   const qint64 from = std::max<qint64>(0, keepFrom - kSettleFrames);
   if (frames) {
-    const qint64 sample = av_rescale(from, frames->rate, kSampleRate) + frames->startPad;
-    const qint64 index = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    // An MP3 frame takes up to 511 bytes of its data from the frames before it, and its
+    // filters carry a frame's history: from this far back the frames decode as they did.
+    constexpr qint64 kSettleMp3Frames = 4, kSettleMp3Bytes = 1536;
+    const qint64 sample = av_rescale(keepFrom, frames->rate, kSampleRate) + frames->startPad;
+    const qint64 kept = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    qint64 index = std::max<qint64>(0, kept - kSettleMp3Frames);
+    while (index > 0 && frames->offsetOf(kept) - frames->offsetOf(index) < kSettleMp3Bytes) --index;
     if (av_seek_frame(m_format, m_stream, frames->offsetOf(index), AVSEEK_FLAG_BYTE) < 0) return false;
     m_frames = std::move(frames);
     m_limit = limit;
@@ -600,6 +605,8 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
         decoder->m_file->setKeepsBytes(false);
         decoder->m_direct = decoder->m_source->directReader();
         if (decoder->m_direct && !readsAsDecoded(*decoder->m_direct, store)) decoder->m_direct.reset();
+        if (decoder->m_direct) decoder->m_seekReader = decoder->m_source->directReader();
+        if (!decoder->m_seekReader) decoder->m_direct.reset();
       }
       store.setCursor(PcmStore::kSeek, 0);
       store.setLetsGo();
@@ -630,6 +637,13 @@ void TrackDecoder::run() {
 void TrackDecoder::prefer(qint64 frame) {
   if (!m_canSeek) return;
   m_store->setCursor(PcmStore::kSeek, frame);
+  if (m_seekReader) {
+    // A read of the file's frames where they lie costs less than waiting for the refill
+    // thread to be scheduled on a busy machine: the place's first frames are read here.
+    for (qint64 at = frame; at < frame + 2 * PcmStore::kChunkFrames; at += PcmStore::kChunkFrames) {
+      readAgain(*m_seekReader, int(at / PcmStore::kChunkFrames));
+    }
+  }
   m_store->nudge();  // a place decoded before and let go is decoded again at once
   if (m_store->complete() || m_store->coveredFrom(frame) > 0) return;
   std::lock_guard lock(m_writersMutex);

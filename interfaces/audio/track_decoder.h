@@ -98,12 +98,16 @@ class TrackDecoder {
   std::shared_ptr<const Mp3Frames> mp3Frames();  // scanned once, on first use
   // Decodes again the chunks let go that a reader comes near, and lets go the far ones.
   void refillLoop();
+  // Reads a chunk of an uncompressed file again into the store, unless another thread has.
+  void readAgain(FrameReader& reader, int chunk);
   void writerDone();
 
   std::shared_ptr<PcmStore> m_store;
   std::unique_ptr<PcmSource> m_source;
   std::shared_ptr<TrackFile> m_file;    // the file as loaded, for every decoder of the track
-  std::unique_ptr<FrameReader> m_direct;  // the refill's reader of an uncompressed file
+  // Readers of an uncompressed file where its frames lie: the refill thread's, and a seek's.
+  std::unique_ptr<FrameReader> m_direct;
+  std::unique_ptr<FrameReader> m_seekReader;
   QString m_path;
   std::mutex m_framesMutex;
   std::shared_ptr<const Mp3Frames> m_mp3Frames;  // read by the first decoder that seeks

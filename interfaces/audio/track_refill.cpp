@@ -40,11 +40,12 @@ void TrackDecoder::refillLoop() {
     }
     const qint64 first = qint64(chunk) * PcmStore::kChunkFrames;
     const int span = store.chunkSpan(chunk);
-    std::unique_ptr<int16_t[]> memory;
     if (m_direct) {
-      memory.reset(new int16_t[size_t(PcmStore::kChunkFrames) * kChannels]);
-      m_direct->read(first, span, memory.get());  // silence where the file fails
-    } else {
+      readAgain(*m_direct, chunk);
+      continue;
+    }
+    std::unique_ptr<int16_t[]> memory;
+    {
       if (!source || next != first) {
         own = std::make_unique<PcmStore>();
         if (first == 0) {
@@ -69,6 +70,14 @@ void TrackDecoder::refillLoop() {
     }
     store.refill(chunk, std::move(memory));
   }
+}
+
+void TrackDecoder::readAgain(FrameReader& reader, int chunk) {
+  PcmStore& store = *m_store;
+  if (!store.claim(chunk)) return;
+  std::unique_ptr<int16_t[]> memory(new int16_t[size_t(PcmStore::kChunkFrames) * kChannels]);
+  reader.read(qint64(chunk) * PcmStore::kChunkFrames, store.chunkSpan(chunk), memory.get());  // silence where the file fails
+  store.refill(chunk, std::move(memory));
 }
 
 }  // namespace brv::audio
