@@ -123,13 +123,16 @@ Timed soundstretchOnce(const QString& wav, const QString& out, float tempoPercen
 // At the settings callers use, tempo 10 % either way and pitch 2 semitones either way, runs
 // of ours and soundstretch's taken in turn, so that a change in the machine's load falls on
 // both alike.
-void wholeChain(const QString& wav, const QString& dir) {
+void wholeChain(const QString& wav, const QString& dir, bool whole) {
   constexpr int kRuns = 5;
+  std::printf("chain, %s:\n", whole ? "whole song kept" : "only the sound near the readers");
   double worst = 0;
   for (const auto& [tempo, steps] : {std::pair{10.0f, 10}, std::pair{10.0f, -10}, std::pair{-10.0f, 10},
                                      std::pair{-10.0f, -10}}) {
     std::vector<double> oursWall, oursCpu, theirWall, theirCpu;
-    AudioEngine e(AudioUse::Player, freeRunning());
+    AudioEngineOptions options = freeRunning();
+    options.keepWholeSong = whole;
+    AudioEngine e(AudioUse::Player, options);
     // An engine's first song also readies its stretchers for every setting: once a program.
     const Timed first = oursOnce(e, wav, tempo, steps);
     for (int run = 0; run < kRuns; ++run) {
@@ -153,7 +156,9 @@ void wholeChain(const QString& wav, const QString& dir) {
                 median(oursWall) / median(theirWall), ratio);
     std::printf("  the engine's first song (its stretchers made ready once): %.0f ms CPU\n", first.cpuMs);
   }
-  std::printf("chain: worst CPU ratio to soundstretch %.2f [target <= 1.2]%s\n", worst, worst <= 1.2 ? "" : "  MISSED");
+  std::printf("chain (%s): worst CPU ratio to soundstretch %.2f [target <= 1.2]%s; load average %.1f\n",
+              whole ? "whole song kept" : "only the sound near the readers", worst, worst <= 1.2 ? "" : "  MISSED",
+              loadAverage());
 }
 
 // A field of /proc/self/status in KiB.
@@ -481,7 +486,9 @@ int main(int argc, char** argv) {
     std::printf("could not make the test files (sox, lame)\n");
     return 1;
   }
-  if (part("chain")) wholeChain(wav, dir.path());
+  if (part("chain")) {
+    for (const bool whole : {true, false}) wholeChain(wav, dir.path(), whole);
+  }
   if (part("memory")) {
     const QString tenWav = dir.filePath(QStringLiteral("ten-minutes-m.wav"));
     const QString tenMp3 = dir.filePath(QStringLiteral("ten-minutes-m.mp3"));

@@ -2,6 +2,7 @@
 #include "interfaces/audio/track_decoder.h"
 
 #include "interfaces/audio_fixtures.h"
+#include "support/temp_program_folder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -276,6 +277,36 @@ TEST(TrackRefill, AFileCutShortWhilePlayingPlaysSilenceThereAndTracesOnce) {
   setTraceSink({});
   ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(lines[0].contains(QStringLiteral("cut short"))) << lines[0].toStdString();
+}
+
+// The player's BPM measurement reads the whole song also where it was let go from memory: a
+// song whose beat starts only half a minute in, long after what the load kept, measures its
+// tempo, as WAV and as MP3.
+TEST(TrackRefill, TheBpmMeasurementReadsTheWholeSongThatIsNotKept) {
+  test::TempProgramFolder folder;
+  QTemporaryDir dir;
+  std::vector<int16_t> samples(size_t(30 * kSampleRate) * kChannels, 0);
+  const std::vector<int16_t> beat = test::clickAndBass(124, 60);
+  samples.insert(samples.end(), beat.begin(), beat.end());
+  const QString wav = dir.filePath(QStringLiteral("late-beat.wav"));
+  const QString mp3 = dir.filePath(QStringLiteral("late-beat.mp3"));
+  ASSERT_TRUE(test::writeWav(wav, samples));
+  ASSERT_TRUE(test::wavToMp3(wav, mp3));
+  for (const QString& path : {wav, mp3}) {
+    SCOPED_TRACE(path.toStdString());
+    AudioEngineOptions options;
+    options.silentOnly = true;
+    AudioEngine e(AudioUse::Player, options);
+    QSignalSpy bpm(&e, &AudioPlayer::BpmDetected);
+    ASSERT_EQ(e.LoadSound(path), 0);
+    e.waitUntilDecoded();
+    ASSERT_LT(e.framesHeld(), qint64(45) * kSampleRate);  // the beat is not in memory
+    e.BpmMeasureSwitch(0);
+    e.RequestBpmDetection();
+    e.BpmMeasureSwitch(1);
+    ASSERT_TRUE(bpm.wait(60000));
+    EXPECT_NEAR(bpm.at(0).at(0).toFloat(), 124, 1.0);
+  }
 }
 
 }  // namespace
