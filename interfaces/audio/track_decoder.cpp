@@ -585,6 +585,7 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
   }
   if (ended) {
     store.finish();
+    if (decoder->m_file) decoder->m_file->setKeepsBytes(false);  // the whole sound is in memory
   } else {
     // Sound resampled to the store's rate decodes again a fraction of a frame off, so only
     // sound at the store's own rate is let go.
@@ -597,8 +598,15 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
       refillable = ffmpeg->sampleRate() == kSampleRate;
     }
     decoder->m_writers = 1;
+    // The whole sound stays in memory: the file's bytes are not needed again.
+    if (decoder->m_file && !(refillable && kept == Kept::Near)) decoder->m_file->setKeepsBytes(false);
     if (refillable && kept == Kept::Near) {
       // A file that seeks can be decoded again anywhere: only what is near the readers stays.
+      // Bytes that would cost more than a third of the decoded sound (a lossless file) are
+      // read from the file again, as an uncompressed file's are.
+      if (store.estimatedFrames() > 0 && decoder->m_file->size() > store.estimatedFrames() * kChannels * 2 / 3) {
+        decoder->m_file->setKeepsBytes(false);
+      }
       // An uncompressed file is read again straight from where its frames lie, once that
       // reading is seen to give the frames decoded.
       if (decoder->m_source->uncompressed()) {
@@ -614,8 +622,6 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
     }
     decoder->m_thread = std::thread([d = decoder.get()] { d->run(); });
   }
-  // The whole sound stays in memory: the file's bytes are not needed again.
-  if (decoder->m_file && !decoder->m_refiller.joinable()) decoder->m_file->setKeepsBytes(false);
   result.decoder = std::move(decoder);
   return result;
 }

@@ -176,7 +176,8 @@ TEST(TrackRefill, FramesDecodedAgainAreTheFramesOfTheWholeDecode) {
 // The file changes or goes while its song is loaded: deleted, renamed over by another song (as
 // a tag editor writes a new copy), cut short or written over in place. The song still decodes
 // again as it was loaded from the file it opened, and from the bytes kept of a compressed file;
-// an uncompressed file cut short gives silence where it no longer holds the sound, and says so.
+// an uncompressed file cut short, or a lossless one whose bytes would cost near what its sound
+// does, gives silence where it no longer holds the sound, and says so.
 TEST(TrackRefill, ASongDecodesAgainAsLoadedWhenItsFileChangesOrGoes) {
   QTemporaryDir dir;
   const QString wav = dir.filePath(QStringLiteral("ramp.wav"));
@@ -185,6 +186,11 @@ TEST(TrackRefill, ASongDecodesAgainAsLoadedWhenItsFileChangesOrGoes) {
   ASSERT_TRUE(test::makeToneWav(other, 40, 1000));
   const QString mp3 = dir.filePath(QStringLiteral("ramp.mp3"));
   ASSERT_TRUE(test::wavToMp3(wav, mp3));
+  const QString noise = dir.filePath(QStringLiteral("noise.flac"));
+  ASSERT_TRUE(test::runTool(QStringLiteral("sox"),
+                            {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                             QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), noise,
+                             QStringLiteral("synth"), QStringLiteral("40"), QStringLiteral("whitenoise")}));
   enum Change { Deleted, RenamedOver, CutShort, WrittenOver };
   struct Case {
     QString name;
@@ -193,11 +199,15 @@ TEST(TrackRefill, ASongDecodesAgainAsLoadedWhenItsFileChangesOrGoes) {
   } cases[] = {{QStringLiteral("a.wav"), Deleted, true},  {QStringLiteral("b.wav"), RenamedOver, true},
                {QStringLiteral("c.wav"), CutShort, false}, {QStringLiteral("a.mp3"), Deleted, true},
                {QStringLiteral("b.mp3"), RenamedOver, true}, {QStringLiteral("c.mp3"), CutShort, true},
-               {QStringLiteral("d.mp3"), WrittenOver, true}};
+               {QStringLiteral("d.mp3"), WrittenOver, true},  {QStringLiteral("a.flac"), Deleted, true},
+               {QStringLiteral("c.flac"), CutShort, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     const QString path = dir.filePath(c.name);
-    ASSERT_TRUE(QFile::copy(c.name.endsWith(QLatin1String(".wav")) ? wav : mp3, path));
+    ASSERT_TRUE(QFile::copy(c.name.endsWith(QLatin1String(".wav"))    ? wav
+                            : c.name.endsWith(QLatin1String(".mp3")) ? mp3
+                                                                      : noise,
+                            path));
     TrackDecoder::Opening whole = TrackDecoder::open(path, {}, TrackDecoder::Kept::All);
     TrackDecoder::Opening near = TrackDecoder::open(path, {}, TrackDecoder::Kept::Near);
     ASSERT_TRUE(whole.decoder && near.decoder);
