@@ -91,17 +91,18 @@ void AudioEngine::releaseSong() {
   m_shared.finished.store(false);
   m_path.clear();
   m_problemTraced = false;
+  m_fileProblemTraced = false;
 }
 
 namespace {
-TrackDecoder::Kept keptFor(const AudioEngineOptions& options) {
-  return options.keepWholeSong ? TrackDecoder::Kept::All : TrackDecoder::Kept::Near;
+TrackDecoder::Kept keptFor(const AudioEngineOptions& options, AudioUse use) {
+  return options.keepWholeSong || use == AudioUse::BpmOnly ? TrackDecoder::Kept::All : TrackDecoder::Kept::Near;
 }
 }  // namespace
 
 qint32 AudioEngine::LoadSound(const QString& path) {
   releaseSong();
-  TrackDecoder::Opening opening = TrackDecoder::open(path, {}, keptFor(m_options));
+  TrackDecoder::Opening opening = TrackDecoder::open(path, {}, keptFor(m_options, m_use));
   return takeOpening(path, std::move(opening.decoder), opening.error, opening.detail);
 }
 
@@ -130,7 +131,7 @@ void AudioEngine::BeginLoadSound(const QString& path) {
   // The file is opened and its beginning decoded on a thread of its own, so that a slow or
   // huge file holds up nothing here; the answer comes back as an event, and one that a later
   // load or a close made stale is dropped (its decoder stops, as it was given up).
-  std::thread opener([this, path, cancel, done, generation, kept = keptFor(m_options)] {
+  std::thread opener([this, path, cancel, done, generation, kept = keptFor(m_options, m_use)] {
     auto opening = std::make_shared<TrackDecoder::Opening>(TrackDecoder::open(path, cancel, kept));
     QMetaObject::invokeMethod(
         this,
@@ -393,6 +394,11 @@ void AudioEngine::checkOutput() {
   if (!m_problemTraced && m_decoder && !m_decoder->problem().isEmpty()) {
     m_problemTraced = true;
     trace(QStringLiteral("Audio file %1: %2").arg(m_path, m_decoder->problem()));
+  }
+  if (!m_fileProblemTraced && m_decoder && !m_decoder->fileProblem().isEmpty()) {
+    m_fileProblemTraced = true;
+    trace(QStringLiteral("Audio file %1: %2; what was not in memory plays as silence")
+              .arg(m_path, m_decoder->fileProblem()));
   }
   if (!m_output || !m_outputRunning || m_output->healthy()) return;
   // The device failed or went away: the default device, then the silent output, take over

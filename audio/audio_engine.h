@@ -23,10 +23,11 @@ struct AudioEngineOptions {
   bool freeRunning = false;  // the silent output renders as fast as the chain goes
   CaptureFunction capture;   // sees every block the silent output renders
   int silentLatencyFrames = 0;  // the silent output stands for a device this far behind
-  // The whole decoded song stays in memory, so that a seek anywhere is heard at once and a
-  // song plays on when its file goes away (a stick pulled, a share dropped). Off, only the
-  // sound near each reader is kept and the rest is decoded again from the file.
-  bool keepWholeSong = true;
+  // The whole decoded song stays in memory. Off, as the player has it, only the sound near
+  // each reader (the play position, a seek, the loop start, a BPM measurement) is kept, and
+  // the rest is decoded again from the file as it was loaded, its bytes kept in memory when
+  // compressed. An engine that only measures BPM keeps the whole song: it reads it through once.
+  bool keepWholeSong = false;
 };
 
 // Where the engine reports what went wrong with a file or a sound device: the program sets
@@ -134,6 +135,7 @@ class AudioEngine final : public AudioPlayer {
   qint32 m_lastError = AudioOk;
   quint32 m_loadGeneration = 0;
   bool m_problemTraced = false;
+  bool m_fileProblemTraced = false;
   qint16 m_deviceInUse = -1;
   bool m_silentFallback = false;
 };

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -69,6 +70,12 @@ double cpuSeconds(int who) {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The machine's load average over the last minute, as the figures' context.
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 struct Timed {
   double wallMs, cpuMs;
 };
@@ -116,13 +123,16 @@ Timed soundstretchOnce(const QString& wav, const QString& out, float tempoPercen
 // At the settings callers use, tempo 10 % either way and pitch 2 semitones either way, runs
 // of ours and soundstretch's taken in turn, so that a change in the machine's load falls on
 // both alike.
-void wholeChain(const QString& wav, const QString& dir) {
+void wholeChain(const QString& wav, const QString& dir, bool whole) {
   constexpr int kRuns = 5;
+  std::printf("chain, %s:\n", whole ? "whole song kept" : "only the sound near the readers");
   double worst = 0;
   for (const auto& [tempo, steps] : {std::pair{10.0f, 10}, std::pair{10.0f, -10}, std::pair{-10.0f, 10},
                                      std::pair{-10.0f, -10}}) {
     std::vector<double> oursWall, oursCpu, theirWall, theirCpu;
-    AudioEngine e(AudioUse::Player, freeRunning());
+    AudioEngineOptions options = freeRunning();
+    options.keepWholeSong = whole;
+    AudioEngine e(AudioUse::Player, options);
     // An engine's first song also readies its stretchers for every setting: once a program.
     const Timed first = oursOnce(e, wav, tempo, steps);
     for (int run = 0; run < kRuns; ++run) {
@@ -146,7 +156,9 @@ void wholeChain(const QString& wav, const QString& dir) {
                 median(oursWall) / median(theirWall), ratio);
     std::printf("  the engine's first song (its stretchers made ready once): %.0f ms CPU\n", first.cpuMs);
   }
-  std::printf("chain: worst CPU ratio to soundstretch %.2f [target <= 1.2]%s\n", worst, worst <= 1.2 ? "" : "  MISSED");
+  std::printf("chain (%s): worst CPU ratio to soundstretch %.2f [target <= 1.2]%s; load average %.1f\n",
+              whole ? "whole song kept" : "only the sound near the readers", worst, worst <= 1.2 ? "" : "  MISSED",
+              loadAverage());
 }
 
 // A field of /proc/self/status in KiB.
@@ -189,9 +201,10 @@ int memoryChild(const QString& file, const QString& warmUp, bool whole) {
 
 // What playing costs, on the silent output in real time at a caller's settings: from the
 // load on, with the decode of the rest of the song, and once the song is decoded.
-void playingCost(const QString& file) {
+void playingCost(const QString& file, bool whole) {
   AudioEngineOptions options;
   options.silentOnly = true;
+  options.keepWholeSong = whole;
   AudioEngine e(AudioUse::Player, options);
   callersSettings(e, 10, 10);
   constexpr int kSeconds = 20;
@@ -211,9 +224,10 @@ void playingCost(const QString& file) {
   std::this_thread::sleep_for(std::chrono::seconds(kSeconds / 2));
   const double steady = (cpuSeconds(RUSAGE_SELF) - cpu) * 1000 / double(t.elapsed());
   e.StopSound();
-  std::printf("playing at tempo +10%%, pitch +2, EQ on: %.2f %% of a core over the first %d s with the "
-              "decode, %.2f %% once decoded\n",
-              withDecode * 100, kSeconds / 2, steady * 100);
+  std::printf("playing %s at tempo +10%%, pitch +2, EQ on (%s): %.2f %% of a core over the first %d s with the "
+              "decode, %.2f %% once decoded; load average %.1f\n",
+              qPrintable(QFileInfo(file).suffix()), whole ? "whole song kept" : "only the sound near the readers",
+              withDecode * 100, kSeconds / 2, steady * 100, loadAverage());
 }
 
 // Peak memory per loaded track, each file in a fresh process.
@@ -274,6 +288,50 @@ void loadAndSeek(const QString& mp3) {
               "5 ms or more [target: worst < 5 ms]\n",
               seeks[seeks.size() / 2], seeks[seeks.size() * 99 / 100], seeks.back(), seeks.size(),
               static_cast<long long>(over));
+}
+
+// While a song plays at a caller's settings, 300 seeks to random places, each some tens of
+// milliseconds after the last, as a caller clicks about: the time from the call until the
+// audio thread takes the new place, its first frames in memory. Both ways of keeping the
+// song, for a WAV and an MP3 file.
+void seekLatency(const QStringList& files) {
+  constexpr int kSeeks = 300;
+  std::printf("seek latency: load average %.1f on %u cores\n", loadAverage(), std::thread::hardware_concurrency());
+  for (const bool whole : {true, false}) {
+    for (const QString& file : files) {
+      AudioEngineOptions options;
+      options.silentOnly = true;
+      options.keepWholeSong = whole;
+      AudioEngine e(AudioUse::Player, options);
+      callersSettings(e, 10, 10);
+      if (e.LoadSound(file) != 0) {
+        std::printf("seek latency: load failed\n");
+        return;
+      }
+      e.PlaySound();
+      e.waitUntilDecoded();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::mt19937 random(11);
+      std::vector<double> seeks;
+      for (int i = 0; i < kSeeks; ++i) {
+        const qint32 to = qint32(random() % qint32(kTrackSeconds * 1000 - 1000));
+        QElapsedTimer s;
+        s.start();
+        e.SeekSound(to);
+        while (e.seekPending() && s.elapsed() < 5000) std::this_thread::yield();
+        seeks.push_back(double(s.nsecsElapsed()) / 1e6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + int(random() % 40)));
+      }
+      std::sort(seeks.begin(), seeks.end());
+      const auto over = std::count_if(seeks.begin(), seeks.end(), [](double ms) { return ms > 10.0; });
+      std::printf("seek latency (%s, %s): median %.2f ms, 99th percentile %.2f ms, worst %.2f ms over %d seeks, "
+                  "%lld over 10 ms [target: worst <= 10 ms]%s\n",
+                  qPrintable(QFileInfo(file).suffix()), whole ? "whole song kept" : "only the sound near the readers",
+                  seeks[seeks.size() / 2], seeks[seeks.size() * 99 / 100], seeks.back(), kSeeks,
+                  static_cast<long long>(over), seeks.back() <= 10 ? "" : "  MISSED");
+    }
+  }
+  std::printf("seek latency: load average %.1f at the end\n", loadAverage());
 }
 
 // Right after each load a seek to one of 20 places, then play: the time from the seek until
@@ -405,12 +463,19 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2), args.value(3) != QStringLiteral("near"));
-  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS.
+  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS [whole].
   if (args.value(0) == QStringLiteral("--chain")) {
-    AudioEngine e(AudioUse::Player, freeRunning());
+    AudioEngineOptions options = freeRunning();
+    options.keepWholeSong = args.value(4) == QStringLiteral("whole");
+    AudioEngine e(AudioUse::Player, options);
     return oursOnce(e, args.value(1), args.value(2).toFloat(), args.value(3).toInt()).wallMs < 0 ? 1 : 0;
   }
-  // Names on the command line run those parts only: chain memory play load seek loop.
+  // What playing costs, for a profiler: --play FILE whole|near.
+  if (args.value(0) == QStringLiteral("--play")) {
+    playingCost(args.value(1), args.value(2) == QStringLiteral("whole"));
+    return 0;
+  }
+  // Names on the command line run those parts only: chain memory play load seeks seek loop.
   auto part = [&](const char* name) { return args.isEmpty() || args.contains(QLatin1String(name)); };
   QTemporaryDir dir;
   resetFrameState(dir.path());
@@ -421,17 +486,25 @@ int main(int argc, char** argv) {
     std::printf("could not make the test files (sox, lame)\n");
     return 1;
   }
-  if (part("chain")) wholeChain(wav, dir.path());
+  if (part("chain")) {
+    for (const bool whole : {true, false}) wholeChain(wav, dir.path(), whole);
+  }
   if (part("memory")) {
     const QString tenWav = dir.filePath(QStringLiteral("ten-minutes-m.wav"));
     const QString tenMp3 = dir.filePath(QStringLiteral("ten-minutes-m.mp3"));
-    if (makeSweep(tenWav, 600) && test::wavToMp3(tenWav, tenMp3)) {
-      memoryPerTrack({wav, mp3, tenWav, tenMp3}, shortWav);
+    const QString flac = dir.filePath(QStringLiteral("four-minutes.flac"));
+    if (makeSweep(tenWav, 600) && test::wavToMp3(tenWav, tenMp3) && test::runTool(QStringLiteral("sox"), {wav, flac})) {
+      memoryPerTrack({wav, mp3, flac, tenWav, tenMp3}, shortWav);
     } else {
       std::printf("memory: could not make the ten-minute files\n");
     }
   }
-  if (part("play")) playingCost(mp3);
+  if (part("play")) {
+    for (const bool whole : {true, false}) {
+      for (const QString& file : {wav, mp3}) playingCost(file, whole);
+    }
+  }
+  if (part("seeks")) seekLatency({wav, mp3});
   if (part("load")) loadAndSeek(mp3);
   if (part("seek")) seekHeardAfterLoad(dir.path());
   if (part("loop")) loopJumps(dir.path());

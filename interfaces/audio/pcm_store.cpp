@@ -247,6 +247,12 @@ int PcmStore::wantedChunk() const {
   return -1;
 }
 
+bool PcmStore::claim(int chunk) {
+  if (chunk < 0 || chunk >= kMaxChunks || !covered(chunk) || !nearACursor(chunk, 0)) return false;
+  quint8 expected = kLetGo;
+  return m_states[chunk].compare_exchange_strong(expected, kClaimed, std::memory_order_seq_cst);
+}
+
 void PcmStore::letGoFar() {
   const qint64 end = (coveredFrom(0) + kChunkFrames - 1) / kChunkFrames;
   const int runs = m_runCount.load(std::memory_order_acquire);

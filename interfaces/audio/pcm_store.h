@@ -89,6 +89,9 @@ class PcmStore {
   bool letsGo() const { return m_letsGo.load(std::memory_order_acquire); }
   // The chunk let go nearest a cursor's frames to come, -1 when every one near is in memory.
   int wantedChunk() const;
+  // Takes on the decode again of a chunk let go that a reader comes near: false when it is not
+  // wanted, or another thread took it on. The one that took it puts it back with refill().
+  bool claim(int chunk);
   // Lets go of every decoded chunk far from all cursors.
   void letGoFar();
   // Puts a chunk let go back, with the frames decoded again (the chunk's whole span).
@@ -116,9 +119,9 @@ class PcmStore {
   bool nearACursor(int chunk, qint64 slack) const;
   bool covered(int chunk) const;
 
-  // A chunk is untouched, in memory, or let go (decoded, not in memory); readers read a chunk
-  // only while it is in memory.
-  enum ChunkState : quint8 { kUntouched, kHeld, kLetGo };
+  // A chunk is untouched, in memory, or let go (decoded, not in memory), or being decoded
+  // again; readers read a chunk only while it is in memory.
+  enum ChunkState : quint8 { kUntouched, kHeld, kLetGo, kClaimed };
   std::unique_ptr<std::unique_ptr<int16_t[]>[]> m_chunks;
   std::unique_ptr<std::atomic<quint8>[]> m_states;
   mutable std::array<std::atomic<qint64>, kCursors> m_cursors;

@@ -1,4 +1,5 @@
 #include "interfaces/audio/track_decoder.h"
+#include "interfaces/audio/pcm_direct.h"
 #include "interfaces/outside_library.h"
 
 #include <QFile>
@@ -14,10 +15,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brv::audio {
 namespace {
@@ -41,167 +38,26 @@ QString avText(int code) {
   return QString::fromUtf8(text);
 }
 
-// The size of an ID3v2 tag at the start of a file, 0 without one.
-qint64 id3TagBytes(const QByteArray& b) {
-  if (b.size() < 10 || !b.startsWith("ID3")) return 0;
-  return 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) | (qint64(b[8] & 0x7F) << 7) |
-               qint64(b[9] & 0x7F));
-}
-
-// The exact sample count an MP3 file's Xing/Info and LAME header give (frames less the
-// encoder's delay and padding, as the decoder trims them); 0 when the file has none.
-qint64 lameTagSamples(const QByteArray& b, int* rate, qint64* delayOut = nullptr) {
-  const qint64 at = id3TagBytes(b);
-  if (at + 4 > b.size()) return 0;
-  const auto u8 = [&](qint64 i) { return quint32(quint8(b[i])); };
-  if (u8(at) != 0xFF || (u8(at + 1) & 0xE0) != 0xE0) return 0;
-  const quint32 version = (u8(at + 1) >> 3) & 3;  // 3 = MPEG 1, 2 = MPEG 2, 0 = MPEG 2.5
-  const quint32 layer = (u8(at + 1) >> 1) & 3;     // 1 = layer III
-  const quint32 rateIndex = (u8(at + 2) >> 2) & 3;
-  const bool mono = ((u8(at + 3) >> 6) & 3) == 3;
-  if (layer != 1 || version == 1 || rateIndex == 3) return 0;
-  static const int rates[] = {44100, 48000, 32000};
-  *rate = rates[rateIndex] / (version == 3 ? 1 : version == 2 ? 2 : 4);
-  const qint64 samplesPerFrame = version == 3 ? 1152 : 576;
-  const qint64 sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-  qint64 p = at + 4 + sideInfo;
-  if (p + 8 > b.size()) return 0;
-  const QByteArray id = b.mid(p, 4);
-  if (id != "Xing" && id != "Info") return 0;
-  const auto be32 = [&](qint64 i) { return (u8(i) << 24) | (u8(i + 1) << 16) | (u8(i + 2) << 8) | u8(i + 3); };
-  const quint32 flags = be32(p + 4);
-  p += 8;
-  if (!(flags & 1) || p + 4 > b.size()) return 0;
-  const qint64 frames = be32(p);
-  p += 4;
-  if (flags & 2) p += 4;
-  if (flags & 4) p += 100;
-  if (flags & 8) p += 4;
-  if (p + 24 > b.size() || b.mid(p, 4) != "LAME") return 0;
-  const qint64 delay = qint64(u8(p + 21) << 4 | u8(p + 22) >> 4);
-  const qint64 padding = qint64((u8(p + 22) & 0x0F) << 8 | u8(p + 23));
-  const qint64 samples = frames * samplesPerFrame - delay - padding;
-  if (delayOut) *delayOut = delay;
-  return samples > 0 ? samples : 0;
-}
-
 // What a file holds before its sound that can be large (an ID3 tag, a FLAC file's metadata
 // blocks with their pictures), as its headers give it; no more than an ID3 tag can give, so
 // that damaged headers claim no gigabytes.
-qint64 taggedBytes(int fd) {
+qint64 taggedBytes(TrackFile& file) {
   constexpr qint64 kMostTagged = qint64(256) << 20;
   QByteArray head(10, '\0');
-  if (::pread(fd, head.data(), size_t(head.size()), 0) != head.size()) return 0;
+  if (!file.readAll(0, head.data(), head.size())) return 0;
   qint64 at = id3TagBytes(head);
   char magic[4] = {};
-  if (::pread(fd, magic, sizeof magic, off_t(at)) == ssize_t(sizeof magic) && std::memcmp(magic, "fLaC", 4) == 0) {
+  if (file.readAll(at, magic, sizeof magic) && std::memcmp(magic, "fLaC", 4) == 0) {
     at += 4;
     for (int block = 0; block < 256 && at < kMostTagged; ++block) {
       uchar b[4];
-      if (::pread(fd, b, sizeof b, off_t(at)) != ssize_t(sizeof b)) break;
+      if (!file.readAll(at, b, sizeof b)) break;
       at += 4 + (qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]));
       if (b[0] & 0x80) break;  // the last block
     }
   }
   return std::min(at, kMostTagged);
 }
-
-}  // namespace
-
-bool scanMp3Frames(const QString& path, Mp3Frames* out) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() < 4) return false;
-  const qint64 size = file.size();
-  const uchar* b = file.map(0, size);
-  if (!b) return false;
-  qint64 at = 0;
-  if (size >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
-    at = 10 + ((qint64(b[6] & 0x7F) << 21) | (qint64(b[7] & 0x7F) << 14) | (qint64(b[8] & 0x7F) << 7) |
-               qint64(b[9] & 0x7F));
-    if (b[5] & 0x10) at += 10;  // a footer
-  }
-  static const int rates[] = {44100, 48000, 32000};
-  static const int kbps1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-  static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-  quint32 first = 0;
-  bool firstFrame = true;
-  bool cbr = false;
-  while (at + 4 <= size) {
-    if (b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) break;
-    const quint32 version = (b[at + 1] >> 3) & 3, layer = (b[at + 1] >> 1) & 3;
-    const quint32 bitrate = b[at + 2] >> 4, rateIndex = (b[at + 2] >> 2) & 3, padding = (b[at + 2] >> 1) & 1;
-    const quint32 kind = (version << 2) | rateIndex;
-    if (layer != 1 || version == 1 || rateIndex == 3 || bitrate == 0 || bitrate == 15) break;
-    if (firstFrame) {
-      first = kind;
-    } else if (kind != first) {
-      break;  // a tag or damage: the frames end here
-    } else if (cbr) {
-      // The Info frame says the rate is constant: the frames lie where the rate puts them.
-      // Checked at a few places; a file that does not keep to it is read through.
-      const bool mpeg1 = version == 3;
-      const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
-      out->first = at;
-      out->bytes = qint64(mpeg1 ? 144000 : 72000) * (mpeg1 ? kbps1[bitrate] : kbps2[bitrate]);
-      out->count = (size - at) * rate / out->bytes;
-      bool kept = out->count >= 10;
-      for (int q = 1; q <= 4 && kept; ++q) {
-        const qint64 j = std::min(out->count - 2, out->count * q / 4);
-        const qint64 p = out->offsetOf(j);
-        bool found = false;
-        for (qint64 d = -1; d <= 1 && !found; ++d) {
-          const qint64 h = p + d;
-          found = h >= at && h + 4 <= size && b[h] == 0xFF && (b[h + 1] & 0xE0) == 0xE0 &&
-                  ((((b[h + 1] >> 3) & 3) << 2) | ((b[h + 2] >> 2) & 3)) == first;
-        }
-        kept = found;
-      }
-      if (kept) return true;
-      out->bytes = 0;
-      out->count = 0;
-      cbr = false;
-    }
-    const bool mpeg1 = version == 3;
-    const int rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
-    const qint64 length = (mpeg1 ? 144000 * kbps1[bitrate] : 72000 * kbps2[bitrate]) / rate + padding;
-    if (firstFrame) {
-      firstFrame = false;
-      out->rate = rate;
-      out->samplesPerFrame = mpeg1 ? 1152 : 576;
-      const bool mono = ((b[at + 3] >> 6) & 3) == 3;
-      const qint64 tag = at + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-      if (tag + 4 <= size && (std::memcmp(b + tag, "Xing", 4) == 0 || std::memcmp(b + tag, "Info", 4) == 0)) {
-        // The decoder leaves this frame out and trims the encoder's delay from the start.
-        int tagRate = 0;
-        qint64 delay = 0;
-        const QByteArray head(reinterpret_cast<const char*>(b), int(std::min<qint64>(size, at + length + 16)));
-        out->lameTag = lameTagSamples(head, &tagRate, &delay) > 0;
-        // What the decoder trims: the encoder's delay and its own.
-        if (out->lameTag) out->startPad = delay + 529;
-        cbr = std::memcmp(b + tag, "Info", 4) == 0;
-        at += length;
-        continue;
-      }
-      if (at + 40 <= size && std::memcmp(b + at + 36, "VBRI", 4) == 0) return false;
-    }
-    out->offsets.push_back(at);
-    at += length;
-  }
-  out->count = qint64(out->offsets.size());
-  return out->count >= 10;
-}
-
-qint64 Mp3Frames::indexAt(qint64 position) const {
-  if (offsets.empty()) {
-    if (bytes <= 0) return -1;
-    const qint64 j = ((position - first) * rate + bytes / 2) / bytes;
-    return j >= 0 && std::llabs(offsetOf(j) - position) <= 1 ? j : -1;
-  }
-  const auto it = std::lower_bound(offsets.begin(), offsets.end(), position);
-  return it != offsets.end() && *it == position ? qint64(it - offsets.begin()) : -1;
-}
-
-namespace {
 
 class FfmpegSource final : public PcmSource {
  public:
@@ -215,10 +71,9 @@ class FfmpegSource final : public PcmSource {
       av_freep(&m_io->buffer);
       avio_context_free(&m_io);
     }
-    if (m_fd >= 0) ::close(m_fd);
   }
 
-  SourceOpening open(const QString& path, const std::atomic<bool>* cancel);
+  SourceOpening open(std::shared_ptr<TrackFile> file, const QString& path, const std::atomic<bool>* cancel);
   int decodeSome(PcmStore& store) override;
   // The stream time of the first decoded frame: where frame 0 of the store lies.
   qint64 origin() const { return m_origin; }
@@ -230,8 +85,9 @@ class FfmpegSource final : public PcmSource {
   // startRunAt again, on a source that has not reached the end: a refill that moves to another
   // place keeps its open file. False when it cannot.
   bool restartAt(qint64 keepFrom, qint64 origin, std::shared_ptr<const Mp3Frames> frames, qint64 limit) {
-    if (m_inputEnded || !m_swr || swr_init(m_swr) < 0) return false;  // the resampler forgets the old place
-    m_done = false;
+    if (m_failed || swr_init(m_swr) < 0) return false;  // the resampler forgets the old place
+    m_inputEnded = m_tailDone = m_done = m_junkStopped = false;
+    m_readLimit = m_bytesRead + kJunkBytes;
     m_expect = -1;
     m_badPackets = 0;
     return startRunAt(keepFrom, origin, std::move(frames), limit);
@@ -239,10 +95,27 @@ class FfmpegSource final : public PcmSource {
   // It stopped where another run starts, or found its place taken.
   bool stopped() const { return m_done; }
   int run() const { return m_run; }
+  // Sound stored as plain samples, as big as its decoded sound.
+  bool uncompressed() const override {
+    switch (m_codec->codec_id) {
+      case AV_CODEC_ID_PCM_S16LE: case AV_CODEC_ID_PCM_S16BE: case AV_CODEC_ID_PCM_U16LE:
+      case AV_CODEC_ID_PCM_U16BE: case AV_CODEC_ID_PCM_S8: case AV_CODEC_ID_PCM_U8:
+      case AV_CODEC_ID_PCM_MULAW: case AV_CODEC_ID_PCM_ALAW: case AV_CODEC_ID_PCM_S32LE:
+      case AV_CODEC_ID_PCM_S32BE: case AV_CODEC_ID_PCM_U32LE: case AV_CODEC_ID_PCM_U32BE:
+      case AV_CODEC_ID_PCM_S24LE: case AV_CODEC_ID_PCM_S24BE: case AV_CODEC_ID_PCM_U24LE:
+      case AV_CODEC_ID_PCM_U24BE: case AV_CODEC_ID_PCM_F32BE: case AV_CODEC_ID_PCM_F32LE:
+      case AV_CODEC_ID_PCM_F64BE: case AV_CODEC_ID_PCM_F64LE:
+        return true;
+      default:
+        return false;
+    }
+  }
+  int sampleRate() const { return m_codec->sample_rate; }
   bool isMp3() const { return m_codec->codec_id == AV_CODEC_ID_MP3 && m_format->iformat &&
                               std::strcmp(m_format->iformat->name, "mp3") == 0; }
   QString problem() const override { return m_problem; }
   qint64 announcedFrames() const override;
+  std::unique_ptr<FrameReader> directReader() const override;
 
  private:
   // FFmpeg reads the file through these: a cancel stops a read, and the file ends where the
@@ -256,8 +129,8 @@ class FfmpegSource final : public PcmSource {
 
   AVFormatContext* m_format = nullptr;
   AVIOContext* m_io = nullptr;
-  int m_fd = -1;
-  qint64 m_fileSize = 0;
+  std::shared_ptr<TrackFile> m_file;
+  qint64 m_position = 0;  // where the next read of the file starts
   const std::atomic<bool>* m_cancel = nullptr;
   qint64 m_bytesRead = 0;
   qint64 m_readLimit = 0;     // bytes the reads may reach
@@ -270,6 +143,8 @@ class FfmpegSource final : public PcmSource {
   int m_stream = -1;
   QString m_path;
   bool m_inputEnded = false;
+  bool m_tailDone = false;  // the resampler's tail given at the end
+  bool m_failed = false;    // the decode stopped on damage: the source serves no other place
   int m_badPackets = 0;
   QString m_problem;
   std::vector<int16_t> m_buffer;
@@ -284,6 +159,11 @@ class FfmpegSource final : public PcmSource {
   qint64 m_limit = 0;
   qint64 m_expect = -1;  // where the frame after the last one decoded should start
   mutable bool m_lameLength = false;  // the length comes from an MP3 file's LAME header
+  // The first two packets of the decode from the start: for an uncompressed file, where its
+  // frames lie.
+  int m_packetsSeen = 0;
+  qint64 m_firstPos = -1, m_firstPts = AV_NOPTS_VALUE, m_firstSize = 0;
+  bool m_packetsFollow = false;
 };
 
 int FfmpegSource::readFile(void* opaque, uint8_t* buffer, int size) {
@@ -294,9 +174,10 @@ int FfmpegSource::readFile(void* opaque, uint8_t* buffer, int size) {
     me->m_junkStopped = true;
     return AVERROR_EOF;
   }
-  const ssize_t n = ::read(me->m_fd, buffer, size_t(allowed));
-  if (n < 0) return AVERROR(errno);
+  const qint64 n = me->m_file->read(me->m_position, buffer, allowed);
+  if (n < 0) return AVERROR(EIO);
   if (n == 0) return AVERROR_EOF;
+  me->m_position += n;
   me->m_bytesRead += n;
   return int(n);
 }
@@ -304,25 +185,23 @@ int FfmpegSource::readFile(void* opaque, uint8_t* buffer, int size) {
 int64_t FfmpegSource::seekFile(void* opaque, int64_t offset, int whence) {
   auto* me = static_cast<FfmpegSource*>(opaque);
   // Asked once per header chunk by some demuxers: the size is known.
-  if (whence & AVSEEK_SIZE) return me->m_fileSize;
-  const off_t at = ::lseek(me->m_fd, off_t(offset), whence & ~AVSEEK_FORCE);
-  return at < 0 ? AVERROR(errno) : int64_t(at);
+  if (whence & AVSEEK_SIZE) return me->m_file->size();
+  const int from = whence & ~AVSEEK_FORCE;
+  const qint64 at = offset + (from == SEEK_CUR ? me->m_position : from == SEEK_END ? me->m_file->size() : 0);
+  if (at < 0 || (from != SEEK_SET && from != SEEK_CUR && from != SEEK_END)) return AVERROR(EINVAL);
+  me->m_position = at;
+  return at;
 }
 
-SourceOpening FfmpegSource::open(const QString& path, const std::atomic<bool>* cancel) {
+SourceOpening FfmpegSource::open(std::shared_ptr<TrackFile> file, const QString& path,
+                                 const std::atomic<bool>* cancel) {
   SourceOpening result;
   m_path = path;
   m_cancel = cancel;
+  m_file = std::move(file);
+  // The name only guides the guess of the format: the bytes come from the file kept open.
   const QByteArray local = QFile::encodeName(path);
-  m_fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (m_fd < 0 || ::fstat(m_fd, &info) != 0) {
-    result.error = AudioFileNotFound;
-    result.detail = QStringLiteral("file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    return result;
-  }
-  m_fileSize = qint64(info.st_size);
-  m_readLimit = kHeaderBytes + taggedBytes(m_fd);
+  m_readLimit = kHeaderBytes + taggedBytes(*m_file);
   constexpr int kBufferBytes = 1 << 15;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
   m_io = avio_alloc_context(buffer, kBufferBytes, 0, this, readFile, nullptr, seekFile);
@@ -372,12 +251,7 @@ SourceOpening FfmpegSource::open(const QString& path, const std::atomic<bool>* c
     result.detail = QStringLiteral("sound stream without rate or channels");
     return result;
   }
-  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  AVChannelLayout in = m_codec->ch_layout;
-  if (in.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, in.nb_channels);
-  rc = swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, &in,
-                           m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr);
-  if (rc < 0 || swr_init(m_swr) < 0) {
+  if (openResampler(&m_swr, m_codec) < 0) {
     result.error = AudioUndecodable;
     result.detail = QStringLiteral("sound format cannot be converted");
     return result;
@@ -431,9 +305,6 @@ int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
         m_done = true;
         return 0;
       }
-    } else if (at != store.runEnd(m_run)) {
-      m_done = true;  // the frames went astray: the decoder before this run fills the rest
-      return 0;
     }
   }
   if (m_limit > 0 && m_run >= 0) {
@@ -484,8 +355,13 @@ bool FfmpegSource::startRunAt(qint64 keepFrom, qint64 origin, std::shared_ptr<co
   m_origin = origin;
   const qint64 from = std::max<qint64>(0, keepFrom - kSettleFrames);
   if (frames) {
-    const qint64 sample = av_rescale(from, frames->rate, kSampleRate) + frames->startPad;
-    const qint64 index = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    // An MP3 frame takes up to 511 bytes of its data from the frames before it, and its
+    // filters carry a frame's history: from this far back the frames decode as they did.
+    constexpr qint64 kSettleMp3Frames = 4, kSettleMp3Bytes = 1536;
+    const qint64 sample = av_rescale(keepFrom, frames->rate, kSampleRate) + frames->startPad;
+    const qint64 kept = std::clamp<qint64>(sample / frames->samplesPerFrame, 0, frames->count - 1);
+    qint64 index = std::max<qint64>(0, kept - kSettleMp3Frames);
+    while (index > 0 && frames->offsetOf(kept) - frames->offsetOf(index) < kSettleMp3Bytes) --index;
     if (av_seek_frame(m_format, m_stream, frames->offsetOf(index), AVSEEK_FLAG_BYTE) < 0) return false;
     m_frames = std::move(frames);
     m_limit = limit;
@@ -521,9 +397,9 @@ int FfmpegSource::decodeSome(PcmStore& store) {
     if (m_done) return 0;
     if (m_inputEnded) {
       // Flush the resampler's tail once; afterwards the sound is at its end.
-      if (!m_swr) return 0;
+      if (m_tailDone) return 0;
+      m_tailDone = true;
       const int n = convert(store, nullptr);
-      swr_free(&m_swr);
       return n < 0 ? -1 : n;
     }
     const int rc = av_read_frame(m_format, m_packet);
@@ -544,33 +420,59 @@ int FfmpegSource::decodeSome(PcmStore& store) {
       av_packet_unref(m_packet);
       continue;
     }
+    if (m_run == 0 && m_packetsSeen < 2) {
+      if (m_packetsSeen++ == 0) {
+        m_firstPos = m_packet->pos;
+        m_firstPts = m_packet->pts;
+        m_firstSize = m_packet->size;
+      } else {
+        m_packetsFollow = m_firstPos >= 0 && m_packet->pos == m_firstPos + m_firstSize;
+      }
+    }
     const int sent = avcodec_send_packet(m_codec, m_packet);
     av_packet_unref(m_packet);
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
       if (++m_badPackets > kMaxBadPackets) {
         m_problem = QStringLiteral("too many damaged packets (%1)").arg(avText(sent));
+        m_failed = true;
         return -1;
       }
       continue;
     }
     const int n = drainDecoder(store);
-    if (n < 0) return -1;
+    if (n < 0) {
+      m_failed = true;
+      return -1;
+    }
     if (n > 0 || m_done) {
       m_badPackets = 0;
       return n;
     }
     if (m_badPackets > kMaxBadPackets) {
       m_problem = QStringLiteral("too many damaged frames");
+      m_failed = true;
       return -1;
     }
   }
 }
 
+std::unique_ptr<FrameReader> FfmpegSource::directReader() const {
+  // The frames lie at a fixed stride from the first packet on when the packets follow each
+  // other and the first one holds frame 0; a resampler would carry sound across reads.
+  const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
+  if (!uncompressed() || m_codec->sample_rate != kSampleRate || !m_packetsFollow || m_firstPts != m_origin ||
+      parameters->block_align <= 0 || m_firstSize % parameters->block_align != 0) {
+    return {};
+  }
+  return makePcmReader(m_file, m_codec->codec, parameters, m_firstPos);
+}
+
 qint64 FfmpegSource::announcedFrames() const {
   if (m_codec->codec_id == AV_CODEC_ID_MP3) {
-    QFile file(m_path);
+    QByteArray head(1 << 16, '\0');
+    head.resize(qsizetype(std::max<qint64>(0, m_file->read(0, head.data(), head.size()))));
     int rate = 0;
-    const qint64 samples = file.open(QIODevice::ReadOnly) ? lameTagSamples(file.read(1 << 16), &rate) : 0;
+    const qint64 samples = lameTagSamples(head, &rate);
     m_lameLength = samples > 0 && rate > 0;
     if (m_lameLength) return av_rescale(samples, kSampleRate, rate);
   }
@@ -586,7 +488,8 @@ qint64 FfmpegSource::announcedFrames() const {
 
 }  // namespace
 
-SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* cancel) {
+SourceOpening openFfmpegSource(std::shared_ptr<TrackFile> file, const QString& path,
+                               const std::atomic<bool>* cancel) {
   SourceOpening opening;
   if (!ffmpegLibrary().open(&opening.detail)) {
     opening.error = AudioUndecodable;
@@ -594,10 +497,22 @@ SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* can
   }
   av_log_set_level(AV_LOG_QUIET);
   auto source = std::make_unique<FfmpegSource>();
-  opening = source->open(path, cancel);
+  opening = source->open(std::move(file), path, cancel);
   if (opening.error == AudioOk) opening.source = std::move(source);
   return opening;
 }
+
+namespace {
+
+// The frames a direct reading gives at the start are the ones the decode gave.
+bool readsAsDecoded(FrameReader& reader, const PcmStore& store) {
+  const int count = int(std::min<qint64>(store.readyFrom(0), 4096));
+  std::vector<int16_t> read(size_t(count) * kChannels), decoded(size_t(count) * kChannels);
+  store.read(0, count, decoded.data());
+  return count > 0 && reader.read(0, count, read.data()) && read == decoded;
+}
+
+}  // namespace
 
 TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<std::atomic<bool>> cancel, Kept kept) {
   Opening result;
@@ -615,9 +530,21 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
   std::unique_ptr<TrackDecoder> decoder(new TrackDecoder);
   decoder->m_cancel = cancel ? std::move(cancel) : std::make_shared<std::atomic<bool>>(false);
   const QString suffix = info.suffix().toLower();
-  SourceOpening opening = (suffix == QLatin1String("mid") || suffix == QLatin1String("midi"))
-                              ? openMidiSource(path)
-                              : openFfmpegSource(path, decoder->m_cancel.get());
+  SourceOpening opening;
+  if (suffix == QLatin1String("mid") || suffix == QLatin1String("midi")) {
+    opening = openMidiSource(path);
+  } else {
+    QString why;
+    decoder->m_file = TrackFile::open(path, &why);
+    if (!decoder->m_file) {
+      result.error = AudioFileNotFound;
+      result.detail = QStringLiteral("file cannot be read (%1)").arg(why);
+      return result;
+    }
+    // Kept until it is known whether the sound is compressed.
+    decoder->m_file->setKeepsBytes(kept == Kept::Near);
+    opening = openFfmpegSource(decoder->m_file, path, decoder->m_cancel.get());
+  }
   if (opening.error != AudioOk) {
     result.error = opening.error;
     result.detail = opening.detail;
@@ -658,16 +585,37 @@ TrackDecoder::Opening TrackDecoder::open(const QString& path, std::shared_ptr<st
   }
   if (ended) {
     store.finish();
+    if (decoder->m_file) decoder->m_file->setKeepsBytes(false);  // the whole sound is in memory
   } else {
+    // Sound resampled to the store's rate decodes again a fraction of a frame off, so only
+    // sound at the store's own rate is let go.
+    bool refillable = false;
     if (auto* ffmpeg = dynamic_cast<FfmpegSource*>(decoder->m_source.get());
         ffmpeg && ffmpeg->origin() != AV_NOPTS_VALUE) {
       decoder->m_origin = ffmpeg->origin();
       decoder->m_canSeek = true;
       decoder->m_mp3 = ffmpeg->isMp3();
+      refillable = ffmpeg->sampleRate() == kSampleRate;
     }
     decoder->m_writers = 1;
-    if (decoder->m_canSeek && kept == Kept::Near) {
+    // The whole sound stays in memory: the file's bytes are not needed again.
+    if (decoder->m_file && !(refillable && kept == Kept::Near)) decoder->m_file->setKeepsBytes(false);
+    if (refillable && kept == Kept::Near) {
       // A file that seeks can be decoded again anywhere: only what is near the readers stays.
+      // Bytes that would cost more than a third of the decoded sound (a lossless file) are
+      // read from the file again, as an uncompressed file's are.
+      if (store.estimatedFrames() > 0 && decoder->m_file->size() > store.estimatedFrames() * kChannels * 2 / 3) {
+        decoder->m_file->setKeepsBytes(false);
+      }
+      // An uncompressed file is read again straight from where its frames lie, once that
+      // reading is seen to give the frames decoded.
+      if (decoder->m_source->uncompressed()) {
+        decoder->m_file->setKeepsBytes(false);
+        decoder->m_direct = decoder->m_source->directReader();
+        if (decoder->m_direct && !readsAsDecoded(*decoder->m_direct, store)) decoder->m_direct.reset();
+        if (decoder->m_direct) decoder->m_seekReader = decoder->m_source->directReader();
+        if (!decoder->m_seekReader) decoder->m_direct.reset();
+      }
       store.setCursor(PcmStore::kSeek, 0);
       store.setLetsGo();
       decoder->m_refiller = std::thread([d = decoder.get()] { d->refillLoop(); });
@@ -695,6 +643,13 @@ void TrackDecoder::run() {
 void TrackDecoder::prefer(qint64 frame) {
   if (!m_canSeek) return;
   m_store->setCursor(PcmStore::kSeek, frame);
+  if (m_seekReader) {
+    // A read of the file's frames where they lie costs less than waiting for the refill
+    // thread to be scheduled on a busy machine: the place's first frames are read here.
+    for (qint64 at = frame; at < frame + 2 * PcmStore::kChunkFrames; at += PcmStore::kChunkFrames) {
+      readAgain(*m_seekReader, int(at / PcmStore::kChunkFrames));
+    }
+  }
   m_store->nudge();  // a place decoded before and let go is decoded again at once
   if (m_store->complete() || m_store->coveredFrom(frame) > 0) return;
   std::lock_guard lock(m_writersMutex);
@@ -712,14 +667,14 @@ std::shared_ptr<const Mp3Frames> TrackDecoder::mp3Frames() {
   if (!m_mp3Scanned) {
     m_mp3Scanned = true;
     auto scanned = std::make_shared<Mp3Frames>();
-    if (scanMp3Frames(m_path, scanned.get())) m_mp3Frames = std::move(scanned);
+    if (scanMp3Frames(*m_file, scanned.get())) m_mp3Frames = std::move(scanned);
   }
   return m_mp3Frames;
 }
 
 std::unique_ptr<PcmSource> TrackDecoder::openFrom(qint64 keepFrom) {
   mp3Frames();
-  return startFrom(openFfmpegSource(m_path, m_cancel.get()).source, keepFrom);
+  return startFrom(openFfmpegSource(m_file, m_path, m_cancel.get()).source, keepFrom);
 }
 
 bool TrackDecoder::restart(PcmSource* source, qint64 keepFrom) {

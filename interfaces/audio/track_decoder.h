@@ -1,7 +1,9 @@
 #pragma once
 
 #include "interfaces/audio/audio_player.h"
+#include "interfaces/audio/mp3_frames.h"
 #include "interfaces/audio/pcm_store.h"
+#include "interfaces/audio/track_file.h"
 
 #include <QString>
 
@@ -12,6 +14,16 @@
 #include <vector>
 
 namespace brv::audio {
+
+// Frames read again straight from where they lie in an uncompressed file, with no demuxer to
+// seek or probe.
+class FrameReader {
+ public:
+  virtual ~FrameReader() = default;
+  // Frames [first, first + count) as interleaved samples; silence where the file no longer
+  // holds them, and then false.
+  virtual bool read(qint64 first, int count, int16_t* out) = 0;
+};
 
 // Where decoded frames come from: FFmpeg for every sound file, FluidSynth for MIDI.
 class PcmSource {
@@ -24,26 +36,11 @@ class PcmSource {
   virtual QString problem() const = 0;
   // The length the file announces, in frames at the store's rate (0 when it says nothing).
   virtual qint64 announcedFrames() const = 0;
+  // Stored as plain samples: as big as the decoded sound.
+  virtual bool uncompressed() const { return false; }
+  // For a file whose frames lie at a fixed stride, a reader of them there; null otherwise.
+  virtual std::unique_ptr<FrameReader> directReader() const { return {}; }
 };
-
-// Where each frame of an MP3 file starts, from the frame headers alone: a seek lands on
-// the exact frame without reading the file through.
-struct Mp3Frames {
-  std::vector<qint64> offsets;  // of the sound frames (an Info frame left out)
-  // A constant bit rate file needs no list: frame j starts at first + j * bytes / rate,
-  // less than a byte off.
-  qint64 first = 0, bytes = 0;
-  qint64 count = 0;
-  int samplesPerFrame = 1152;
-  int rate = 0;
-  bool lameTag = false;
-  qint64 startPad = 0;  // samples the decoder trims from the start
-
-  qint64 offsetOf(qint64 j) const { return offsets.empty() ? first + j * bytes / rate : offsets[size_t(j)]; }
-  // The frame that starts at a file position; -1 when none does.
-  qint64 indexAt(qint64 position) const;
-};
-bool scanMp3Frames(const QString& path, Mp3Frames* out);
 
 struct SourceOpening {
   std::unique_ptr<PcmSource> source;
@@ -51,7 +48,8 @@ struct SourceOpening {
   QString detail;  // for the trace
 };
 
-SourceOpening openFfmpegSource(const QString& path, const std::atomic<bool>* cancel);
+// Decodes a file opened at the load; the path only guides the guess of its format.
+SourceOpening openFfmpegSource(std::shared_ptr<TrackFile> file, const QString& path, const std::atomic<bool>* cancel);
 SourceOpening openMidiSource(const QString& path);
 // The SoundFont MIDI files are played with; empty when it is not installed.
 QString midiSoundFontPath();
@@ -85,6 +83,9 @@ class TrackDecoder {
   void waitUntilDecoded() const;
   // Set when the sound stopped before its announced end (a damaged or cut-short file).
   QString problem() const;
+  // Set when the file failed a read after the load (cut short in place, a stick pulled out):
+  // what was not in memory there plays as silence.
+  QString fileProblem() const { return m_file ? m_file->problem() : QString(); }
 
  private:
   TrackDecoder() = default;
@@ -97,10 +98,16 @@ class TrackDecoder {
   std::shared_ptr<const Mp3Frames> mp3Frames();  // scanned once, on first use
   // Decodes again the chunks let go that a reader comes near, and lets go the far ones.
   void refillLoop();
+  // Reads a chunk of an uncompressed file again into the store, unless another thread has.
+  void readAgain(FrameReader& reader, int chunk);
   void writerDone();
 
   std::shared_ptr<PcmStore> m_store;
   std::unique_ptr<PcmSource> m_source;
+  std::shared_ptr<TrackFile> m_file;    // the file as loaded, for every decoder of the track
+  // Readers of an uncompressed file where its frames lie: the refill thread's, and a seek's.
+  std::unique_ptr<FrameReader> m_direct;
+  std::unique_ptr<FrameReader> m_seekReader;
   QString m_path;
   std::mutex m_framesMutex;
   std::shared_ptr<const Mp3Frames> m_mp3Frames;  // read by the first decoder that seeks

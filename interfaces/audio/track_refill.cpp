@@ -8,11 +8,14 @@ namespace brv::audio {
 
 void TrackDecoder::refillLoop() {
   PcmStore& store = *m_store;
-  // The source stays open while the chunks asked for follow each other, as in playing.
+  // Decoders stay open across requests, so that a seek pays only for its own decode, never for
+  // opening the file: one that moves to each place asked for, and one at the start in reserve,
+  // since a decoder that has moved cannot give the first frames as the decode from the start
+  // gave them. An uncompressed file needs neither: its frames are read where they lie.
   std::unique_ptr<PcmSource> source;
-  std::unique_ptr<PcmSource> idle;  // opened ahead, so that a seek pays only for its decode
-  std::unique_ptr<PcmStore> own;  // what it decodes, chunk by chunk
-  qint64 next = -1;               // the frame it gives next
+  std::unique_ptr<PcmSource> start;
+  std::unique_ptr<PcmStore> own;  // what the source decodes, chunk by chunk
+  qint64 next = -1;               // the frame the source gives next
   using clock = std::chrono::steady_clock;
   auto lastLetGo = clock::time_point();
   while (!m_cancel->load(std::memory_order_relaxed)) {
@@ -24,43 +27,57 @@ void TrackDecoder::refillLoop() {
     const quint32 seen = store.nudges();
     const int chunk = store.wantedChunk();
     if (chunk < 0) {
-      // A source that can seek on serves the next place too; without one, one is opened
-      // while nothing is asked for.
-      if (!idle && !source) {
+      // Opened while nothing is asked for.
+      if (!m_direct && !source) {
         mp3Frames();
-        idle = openFfmpegSource(m_path, m_cancel.get()).source;
+        source = openFfmpegSource(m_file, m_path, m_cancel.get()).source;
+        next = -1;
+      } else if (!m_direct && !start) {
+        start = openFrom(0);
       }
       store.waitForNudge(seen, 20);
       continue;
     }
     const qint64 first = qint64(chunk) * PcmStore::kChunkFrames;
     const int span = store.chunkSpan(chunk);
-    if (!source || next != first) {
-      own = std::make_unique<PcmStore>();
-      if (!source || !restart(source.get(), first)) source = idle ? startFrom(std::move(idle), first) : openFrom(first);
-      next = first;
+    if (m_direct) {
+      readAgain(*m_direct, chunk);
+      continue;
     }
-    bool ended = false;  // the source is at the file's end (or failed): it serves no other place
-    while (source && own->coveredFrom(first) < span && !m_cancel->load(std::memory_order_relaxed)) {
-      if (source->decodeSome(*own) <= 0) {
-        ended = true;
-        break;
+    std::unique_ptr<int16_t[]> memory;
+    {
+      if (!source || next != first) {
+        own = std::make_unique<PcmStore>();
+        if (first == 0) {
+          source = start ? std::move(start) : openFrom(0);
+        } else if (!source || !restart(source.get(), first)) {
+          source = openFrom(first);  // only after a decoder stopped on damage
+        }
+        next = first;
+      }
+      while (source && own->coveredFrom(first) < span && !m_cancel->load(std::memory_order_relaxed)) {
+        if (source->decodeSome(*own) <= 0) break;
+      }
+      if (m_cancel->load(std::memory_order_relaxed)) break;
+      if (source && own->coveredFrom(first) >= span) {
+        memory = own->takeChunk(chunk);  // decoded in place: the chunk itself moves over
+        next = first + span;
+      } else {
+        // The file no longer gives this sound: silence, rather than a wait.
+        memory = PcmStore::silentChunk();
+        next = -1;
       }
     }
-    if (m_cancel->load(std::memory_order_relaxed)) break;
-    std::unique_ptr<int16_t[]> memory;
-    if (source && own->coveredFrom(first) >= span) {
-      memory = own->takeChunk(chunk);  // decoded in place: the chunk itself moves over
-      next = first + span;
-    } else {
-      // The file no longer gives this sound (changed or gone): silence, rather than a wait.
-      memory = PcmStore::silentChunk();
-      source.reset();
-      next = -1;
-    }
     store.refill(chunk, std::move(memory));
-    if (ended) source.reset();
   }
+}
+
+void TrackDecoder::readAgain(FrameReader& reader, int chunk) {
+  PcmStore& store = *m_store;
+  if (!store.claim(chunk)) return;
+  std::unique_ptr<int16_t[]> memory(new int16_t[size_t(PcmStore::kChunkFrames) * kChannels]);
+  reader.read(qint64(chunk) * PcmStore::kChunkFrames, store.chunkSpan(chunk), memory.get());  // silence where the file fails
+  store.refill(chunk, std::move(memory));
 }
 
 }  // namespace brv::audio
