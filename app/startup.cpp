@@ -44,8 +44,10 @@
 namespace brv {
 namespace {
 
-// The splash window of the run; FileCheck closes it early when it fails.
+// The splash window of the run; a failure of FileCheck or RefFileCheck closes it early, or
+// keeps it from being shown when it comes before the splash.
 QPointer<frmSplash> gSplash;
+bool gSplashRefused = false;
 
 QString failureText(const QString& context, const BrvError& e) {
   return context + e.description + QStringLiteral("(%1)").arg(e.number);
@@ -85,6 +87,7 @@ void reportConfiguring(const QString& context, const BrvError& e) {
   msgBox(QStringLiteral("An error has occurred while configuring Brevanto\r\n") + text);
   WriteTrace(QStringLiteral("ERROR:") + text);
   if (gSplash) gSplash->close();
+  gSplashRefused = true;
 }
 
 // Shows a window and lets it reach the screen: start-up takes no user input until it ends, so
@@ -102,6 +105,16 @@ void showPainted(QWidget* window) {
   // An exposed window has been painted as it was exposed.
   if (!exposed()) window->repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The splash, shown and painted as the display exposes it, so that it is on the screen during
+// the work that follows (drawn before the window manager has mapped it, it would stay an empty
+// frame until start-up ends). It belongs to the main window, so that window managers keep it
+// above that window, a maximized one too.
+void showSplash(QWidget* mainWindow) {
+  gSplash = new frmSplash(mainWindow);
+  gSplash->setAttribute(Qt::WA_DeleteOnClose);
+  showPainted(gSplash);
 }
 
 // The main window is on the screen while the rest of start-up runs: a close asked of it by
@@ -191,12 +204,7 @@ frmShell* StartupRun::run() {
       FrameState& frame = frameState();
       playerState().gSoundCard = 0;
       installProgramLinks();
-      gSplash = new frmSplash;
-      gSplash->setAttribute(Qt::WA_DeleteOnClose);
-      gSplash->show();
-      gSplash->repaint();
-      // Lets the splash reach the screen; start-up takes no user input until it ends.
-      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      gSplashRefused = false;
 
       at("Could not establish path settings | frmSplash_load|");
       frame.gCueSheetFolder = frame.path(QStringLiteral("\\cuesheets\\"));
@@ -217,17 +225,15 @@ frmShell* StartupRun::run() {
       m_shell = new frmShell;
       // The main window, with its menus and toolbar, is shown at its saved place and painted
       // before the window kinds are made and the library, the player and the grid are; the
-      // splash stays above it.
+      // splash comes up above it then, so that the main window is not kept waiting for the
+      // splash's own drawing.
       m_shell->installEventFilter(&holdClose);
       frame.gStarting = true;
       // A missing or damaged file gives the shipped or built-in place, never an unusable one.
       roomLinks().ReadShellData(frame.gShellFile);
       showPainted(m_shell);
       frame.gStarting = false;
-      if (gSplash) {
-        gSplash->raise();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      }
+      if (!gSplashRefused) showSplash(m_shell);
 
       at("Could not read PosFile| frmSplash_load|");
       if (!roomLinks().ReadPosData(frame.gPosFile)) {

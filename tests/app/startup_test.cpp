@@ -23,6 +23,7 @@
 #include "support/temp_program_folder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -147,17 +149,31 @@ TEST_F(StartupTest, FirstRunMakesFoldersCopiesDefaultsAndShowsTheMainWindow) {
   EXPECT_EQ(shell->size(), QSize(800, 600));
 }
 
+// The splash window on the screen, if any.
+bool splashShown() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+    return w->objectName() == QLatin1String("frmSplash") && w->isVisible();
+  });
+}
+
 TEST_F(StartupTest, StepsRunAndTraceInTheirOrder) {
   shipDefaults();
-  // The main window is on the screen, at its saved place, before the library is read.
+  // The main window is on the screen, at its saved place, before the library is read, and
+  // the splash above it until start-up ends.
   bool shownAtRead = false;
+  bool splashAtRead = false;
   log.onCall = [&](const QString& made) {
-    if (made == QLatin1String("DataFileRead")) shownAtRead = shellWindow() && shellWindow()->isVisible();
+    if (made != QLatin1String("DataFileRead")) return;
+    shownAtRead = shellWindow() && shellWindow()->isVisible();
+    splashAtRead = splashShown();
   };
   auto shell = start();
   log.onCall = {};
   ASSERT_TRUE(shell);
   EXPECT_TRUE(shownAtRead);
+  EXPECT_TRUE(splashAtRead);
+  EXPECT_FALSE(splashShown());
   const QString library = folder.path() + QStringLiteral("/library.kel");
   const QStringList expected = {
       QStringLiteral("initialize the sheet readers"), QString(),
@@ -322,8 +338,15 @@ TEST_F(StartupTest, AFailingStepIsReportedTracedAndEndsTheProgram) {
 TEST_F(StartupTest, AFailureWhileSettingUpFilesIsReportedAndStartUpGoesOn) {
   shipDefaults();
   QDir(folder.path()).mkpath(QStringLiteral("config/pl.cfg"));
+  // The failure takes the splash away for the rest of start-up.
+  bool splashAtRead = true;
+  log.onCall = [&](const QString& made) {
+    if (made == QLatin1String("DataFileRead")) splashAtRead = splashShown();
+  };
   auto shell = start();
+  log.onCall = {};
   ASSERT_TRUE(shell);
+  EXPECT_FALSE(splashAtRead);
   EXPECT_TRUE(ends.isEmpty());
   ASSERT_EQ(boxes.count(), 1);
   const QString detail =
