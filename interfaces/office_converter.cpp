@@ -98,36 +98,56 @@ QString LibreOfficeConverter::convertToPdf(const QString& document, QString* err
   if (!out.isValid()) return fail(QStringLiteral("The folder ") + pdfFolder + QStringLiteral(" cannot be written."));
   const Profile profile = takeProfile(workFolder(QStringLiteral("office")));
 
-  QProcess office;
-  office.setProgram(program);
-  office.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.folder).toString(),
-                       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                       QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(), document});
-  office.setProcessChannelMode(QProcess::MergedChannels);
-  office.setChildProcessModifier([] { ::setpgid(0, 0); });
-  // The window keeps repainting while LibreOffice works.
-  QEventLoop wait;
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&office, &QProcess::finished, &wait, &QEventLoop::quit);
-  QObject::connect(&office, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
-  QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-  office.start();
-  limit.start(m_setup.timeoutMs);
-  if (office.state() != QProcess::NotRunning) wait.exec();
-  if (office.state() != QProcess::NotRunning) {
-    stopGroup(office);
-    const int seconds = (m_setup.timeoutMs + 999) / 1000;
-    return fail(QStringLiteral("LibreOffice was stopped: it took more than %1 to convert it.")
-                    .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds)));
-  }
-  if (office.error() == QProcess::FailedToStart) return fail(kNoOffice);
   const QString made = QDir(out.path()).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-  if (!QFileInfo::exists(made)) {
-    const QByteArray said = office.readAll();
-    if (said.contains("could not be loaded"))
+  enum class Ran { Made, Stopped, NotStarted, Unreadable, Failed };
+  const auto run = [&](const QString& profileFolder) {
+    QProcess office;
+    office.setProgram(program);
+    office.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                         QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(), document});
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // The window keeps repainting while LibreOffice works.
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&office, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&office, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    office.start();
+    limit.start(m_setup.timeoutMs);
+    if (office.state() != QProcess::NotRunning) wait.exec();
+    if (office.state() != QProcess::NotRunning) {
+      stopGroup(office);
+      return Ran::Stopped;
+    }
+    if (office.error() == QProcess::FailedToStart) return Ran::NotStarted;
+    if (QFileInfo::exists(made)) return Ran::Made;
+    return office.readAll().contains("could not be loaded") ? Ran::Unreadable : Ran::Failed;
+  };
+
+  Ran ran = run(profile.folder);
+  // An office stopped while it made or used a kept profile can leave it unusable, and every
+  // later conversion in it would fail: such a profile is made again from nothing, once.
+  if (ran == Ran::Failed && profile.lock) {
+    QDir(profile.folder).removeRecursively();
+    ran = run(profile.folder);
+  }
+  switch (ran) {
+    case Ran::Made:
+      break;
+    case Ran::Stopped: {
+      const int seconds = (m_setup.timeoutMs + 999) / 1000;
+      return fail(QStringLiteral("LibreOffice was stopped: it took more than %1 to convert it.")
+                      .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds)));
+    }
+    case Ran::NotStarted:
+      return fail(kNoOffice);
+    case Ran::Unreadable:
       return fail(QStringLiteral("LibreOffice could not read it: the document may be damaged."));
-    return fail(QStringLiteral("LibreOffice could not convert it."));
+    case Ran::Failed:
+      return fail(QStringLiteral("LibreOffice could not convert it."));
   }
   const QString pdf = QDir(pdfFolder).filePath(pdfNameFor(document));
   // A viewer may still read the PDF it shows: the new one takes its name, the old file goes

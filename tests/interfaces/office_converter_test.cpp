@@ -114,6 +114,36 @@ TEST_F(OfficeConverterTest, AConversionThatTakesTooLongIsStoppedAndLeavesNothing
   EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Ferris wheel")));
 }
 
+TEST_F(OfficeConverterTest, AKeptProfileLeftUnusableIsMadeAgainAndTheConversionGoesOn) {
+  const QString doc = makeDoc(QStringLiteral("Kept.doc"), QStringLiteral("Weave the ring"));
+  ASSERT_FALSE(doc.isEmpty());
+  // What an office killed while it set the profile up can leave: LibreOffice cannot complete
+  // its user installation there and ends without converting.
+  const QString work = office.workFolder() + QStringLiteral("/left");
+  const QString profile = work + QStringLiteral("/office/office-profile-1");
+  ASSERT_TRUE(QDir().mkpath(profile));
+  QFile blocker(profile + QStringLiteral("/user"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  LibreOfficeConverter::Setup setup;
+  setup.workFolder = work;
+  setup.timeoutMs = 240000;
+  LibreOfficeConverter converter(setup);
+  QString error;
+  const QString pdf = converter.convertToPdf(doc, &error);
+  ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Weave the ring")));
+  EXPECT_TRUE(QFileInfo(profile + QStringLiteral("/user")).isDir()) << "the profile was made again";
+  // A document LibreOffice cannot read is still told as such, the profile tried once.
+  const QString damaged = docs.filePath(QStringLiteral("Torn.doc"));
+  QFile out(damaged);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(readAll(doc).left(3000));
+  out.close();
+  EXPECT_TRUE(converter.convertToPdf(damaged, &error).isEmpty());
+  EXPECT_EQ(error, QStringLiteral("LibreOffice could not read it: the document may be damaged."));
+}
+
 TEST_F(OfficeConverterTest, ConversionsSideBySideEachMakeTheirOwnPdf) {
   // Two documents of one name in two folders, the second converted while the first waits.
   const QString first = makeDoc(QStringLiteral("a/Sheet.doc"), QStringLiteral("First tip"));
