@@ -19,7 +19,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-  brv::FontSetUpAhead fonts;  // meanwhile the display is connected and the program set up
+  brv::SetUpAhead fonts(brv::setUpFontconfig);  // meanwhile the display is connected and the program set up
   // The library is read and parsed on a thread of its own while the display is connected and
   // the first windows are built; start-up's copy of it takes the read when the files are
   // still the ones read (the program folder's own set-up may yet change them).
@@ -28,6 +28,10 @@ int main(int argc, char* argv[]) {
                            brv::joinPath(programFolder, QStringLiteral("\\libraryrestore.kel")),
                            brv::joinPath(programFolder, QStringLiteral("\\lastused.kel")));
   QApplication app(argc, argv);
+  // Fontconfig is ready by now (its set-up is shorter than the display's); Qt's own font list
+  // is made next, beside the building of the main window.
+  fonts.wait();
+  const brv::SetUpAhead fontList(brv::setUpQtFontsAndImages);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
   brv::reportFirstPaintWhenAsked(app);
@@ -48,7 +52,6 @@ int main(int argc, char* argv[]) {
       brv::locateProgramFolder(QCoreApplication::applicationDirPath());
   brv::resetFrameState(folder.folder);
   brv::installPlaylistServices();
-  fonts.wait();  // every window from here on measures text
 
   // A fatal data error is shown in the error-report window, logged, and ends the program; at
   // the shut-down it is logged at once and the shut-down goes on.

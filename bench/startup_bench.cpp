@@ -14,6 +14,9 @@
 // has its own home folder; the program is then closed as the session's end closes it.
 //
 // The display is $DISPLAY, or a virtual one this benchmark starts (Xvfb) when there is none.
+// A client of its own stays connected to the display for the whole run, as a desktop's other
+// programs do: an X server left with no client resets itself, and the start that came next
+// would wait for that reset.
 //
 //   startup_bench [STARTS]      STARTS per case, 9 unless told
 
@@ -180,6 +183,30 @@ class VirtualDisplay {
   QProcess m_server;
 };
 
+// Keeps a connection to the display open until it is destroyed.
+class DisplayHold {
+ public:
+  DisplayHold(const QString& holder, const QString& display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_client.setProcessEnvironment(env);
+    m_client.start(holder, {QStringLiteral("--hold")});
+    QByteArray said;
+    while (!said.contains('\n') && m_client.waitForReadyRead(30000)) said += m_client.readAllStandardOutput();
+  }
+  ~DisplayHold() {
+    if (m_client.state() == QProcess::NotRunning) return;
+    m_client.terminate();
+    if (!m_client.waitForFinished(10000)) m_client.kill();
+    m_client.waitForFinished(10000);
+  }
+
+ private:
+  QProcess m_client;
+};
+
 struct Case {
   const char* name;
   std::function<Place()> place;  // a fresh place for each start, or the same one
@@ -208,6 +235,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display: set DISPLAY or install Xvfb\n");
     return 2;
   }
+  const DisplayHold hold(bare, display);
 
   const QString withOffice = qEnvironmentVariable("PATH");
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())

@@ -1,15 +1,28 @@
 #include "interfaces/font_setup.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+
 #include <fontconfig/fontconfig.h>
 
 namespace brv {
 
-FontSetUpAhead::FontSetUpAhead() : m_thread([] { FcInit(); }) {}
+SetUpAhead::SetUpAhead(void (*work)()) : m_thread(work) {}
 
-FontSetUpAhead::~FontSetUpAhead() { wait(); }
+SetUpAhead::~SetUpAhead() { wait(); }
 
-void FontSetUpAhead::wait() {
+void SetUpAhead::wait() {
   if (m_thread.joinable()) m_thread.join();
+}
+
+void setUpFontconfig() { FcInit(); }
+
+void setUpQtFontsAndImages() {
+  (void)QFontDatabase::families();
+  (void)QFontInfo(QGuiApplication::font()).family();
+  (void)QImageReader::supportedImageFormats();
 }
 
 }  // namespace brv
