@@ -4,10 +4,10 @@
 #include "frame/session_end.h"
 #include "frame/trace_log.h"
 #include "interfaces/first_paint.h"
-#include "interfaces/font_setup.h"
 #include "interfaces/message_box.h"
 #include "interfaces/paths.h"
 #include "interfaces/program_folder.h"
+#include "interfaces/setup_ahead.h"
 #include "library/library_hooks.h"
 #include "library/library_preread.h"
 #include "library_window/frm_shell.h"
@@ -28,10 +28,11 @@ int main(int argc, char* argv[]) {
                            brv::joinPath(programFolder, QStringLiteral("\\libraryrestore.kel")),
                            brv::joinPath(programFolder, QStringLiteral("\\lastused.kel")));
   QApplication app(argc, argv);
-  // Fontconfig is ready by now (its set-up is shorter than the display's); Qt's own font list
-  // is made next, beside the building of the main window.
+  // Fontconfig is ready by now (its set-up is shorter than the display's). Qt's own font list
+  // and the session bus are made next, beside the building of the main window.
   fonts.wait();
   const brv::SetUpAhead fontList(brv::setUpQtFontsAndImages);
+  const brv::SetUpAhead sessionBus(brv::connectSessionBus);
   QApplication::setApplicationName(QStringLiteral("Brevanto"));
   QApplication::setDesktopFileName(QStringLiteral("Brevanto"));
   brv::reportFirstPaintWhenAsked(app);

@@ -26,11 +26,15 @@ class SetUpAhead {
 // before Qt's own font list is made, so that the two are not built at the same time.
 void setUpFontconfig();
 
-// Qt's list of the installed fonts, the fallbacks of the application's font and the list of
-// image plugins, made once the application exists. Each is made once for the whole process and
-// guarded by Qt, so the main window's first text and its menu bar's first icon find them made
-// (and their code in memory) while the main thread is still building the window; before, the
-// main thread made them at the window's first show. Its thread ends before the application.
+// What the main window's first show needs, made once the application exists and while the main
+// thread builds the window; before, the main thread made each itself and waited for it. Each is
+// made once for the whole process and guarded by Qt, so the main thread finds it made or waits
+// for the one being made. Their threads end before the application.
+//   Qt's list of the installed fonts, the fallbacks of the application's font and the list of
+//   image plugins, for the first text and the menu bar's first icon:
 void setUpQtFontsAndImages();
+//   The connection to the desktop's session bus (or the one failed attempt at it), which the
+//   menu bar asks for when it is made:
+void connectSessionBus();
 
 }  // namespace brv

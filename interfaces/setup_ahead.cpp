@@ -1,5 +1,6 @@
-#include "interfaces/font_setup.h"
+#include "interfaces/setup_ahead.h"
 
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -24,5 +25,7 @@ void setUpQtFontsAndImages() {
   (void)QFontInfo(QGuiApplication::font()).family();
   (void)QImageReader::supportedImageFormats();
 }
+
+void connectSessionBus() { (void)QDBusConnection::sessionBus().isConnected(); }
 
 }  // namespace brv
