@@ -1,6 +1,7 @@
 // The yardstick of startup_bench: a bare Qt Widgets main window, built with nothing but Qt
-// Widgets, that reports its first paint as the program does. With --hold it shows nothing and
-// only stays connected to the display until it is ended, as a desktop's other programs do.
+// Widgets, that reports its first paint as the program does. It is 800 x 600 pixels, or the
+// place --geometry WxH+X+Y gives it. With --hold it shows nothing and only stays connected to
+// the display until it is ended, as a desktop's other programs do.
 #include "interfaces/first_paint.h"
 
 #include <QApplication>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   brv::reportFirstPaintWhenAsked(app);
   QMainWindow window;
   window.resize(800, 600);
+  int width = 0, height = 0, x = 0, y = 0;
+  if (argc > 2 && QByteArray(argv[1]) == "--geometry" &&
+      std::sscanf(argv[2], "%dx%d%d%d", &width, &height, &x, &y) == 4)
+    window.setGeometry(x, y, width, height);
   window.show();
   brv::reportStartUpFinished(&window);
   return QApplication::exec();

@@ -2,7 +2,8 @@
 // its main window on an X display, and to the end of start-up (the grid filled and every
 // window of the start shown and painted), against a bare Qt Widgets main window built beside this
 // benchmark (bare_window), each started as a child process:
-//   - the bare window,
+//   - the bare window at 800 x 600 pixels, and at the place each case paints its main window
+//     (maximized by default, so that the yardstick paints as many pixels as the program),
 //   - an empty library, without LibreOffice on the PATH,
 //   - an empty library with LibreOffice, at the first start of a program folder,
 //   - an empty library with LibreOffice, at a later start of the same folder,
@@ -57,6 +58,7 @@ struct Start {
   double finishedWallMs = -1;  // exec to the end of start-up
   double finishedCpuMs = -1;
   int objects = -1;
+  QString geometry;  // where the window painted, "WxH+X+Y"
 };
 
 long long monotonicNs() {
@@ -79,6 +81,7 @@ void copyTree(const QString& from, const QString& to) {
 // the PATH it sees.
 struct Place {
   QString program;
+  QStringList arguments;
   QString folder;
   QString home;
   QString path;
@@ -118,19 +121,20 @@ Start startOnce(const Place& place, const QString& display, QString* linkerStats
   child.setProcessChannelMode(QProcess::SeparateChannels);
   Start start;
   const long long spawned = monotonicNs();
-  child.start(place.program, {});
+  child.start(place.program, place.arguments);
   if (!child.waitForStarted(30000)) return start;
   QByteArray lines;
   while (lines.count('\n') < 2 && child.waitForReadyRead(60000)) lines += child.readAllStandardOutput();
   for (const QByteArray& line : lines.split('\n')) {
     const QList<QByteArray> words = line.trimmed().split(' ');
-    if (words.size() != 4) continue;
+    if (words.size() < 4) continue;
     const double wall = static_cast<double>(words[1].toLongLong() - spawned) / 1e6;
     const double cpu = static_cast<double>(words[2].toLongLong()) / 1e6;
     if (words[0] == "first-paint") {
       start.wallMs = wall;
       start.cpuMs = cpu;
       start.objects = words[3].toInt();
+      if (words.size() > 4) start.geometry = QString::fromLatin1(words[4]);
     } else if (words[0] == "start-up-finished") {
       start.finishedWallMs = wall;
       start.finishedCpuMs = cpu;
@@ -249,12 +253,12 @@ int main(int argc, char** argv) {
     const QString folder = root + QStringLiteral("/program");
     copyTree(shipped, folder + QStringLiteral("/default"));
     QDir().mkpath(root + QStringLiteral("/home"));
-    return Place{program, folder, root + QStringLiteral("/home"), path};
+    return Place{program, {}, folder, root + QStringLiteral("/home"), path};
   };
 
   const QString bareHome = work.filePath(QStringLiteral("bare-home"));
   QDir().mkpath(bareHome);
-  const Place barePlace{bare, QString(), bareHome, withOffice};
+  const Place barePlace{bare, {}, QString(), bareHome, withOffice};
   const Place laterPlace = freshPlace(withOffice);
   startOnce(laterPlace, display);  // what a first start keeps (the office version) is in place
 
@@ -268,13 +272,33 @@ int main(int argc, char** argv) {
   resetLibraryState();
   startOnce(bigPlace, display);
 
-  std::vector<Case> cases = {
-      {"bare Qt Widgets main window", [&] { return barePlace; }, {}},
+  std::vector<Case> programCases = {
       {"empty library, without LibreOffice on the PATH", [&] { return freshPlace(emptyBin.path()); }, {}},
       {"empty library, first start of a folder", [&] { return freshPlace(withOffice); }, {}},
       {"empty library, later start", [&] { return laterPlace; }, {}},
       {"32,767 songs, later start", [&] { return bigPlace; }, {}},
   };
+  // The bare window at 800 x 600, and at each place where a case paints its main window.
+  std::vector<Case> cases = {{"bare Qt Widgets main window, 800 x 600", [&] { return barePlace; }, {}}};
+  std::vector<QByteArray> names;  // the cases keep pointers into these
+  names.reserve(programCases.size());
+  std::vector<size_t> yardstick;  // for each case of the program, the bare case of its size
+  for (Case& c : programCases) {
+    const QString geometry = startOnce(c.place(), display).geometry;
+    size_t found = 0;
+    for (size_t i = 1; i < cases.size(); ++i)
+      if (cases[i].place().arguments.value(1) == geometry) found = i;
+    if (!found && !geometry.isEmpty()) {
+      names.push_back("bare window at " + geometry.toLatin1());
+      Place sized = barePlace;
+      sized.arguments = {QStringLiteral("--geometry"), geometry};
+      cases.push_back({names.back().constData(), [sized] { return sized; }, {}});
+      found = cases.size() - 1;
+    }
+    yardstick.push_back(found);
+  }
+  const size_t bareCases = cases.size();
+  for (Case& c : programCases) cases.push_back(std::move(c));
   for (int i = 0; i < starts; ++i) {
     for (Case& c : cases) c.starts.push_back(startOnce(c.place(), display));
   }
@@ -291,17 +315,21 @@ int main(int argc, char** argv) {
     for (const Start& s : c.starts) v.push_back(s.*field);
     return median(v);
   };
-  const double bareMs = medianOf(cases[0], &Start::wallMs);
+  const double smallBareMs = medianOf(cases[0], &Start::wallMs);
   std::printf("exec to the first paint of the main window, and to the end of start-up, on %s, median of %d starts\n",
               qPrintable(display), starts);
-  std::printf("  %-48s %26s   %26s\n", "", "---- first paint ----", "---- start-up done ----");
-  std::printf("  %-48s %9s %7s %8s   %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "cpu ms", "wall ms", "x bare",
-              "cpu ms", "objects", "relocations");
-  for (const Case& c : cases) {
+  std::printf("x bare: against the bare window at the place the case painted; x 800: against the 800 x 600 one\n");
+  std::printf("  %-48s %34s   %26s\n", "", "-------- first paint --------", "---- start-up done ----");
+  std::printf("  %-48s %9s %7s %7s %8s   %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "x 800", "cpu ms", "wall ms",
+              "x bare", "cpu ms", "objects", "relocations");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const double bareMs = i < bareCases ? medianOf(c, &Start::wallMs)
+                                        : medianOf(cases[yardstick[i - bareCases]], &Start::wallMs);
     const double wall = medianOf(c, &Start::wallMs);
     const double done = medianOf(c, &Start::finishedWallMs);
-    std::printf("  %-48s %9.1f %7.2f %8.1f   %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs,
-                medianOf(c, &Start::cpuMs), done, done / bareMs, medianOf(c, &Start::finishedCpuMs),
+    std::printf("  %-48s %9.1f %7.2f %7.2f %8.1f   %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs,
+                wall / smallBareMs, medianOf(c, &Start::cpuMs), done, done / bareMs, medianOf(c, &Start::finishedCpuMs),
                 c.starts.back().objects, c.relocations);
   }
   double load[3] = {};

@@ -32,9 +32,14 @@ int loadedObjects() {
   return count;
 }
 
-void reportLine(const char* what) {
-  std::printf("%s %lld %lld %d\n", what, nanoseconds(CLOCK_MONOTONIC), nanoseconds(CLOCK_PROCESS_CPUTIME_ID),
+void reportLine(const char* what, const QWidget* window = nullptr) {
+  std::printf("%s %lld %lld %d", what, nanoseconds(CLOCK_MONOTONIC), nanoseconds(CLOCK_PROCESS_CPUTIME_ID),
               loadedObjects());
+  if (window) {
+    const QRect place = window->geometry();
+    std::printf(" %dx%d%+d%+d", place.width(), place.height(), place.x(), place.y());
+  }
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -60,10 +65,11 @@ class FirstPaintWatch final : public QObject {
     if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType() &&
         qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window())) {
       m_seen = true;
+      const QPointer<QWidget> window = static_cast<QWidget*>(watched)->window();
       // The paint event comes while the window's backing store is drawn; the zero timer
       // runs once the whole drawing has been handed to the screen.
-      QTimer::singleShot(0, this, [this] {
-        reportLine("first-paint");
+      QTimer::singleShot(0, this, [this, window] {
+        reportLine("first-paint", window);
         m_reported = true;
         qApp->removeEventFilter(this);
         if (m_finishedFirst) reportFinished();
