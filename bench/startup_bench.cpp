@@ -19,7 +19,7 @@
 // programs do: an X server left with no client resets itself, and the start that came next
 // would wait for that reset.
 //
-//   startup_bench [STARTS]      STARTS per case, 9 unless told
+//   startup_bench [STARTS]      STARTS per case, 15 unless told
 
 #include "frame/frame_state.h"
 #include "library/data_operations.h"
@@ -222,7 +222,7 @@ struct Case {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
+  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
   const QDir benchDir(QCoreApplication::applicationDirPath());
   const QString program = benchDir.filePath(QStringLiteral("../program/brevanto"));
   const QString bare = benchDir.filePath(QStringLiteral("bare_window"));
