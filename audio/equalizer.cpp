@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,82 +17,99 @@ constexpr float kLimit = 0.98f;
 
 #ifdef BRV_EQ_WAVEFRONT
 
-// Two bands by two channels in one vector of four doubles. A frame goes through the bands one
-// after the other, so one vector cannot hold a frame's bands; it holds band 2v at frame t and
-// band 2v + 1 at frame t - 1, and each step moves every band's output on to the next band.
-// All bands then work at once, in the same order of operations per frame as band after band.
+// Two bands by two channels in one vector of four doubles: vector v holds band v and band
+// v + V. A frame goes through the bands one after the other, so one vector cannot hold a
+// frame's bands; band k works on frame t - k, and each step hands every band's output on to
+// the next band, which sits in the same lanes of the next vector (the last vector's low half
+// goes on to the first one's high half). All bands then work at once, in one pass, each frame
+// in the same order of operations as band after band.
 template <int V>
 struct Wave {
-  __m256d b0[V], b1[V], b2[V], a1[V], a2[V], z1[V], z2[V], y[V];
+  __m256d b0[V], b1[V], b2[V], a2[V], z1[V], z2[V], y[V];
 };
 
-template <int V, bool kEdge>
-__attribute__((target("avx2,fma"), always_inline)) inline void waveStep(Wave<V>& w, float* samples, int frames,
-                                                                         int t) {
-  constexpr int kSlots = 2 * V;
-  __m128d in = _mm_setzero_pd();
-  if (!kEdge || t < frames) {
-    in = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + 2 * t))));
-  }
-  __m256d x[V];
-  x[0] = _mm256_permute2f128_pd(_mm256_castpd128_pd256(in), w.y[0], 0x20);
-#pragma GCC unroll 8
-  for (int v = 1; v < V; ++v) x[v] = _mm256_permute2f128_pd(w.y[v - 1], w.y[v], 0x21);
-#pragma GCC unroll 8
-  for (int v = 0; v < V; ++v) {
-    const __m256d out = _mm256_fmadd_pd(w.b0[v], x[v], w.z1[v]);
-    const __m256d n1 = _mm256_fnmadd_pd(w.a1[v], out, _mm256_fmadd_pd(w.b1[v], x[v], w.z2[v]));
-    const __m256d n2 = _mm256_fnmadd_pd(w.a2[v], out, _mm256_mul_pd(w.b2[v], x[v]));
-    w.y[v] = out;
-    if constexpr (kEdge) {
-      // While the first bands fill and the last ones drain, a band with no frame keeps its
-      // state: band 2v is at frame t - 2v, band 2v + 1 at frame t - 2v - 1.
-      const int f0 = t - 2 * v, f1 = f0 - 1;
-      const double m0 = f0 >= 0 && f0 < frames ? -1.0 : 0.0, m1 = f1 >= 0 && f1 < frames ? -1.0 : 0.0;
-      const __m256d mask = _mm256_setr_pd(m0, m0, m1, m1);
-      w.z1[v] = _mm256_blendv_pd(w.z1[v], n1, mask);
-      w.z2[v] = _mm256_blendv_pd(w.z2[v], n2, mask);
-    } else {
-      w.z1[v] = n1;
-      w.z2[v] = n2;
+// Vector v of a step in which the bands Lo..Hi have a frame; the others keep their state.
+// From the last vector down, so that each takes the outputs of the step before.
+template <int V, int Lo, int Hi, int v>
+__attribute__((target("avx2,fma"), always_inline)) inline void bandStep(Wave<V>& w, __m256d first) {
+  if constexpr (v >= 0) {
+    constexpr bool low = v >= Lo && v <= Hi, high = v + V >= Lo && v + V <= Hi;
+    if constexpr (low || high) {
+      __m256d x = first;
+      if constexpr (v > 0) x = w.y[v - 1];
+      const __m256d out = _mm256_fmadd_pd(w.b0[v], x, w.z1[v]);
+      // b1 x - a1 out with a1 = b1: one multiply, on the adder's side.
+      const __m256d n1 = _mm256_fmadd_pd(w.b1[v], _mm256_sub_pd(x, out), w.z2[v]);
+      const __m256d n2 = _mm256_fnmadd_pd(w.a2[v], out, _mm256_mul_pd(w.b2[v], x));
+      w.y[v] = out;
+      if constexpr (low && high) {
+        w.z1[v] = n1;
+        w.z2[v] = n2;
+      } else {
+        constexpr int kTaken = low ? 0x3 : 0xC;
+        w.z1[v] = _mm256_blend_pd(w.z1[v], n1, kTaken);
+        w.z2[v] = _mm256_blend_pd(w.z2[v], n2, kTaken);
+      }
     }
-  }
-  const int done = t - (kSlots - 1);
-  if (!kEdge || done >= 0) {
-    const __m128 f = _mm_cvtpd_ps(_mm256_extractf128_pd(w.y[V - 1], 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(samples + 2 * done), _mm_castps_si128(f));
+    bandStep<V, Lo, Hi, v - 1>(w, first);
   }
 }
 
-// `bands` holds 2V filters, the last of which may be a pass-through; `real` are not.
+// A frame goes in (in, unless null) and the last band's frame of 2V - 1 steps before comes out.
+template <int V, int Lo, int Hi>
+__attribute__((target("avx2,fma"), always_inline)) inline void waveStep(Wave<V>& w, const float* in, float* out) {
+  __m128d x = _mm_setzero_pd();
+  if (in) x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))));
+  const __m256d first = _mm256_permute2f128_pd(_mm256_castpd128_pd256(x), w.y[V - 1], 0x20);
+  bandStep<V, Lo, Hi, V - 1>(w, first);
+  if (out) {
+    const __m128 f = _mm_cvtpd_ps(_mm256_extractf128_pd(w.y[V - 1], 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(f));
+  }
+}
+
+// While the first bands fill (step T: bands 0..T have a frame) and the last ones drain (step
+// frames - 1 + D: bands D.. have one), each step's bands are known when compiling.
+template <int V, int... T>
+__attribute__((target("avx2,fma"), always_inline)) inline void fillWave(Wave<V>& w, const float* samples,
+                                                                         std::integer_sequence<int, T...>) {
+  (waveStep<V, 0, T>(w, samples + 2 * T, nullptr), ...);
+}
+
+template <int V, int... D>
+__attribute__((target("avx2,fma"), always_inline)) inline void drainWave(Wave<V>& w, float* samples, int frames,
+                                                                          std::integer_sequence<int, D...>) {
+  (waveStep<V, D + 1, 2 * V - 1>(w, nullptr, samples + 2 * (frames + D + 1 - 2 * V)), ...);
+}
+
+// `bands` holds 2V filters, the last of which may be a pass-through; `real` are not. At least
+// 2V - 1 frames.
 template <int V, typename Filter>
 __attribute__((target("avx2,fma"))) void wavefront(Filter* const* bands, int real, float* samples, int frames) {
   constexpr int kSlots = 2 * V;
   Wave<V> w;
   for (int v = 0; v < V; ++v) {
-    const Filter& p = *bands[2 * v];
-    const Filter& q = *bands[2 * v + 1];
+    const Filter& p = *bands[v];
+    const Filter& q = *bands[v + V];
     w.b0[v] = _mm256_setr_pd(p.b0, p.b0, q.b0, q.b0);
     w.b1[v] = _mm256_setr_pd(p.b1, p.b1, q.b1, q.b1);
     w.b2[v] = _mm256_setr_pd(p.b2, p.b2, q.b2, q.b2);
-    w.a1[v] = _mm256_setr_pd(p.a1, p.a1, q.a1, q.a1);
     w.a2[v] = _mm256_setr_pd(p.a2, p.a2, q.a2, q.a2);
     w.z1[v] = _mm256_setr_pd(p.z1[0], p.z1[1], q.z1[0], q.z1[1]);
     w.z2[v] = _mm256_setr_pd(p.z2[0], p.z2[1], q.z2[0], q.z2[1]);
     w.y[v] = _mm256_setzero_pd();
   }
-  const int steps = frames + kSlots - 1;
-  const int fill = std::min(kSlots - 1, frames);
-  int t = 0;
-  for (; t < fill; ++t) waveStep<V, true>(w, samples, frames, t);
-  for (; t < frames; ++t) waveStep<V, false>(w, samples, frames, t);
-  for (; t < steps; ++t) waveStep<V, true>(w, samples, frames, t);
+  fillWave<V>(w, samples, std::make_integer_sequence<int, kSlots - 1>());
+  for (int t = kSlots - 1; t < frames; ++t) {
+    waveStep<V, 0, kSlots - 1>(w, samples + 2 * t, samples + 2 * (t - (kSlots - 1)));
+  }
+  drainWave<V>(w, samples, frames, std::make_integer_sequence<int, kSlots - 1>());
   for (int v = 0; v < V; ++v) {
     alignas(32) double s1[4], s2[4];
     _mm256_store_pd(s1, w.z1[v]);
     _mm256_store_pd(s2, w.z2[v]);
-    for (int h = 0; h < 2 && 2 * v + h < real; ++h) {
-      Filter& f = *bands[2 * v + h];
+    for (int h = 0; h < 2 && v + h * V < real; ++h) {
+      Filter& f = *bands[v + h * V];
       f.z1[0] = s1[2 * h], f.z1[1] = s1[2 * h + 1];
       f.z2[0] = s2[2 * h], f.z2[1] = s2[2 * h + 1];
     }
@@ -127,7 +145,6 @@ void Equalizer::configure(const std::array<Band, kBands>& bands) {
     f.b0 = (1.0 + alpha * a) / a0;
     f.b1 = -2.0 * std::cos(w0) / a0;
     f.b2 = (1.0 - alpha * a) / a0;
-    f.a1 = f.b1;
     f.a2 = (1.0 - alpha / a) / a0;
     if (!f.on) {
       std::fill(std::begin(f.z1), std::end(f.z1), 0.0);
@@ -141,7 +158,9 @@ void Equalizer::configure(const std::array<Band, kBands>& bands) {
 void Equalizer::process(float* samples, int frames) {
   if (m_activeCount == 0 || frames <= 0) return;
 #ifdef BRV_EQ_WAVEFRONT
-  if (haveWavefront()) {
+  // A block shorter than the pipe of bands goes frame by frame.
+  const int vectors = (m_activeCount + 1) / 2;
+  if (haveWavefront() && frames >= 2 * vectors - 1) {
     Filter passThrough;  // b0 1, the rest 0: passes the sound on and its state stays 0
     Filter* active[kBands + 1];
     int n = 0;
@@ -149,15 +168,13 @@ void Equalizer::process(float* samples, int frames) {
       if (f.on) active[n++] = &f;
     }
     active[n] = &passThrough;
-    // At most six bands a pass, so that each pass keeps its filters in registers.
-    for (int first = 0; first < n; first += 6) {
-      const int count = std::min(6, n - first);
-      Filter* const* bands = active + first;
-      switch ((count + 1) / 2) {
-        case 1: wavefront<1>(bands, count, samples, frames); break;
-        case 2: wavefront<2>(bands, count, samples, frames); break;
-        default: wavefront<3>(bands, count, samples, frames); break;
-      }
+    static_assert(kBands <= 10, "one pass holds at most five vectors of bands");
+    switch (vectors) {
+      case 1: wavefront<1>(active, n, samples, frames); break;
+      case 2: wavefront<2>(active, n, samples, frames); break;
+      case 3: wavefront<3>(active, n, samples, frames); break;
+      case 4: wavefront<4>(active, n, samples, frames); break;
+      default: wavefront<5>(active, n, samples, frames); break;
     }
     return;
   }
@@ -170,20 +187,20 @@ void Equalizer::processPairs(float* samples, int frames) {
   // chains overlap instead of waiting on each other.
   typedef double Pair __attribute__((vector_size(16)));
   struct Active {
-    Pair b0, b1, b2, a1, a2, z1, z2;
+    Pair b0, b1, b2, a2, z1, z2;
   } active[kBands];
   int n = 0;
   for (const Filter& f : m_filters) {
     if (!f.on) continue;
-    active[n++] = {Pair{f.b0, f.b0}, Pair{f.b1, f.b1}, Pair{f.b2, f.b2}, Pair{f.a1, f.a1},
-                   Pair{f.a2, f.a2}, Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
+    active[n++] = {Pair{f.b0, f.b0}, Pair{f.b1, f.b1}, Pair{f.b2, f.b2}, Pair{f.a2, f.a2},
+                   Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
   }
   for (int i = 0; i < frames; ++i) {
     Pair x = {samples[2 * i], samples[2 * i + 1]};
     for (int k = 0; k < n; ++k) {
       Active& f = active[k];
       const Pair y = f.b0 * x + f.z1;
-      f.z1 = f.b1 * x - f.a1 * y + f.z2;
+      f.z1 = f.b1 * (x - y) + f.z2;
       f.z2 = f.b2 * x - f.a2 * y;
       x = y;
     }
@@ -210,7 +227,7 @@ void Equalizer::processBandByBand(float* samples, int frames) {
       for (int c = 0; c < kChannels; ++c) {
         double& s = x[size_t(i) * kChannels + size_t(c)];
         const double y = f.b0 * s + f.z1[c];
-        f.z1[c] = f.b1 * s - f.a1 * y + f.z2[c];
+        f.z1[c] = f.b1 * s - f.b1 * y + f.z2[c];  // a1 = b1
         f.z2[c] = f.b2 * s - f.a2 * y;
         s = y;
       }

@@ -25,8 +25,9 @@ class Equalizer {
   void processBandByBand(float* samples, int frames);
 
  private:
+  // A peaking filter's a1 equals its b1: one coefficient serves both.
   struct Filter {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double b0 = 1, b1 = 0, b2 = 0, a2 = 0;
     double z1[kChannels] = {}, z2[kChannels] = {};
     bool on = false;
   };

@@ -46,6 +46,16 @@ void scaleSamples(float* samples, int count, float gain) {
   for (; i < count; ++i) samples[i] *= gain;
 }
 
+// Every frame of a stretch of the block with the same jump count, four at a store.
+void fillJumps(quint32* to, int count, quint32 jumps) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i j = _mm_set1_epi32(int(jumps));
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), j);
+#endif
+  for (; i < count; ++i) to[i] = jumps;
+}
+
 bool neutral(float tempo, float pitch) { return tempo == 1.0f && pitch == 0.0f; }
 
 }  // namespace
@@ -266,12 +276,15 @@ class ChainStream {
       if (want == 0) return;
       const uint n = m_st->receiveSamples(m_buf.data() + tail * kChannels, want);
       if (n == 0) return;
-      double pos = m_nominal;
+      double pos = m_nominal, last = m_lastPos;
+      const double step = m_tempo;
+      double* to = m_pos.data() + tail;
       for (uint i = 0; i < n; ++i) {
-        m_pos[tail + i] = pos;
-        m_lastPos = pos;
-        pos += m_tempo;
+        to[i] = pos;
+        last = pos;
+        pos += step;
       }
+      m_lastPos = last;
       m_nominal = pos;
       m_count += n;
     }
@@ -546,7 +559,7 @@ int SoundChain::produce(float* out, int frames) {
         primeSpare(true);
         if (m_spareReady) {
           m_primary->take(cut, out + size_t(done) * kChannels, m_blockPos.data() + done);
-          for (int i = 0; i < cut; ++i) m_blockJumps[size_t(done + i)] = m_jumps;
+          fillJumps(m_blockJumps.data() + done, cut, m_jumps);
           done += cut;
           startJump(m_primary->nextPosition());
           continue;
@@ -554,7 +567,7 @@ int SoundChain::produce(float* out, int frames) {
       }
     }
     m_primary->take(n, out + size_t(done) * kChannels, m_blockPos.data() + done);
-    for (int i = 0; i < n; ++i) m_blockJumps[size_t(done + i)] = m_jumps;
+    fillJumps(m_blockJumps.data() + done, n, m_jumps);
     done += n;
   }
   return done;

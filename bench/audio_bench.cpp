@@ -70,6 +70,13 @@ double cpuSeconds(int who) {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Of those, the user part alone: without the kernel's share (page faults, file reads and writes).
+double userSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+}
+
 // The machine's load average over the last minute, as the figures' context.
 double loadAverage() {
   double load[1] = {0};
@@ -77,7 +84,7 @@ double loadAverage() {
 }
 
 struct Timed {
-  double wallMs, cpuMs;
+  double wallMs, cpuMs, userMs;
 };
 
 void callersSettings(AudioEngine& e, float tempoPercent, int pitchSteps) {
@@ -96,13 +103,14 @@ void callersSettings(AudioEngine& e, float tempoPercent, int pitchSteps) {
 // before, as the player's own has from its second song on.
 Timed oursOnce(AudioEngine& e, const QString& wav, float tempoPercent, int pitchSteps) {
   callersSettings(e, tempoPercent, pitchSteps);
-  const double cpu = cpuSeconds(RUSAGE_SELF);
+  const double cpu = cpuSeconds(RUSAGE_SELF), user = userSeconds(RUSAGE_SELF);
   QElapsedTimer t;
   t.start();
-  if (e.LoadSound(wav) != 0) return {-1, -1};
+  if (e.LoadSound(wav) != 0) return {-1, -1, -1};
   e.PlaySound();
   waitForSignal(&e, SIGNAL(SoundDone()), 120000);
-  return {double(t.nsecsElapsed()) / 1e6, (cpuSeconds(RUSAGE_SELF) - cpu) * 1000};
+  return {double(t.nsecsElapsed()) / 1e6, (cpuSeconds(RUSAGE_SELF) - cpu) * 1000,
+          (userSeconds(RUSAGE_SELF) - user) * 1000};
 }
 
 AudioEngineOptions freeRunning() {
@@ -113,23 +121,24 @@ AudioEngineOptions freeRunning() {
 }
 
 Timed soundstretchOnce(const QString& wav, const QString& out, float tempoPercent, int pitchSteps) {
-  const double cpu = cpuSeconds(RUSAGE_CHILDREN);
+  const double cpu = cpuSeconds(RUSAGE_CHILDREN), user = userSeconds(RUSAGE_CHILDREN);
   const double wall = timeProcessMs(QStringLiteral("soundstretch"),
                                     {wav, out, QStringLiteral("-tempo=%1").arg(double(tempoPercent)),
                                      QStringLiteral("-pitch=%1").arg(double(pitchSteps) / 5.0)});
-  return {wall, (cpuSeconds(RUSAGE_CHILDREN) - cpu) * 1000};
+  return {wall, (cpuSeconds(RUSAGE_CHILDREN) - cpu) * 1000, (userSeconds(RUSAGE_CHILDREN) - user) * 1000};
 }
 
 // At the settings callers use, tempo 10 % either way and pitch 2 semitones either way, runs
 // of ours and soundstretch's taken in turn, so that a change in the machine's load falls on
-// both alike.
+// both alike. Besides the ratio of the medians, the median of each run's ratio to the
+// soundstretch run beside it, which a slow drift of the load moves less.
 void wholeChain(const QString& wav, const QString& dir, bool whole) {
-  constexpr int kRuns = 5;
+  constexpr int kRuns = 7;
   std::printf("chain, %s:\n", whole ? "whole song kept" : "only the sound near the readers");
   double worst = 0;
   for (const auto& [tempo, steps] : {std::pair{10.0f, 10}, std::pair{10.0f, -10}, std::pair{-10.0f, 10},
                                      std::pair{-10.0f, -10}}) {
-    std::vector<double> oursWall, oursCpu, theirWall, theirCpu;
+    std::vector<double> oursWall, oursCpu, theirWall, theirCpu, pairedCpu, oursUser, theirUser;
     AudioEngineOptions options = freeRunning();
     options.keepWholeSong = whole;
     AudioEngine e(AudioUse::Player, options);
@@ -146,6 +155,9 @@ void wholeChain(const QString& wav, const QString& dir, bool whole) {
       oursCpu.push_back(o.cpuMs);
       theirWall.push_back(s.wallMs);
       theirCpu.push_back(s.cpuMs);
+      pairedCpu.push_back(o.cpuMs / s.cpuMs);
+      oursUser.push_back(o.userMs);
+      theirUser.push_back(s.userMs);
     }
     const double ratio = median(oursCpu) / median(theirCpu);
     worst = std::max(worst, ratio);
@@ -154,6 +166,8 @@ void wholeChain(const QString& wav, const QString& dir, bool whole) {
                 double(tempo), double(steps) / 5.0, median(oursWall), median(oursCpu),
                 kTrackSeconds * 1000 / median(oursWall), median(theirWall), median(theirCpu),
                 median(oursWall) / median(theirWall), ratio);
+    std::printf("  run by run: median CPU ratio %.2f; user CPU alone: ours %.0f ms, soundstretch %.0f ms, ratio %.2f\n",
+                median(pairedCpu), median(oursUser), median(theirUser), median(oursUser) / median(theirUser));
     std::printf("  the engine's first song (its stretchers made ready once): %.0f ms CPU\n", first.cpuMs);
   }
   std::printf("chain (%s): worst CPU ratio to soundstretch %.2f [target <= 1.2]%s; load average %.1f\n",
@@ -463,12 +477,17 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.value(0) == QStringLiteral("--memory")) return memoryChild(args.value(1), args.value(2), args.value(3) != QStringLiteral("near"));
-  // One run of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS [whole].
+  // Runs of the chain, for a profiler: --chain FILE TEMPO-PERCENT PITCH-STEPS [whole|near] [SONGS].
+  // One song against two gives what a song costs without the process's one-time set-up.
   if (args.value(0) == QStringLiteral("--chain")) {
     AudioEngineOptions options = freeRunning();
     options.keepWholeSong = args.value(4) == QStringLiteral("whole");
     AudioEngine e(AudioUse::Player, options);
-    return oursOnce(e, args.value(1), args.value(2).toFloat(), args.value(3).toInt()).wallMs < 0 ? 1 : 0;
+    const int songs = std::max(1, args.value(5).toInt());
+    for (int song = 0; song < songs; ++song) {
+      if (oursOnce(e, args.value(1), args.value(2).toFloat(), args.value(3).toInt()).wallMs < 0) return 1;
+    }
+    return 0;
   }
   // What playing costs, for a profiler: --play FILE whole|near.
   if (args.value(0) == QStringLiteral("--play")) {

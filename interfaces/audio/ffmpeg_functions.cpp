@@ -47,4 +47,6 @@ BRV_FORWARD(brv::ffmpegLibrary(), void, av_frame_free, (AVFrame **frame), (frame
 BRV_FORWARD(brv::ffmpegLibrary(), AVFrame *, av_frame_alloc, (), ())
 BRV_FORWARD(brv::ffmpegLibrary(), int, av_find_best_stream, (AVFormatContext *ic, enum AVMediaType type, int wanted_stream_nb, int related_stream, const AVCodec **decoder_ret, int flags), (ic, type, wanted_stream_nb, related_stream, decoder_ret, flags))
 BRV_FORWARD(brv::ffmpegLibrary(), void, av_channel_layout_default, (AVChannelLayout *ch_layout, int nb_channels), (ch_layout, nb_channels))
+BRV_FORWARD(brv::ffmpegLibrary(), int, av_channel_layout_compare, (const AVChannelLayout *chl, const AVChannelLayout *chl1), (chl, chl1))
+BRV_FORWARD(brv::ffmpegLibrary(), int, av_opt_set_int, (void *obj, const char *name, int64_t val, int search_flags), (obj, name, val, search_flags))
 // clang-format on

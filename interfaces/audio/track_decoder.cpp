@@ -145,6 +145,7 @@ class FfmpegSource final : public PcmSource {
   bool m_inputEnded = false;
   bool m_tailDone = false;  // the resampler's tail given at the end
   bool m_failed = false;    // the decode stopped on damage: the source serves no other place
+  bool m_asStored = false;  // decoded as 16-bit stereo at the store's rate: no conversion
   int m_badPackets = 0;
   QString m_problem;
   std::vector<int16_t> m_buffer;
@@ -256,6 +257,15 @@ SourceOpening FfmpegSource::open(std::shared_ptr<TrackFile> file, const QString&
     result.detail = QStringLiteral("sound format cannot be converted");
     return result;
   }
+  AVChannelLayout layout = m_codec->ch_layout, stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&layout, layout.nb_channels);
+  m_asStored = m_codec->sample_fmt == AV_SAMPLE_FMT_S16 && m_codec->sample_rate == kSampleRate &&
+               av_channel_layout_compare(&layout, &stereo) == 0;
+  if (std::strcmp(m_format->iformat->name, "wav") == 0) {
+    // Whole chunks of the store a packet instead of the demuxer's 4 KB, so that the packets'
+    // own costs count for little beside the copy of the sound.
+    av_opt_set_int(m_format->priv_data, "max_size", int64_t(PcmStore::kChunkFrames) * 4, 0);
+  }
   m_packet = av_packet_alloc();
   m_frame = av_frame_alloc();
   m_readLimit = m_bytesRead + kJunkBytes;
@@ -273,16 +283,27 @@ SourceOpening FfmpegSource::open(std::shared_ptr<TrackFile> file, const QString&
 }
 
 int FfmpegSource::convert(PcmStore& store, const AVFrame* frame) {
-  const int room = swr_get_out_samples(m_swr, frame ? frame->nb_samples : 0);
-  if (room <= 0) return 0;
-  m_buffer.resize(size_t(room) * kChannels);
-  uint8_t* out = reinterpret_cast<uint8_t*>(m_buffer.data());
-  const int n = swr_convert(m_swr, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                            frame ? frame->nb_samples : 0);
-  if (frame && m_origin == AV_NOPTS_VALUE) m_origin = frame->best_effort_timestamp;
-  if (n <= 0) return 0;
-  const int16_t* samples = m_buffer.data();
-  int count = n;
+  const int16_t* samples = nullptr;
+  int count = 0;
+  if (m_asStored) {
+    // Already the store's layout: the frame's samples go in as they are, and nothing is held
+    // back for a tail.
+    if (!frame) return 0;
+    if (m_origin == AV_NOPTS_VALUE) m_origin = frame->best_effort_timestamp;
+    samples = reinterpret_cast<const int16_t*>(frame->extended_data[0]);
+    count = frame->nb_samples;
+  } else {
+    const int room = swr_get_out_samples(m_swr, frame ? frame->nb_samples : 0);
+    if (room <= 0) return 0;
+    m_buffer.resize(size_t(room) * kChannels);
+    uint8_t* out = reinterpret_cast<uint8_t*>(m_buffer.data());
+    const int n = swr_convert(m_swr, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                              frame ? frame->nb_samples : 0);
+    if (frame && m_origin == AV_NOPTS_VALUE) m_origin = frame->best_effort_timestamp;
+    samples = m_buffer.data();
+    count = n;
+  }
+  if (count <= 0) return 0;
   if (m_run != 0) {
     // A decoder that seeked places each frame by its own place in the file or its time, and
     // trusts a place only when the frame before ended there: right after a seek a demuxer may

@@ -31,7 +31,8 @@ TEST(Equalizer, BlocksOfAnySizeSoundAsTheBandsOneAfterTheOther) {
     std::vector<int> blocks;  // repeated until the sound is used up
   };
   const Case cases[] = {{1, {1, 2, 3}}, {2, {5, 256}}, {3, {1, 9, 1000}}, {5, {7, 10, 11, 4096}},
-                        {10, {1, 8, 9, 10, 19, 20, 21, 512}}, {10, {2048}}};
+                        {10, {1, 8, 9, 10, 19, 20, 21, 512}}, {10, {2048}}, {4, {2, 3, 4, 128}},
+                        {7, {6, 7, 8, 128}}, {8, {1, 7, 33}}, {9, {8, 9, 128}}};
   constexpr int kFrames = 20000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bands);
