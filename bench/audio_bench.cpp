@@ -26,6 +26,7 @@
 #include <thread>
 #include <utility>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 using namespace brv;
@@ -128,13 +129,40 @@ Timed soundstretchOnce(const QString& wav, const QString& out, float tempoPercen
   return {wall, (cpuSeconds(RUSAGE_CHILDREN) - cpu) * 1000, (userSeconds(RUSAGE_CHILDREN) - user) * 1000};
 }
 
+// Keeps the calling thread, and the threads and processes it starts, on the core it runs on,
+// while it lives.
+struct OneCore {
+  OneCore() {
+    CPU_ZERO(&before);
+    if (sched_getaffinity(0, sizeof before, &before) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneCore() {
+    if (pinned) sched_setaffinity(0, sizeof before, &before);
+  }
+  OneCore(const OneCore&) = delete;
+  OneCore& operator=(const OneCore&) = delete;
+  cpu_set_t before;
+  bool pinned = false;
+};
+
 // At the settings callers use, tempo 10 % either way and pitch 2 semitones either way, runs
 // of ours and soundstretch's taken in turn, so that a change in the machine's load falls on
 // both alike. Besides the ratio of the medians, the median of each run's ratio to the
 // soundstretch run beside it, which a slow drift of the load moves less.
+//
+// Both sides run on one core, the one the bench is on when the comparison begins: the engine's
+// threads are made there and soundstretch inherits it. On a shared machine one core can take
+// half as long again as another for the same work, so that two programs on two cores compare
+// the cores.
 void wholeChain(const QString& wav, const QString& dir, bool whole) {
   constexpr int kRuns = 7;
-  std::printf("chain, %s:\n", whole ? "whole song kept" : "only the sound near the readers");
+  const OneCore core;
+  std::printf("chain, %s (%s):\n", whole ? "whole song kept" : "only the sound near the readers",
+              core.pinned ? "both on one core" : "on any core");
   double worst = 0;
   for (const auto& [tempo, steps] : {std::pair{10.0f, 10}, std::pair{10.0f, -10}, std::pair{-10.0f, 10},
                                      std::pair{-10.0f, -10}}) {
