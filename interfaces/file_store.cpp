@@ -275,8 +275,29 @@ bool fileHoldsLike(const QString& path, const QByteArray& bytes, const QString& 
   if (::stat(local(modeOf).constData(), &like) == 0 && S_ISREG(like.st_mode) &&
       ((held.st_mode ^ like.st_mode) & 07777 || held.st_uid != like.st_uid || held.st_gid != like.st_gid))
     return false;
-  QByteArray content;
-  return readWholeFile(path, &content) && content == bytes;
+  // A piece at a time: the file may be as large as the library, and a copy of it in memory
+  // would only be thrown away.
+  struct stat opened {};
+  const int fd = openOrdinary(path, O_RDONLY, &opened);
+  if (fd < 0) return false;
+  char chunk[65536];
+  qsizetype at = 0;
+  bool same = true;
+  while (same) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failWith(errno);
+      same = false;
+    } else if (got == 0) {
+      break;
+    } else {
+      same = got <= bytes.size() - at && std::memcmp(chunk, bytes.constData() + at, static_cast<size_t>(got)) == 0;
+      at += got;
+    }
+  }
+  ::close(fd);
+  return same && at == bytes.size();
 }
 
 bool overwriteFileStart(const QString& path, const QByteArray& bytes) {

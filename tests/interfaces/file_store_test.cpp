@@ -133,6 +133,49 @@ TEST(FileStore, AWriteThroughALinkReplacesItsFileWholeAndKeepsTheLinkAndTheFiles
   EXPECT_EQ(bytes, "new+");
 }
 
+// The start-up copy is compared with the library before it is written again: only a copy
+// that holds every byte, however far into the file a difference lies, is left as it is.
+TEST(FileStore, AFileHoldsTheBytesOnlyWhenEveryByteAndTheModeAgree) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("library.kel"));
+  const QString copy = dir.filePath(QStringLiteral("libraryrestore.kel"));
+  QByteArray library(200 * 1024 + 17, '\0');
+  for (qsizetype i = 0; i < library.size(); ++i) library[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+  ASSERT_TRUE(writeWholeFile(source, library));
+  const auto changedAt = [&](qsizetype at) {
+    QByteArray b = library;
+    b[at] = static_cast<char>(b[at] ^ 0x20);
+    return b;
+  };
+  const struct {
+    const char* what;
+    QByteArray inFile;
+    QByteArray compared;
+    bool holds;
+  } cases[] = {
+      {"the same bytes", library, library, true},
+      {"a first byte apart", changedAt(0), library, false},
+      {"a byte apart at the end of the first piece read", changedAt(65535), library, false},
+      {"a byte apart after the first piece read", changedAt(65536), library, false},
+      {"the last byte apart", changedAt(library.size() - 1), library, false},
+      {"one byte shorter", library.left(library.size() - 1), library, false},
+      {"one byte longer", library + 'x', library, false},
+      {"both empty", QByteArray(), QByteArray(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeWholeFile(copy, c.inFile));
+    EXPECT_EQ(fileHoldsLike(copy, c.compared, source), c.holds);
+  }
+  // The bytes alone are not enough: the copy is to be as private as the library.
+  ASSERT_TRUE(writeWholeFile(copy, library));
+  ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+  EXPECT_FALSE(fileHoldsLike(copy, library, source));
+  ASSERT_TRUE(writeWholeFileLike(copy, library, source));
+  EXPECT_TRUE(fileHoldsLike(copy, library, source));
+  EXPECT_FALSE(fileHoldsLike(dir.filePath(QStringLiteral("missing.kel")), QByteArray(), source));
+}
+
 TEST(FileStore, AFailureCarriesTheSystemsReasonAndThePath) {
   QTemporaryDir dir;
   const QString missing = dir.filePath(QStringLiteral("no folder/library.kel"));
