@@ -4,7 +4,7 @@
 // benchmark (bare_window), each started as a child process:
 //   - the bare window at 800 x 600 pixels, and at the place each case paints its main window
 //     (maximized by default, so that the yardstick paints as many pixels as the program),
-//   - an empty library, without LibreOffice on the PATH,
+//   - an empty library, without LibreOffice on the PATH, at a later start of a program folder,
 //   - an empty library with LibreOffice, at the first start of a program folder,
 //   - an empty library with LibreOffice, at a later start of the same folder,
 //   - a library of 32,767 songs with LibreOffice, at a later start.
@@ -19,7 +19,7 @@
 // programs do: an X server left with no client resets itself, and the start that came next
 // would wait for that reset.
 //
-//   startup_bench [STARTS]      STARTS per case, 15 unless told
+//   startup_bench [STARTS]      STARTS per case, 31 unless told
 
 #include "frame/frame_state.h"
 #include "library/data_operations.h"
@@ -222,7 +222,7 @@ struct Case {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+  const int starts = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 31;
   const QDir benchDir(QCoreApplication::applicationDirPath());
   const QString program = benchDir.filePath(QStringLiteral("../program/brevanto"));
   const QString bare = benchDir.filePath(QStringLiteral("bare_window"));
@@ -261,6 +261,10 @@ int main(int argc, char** argv) {
   const Place barePlace{bare, {}, QString(), bareHome, withOffice};
   const Place laterPlace = freshPlace(withOffice);
   startOnce(laterPlace, display);  // what a first start keeps (the office version) is in place
+  // Without LibreOffice a later start differs from one with it only in the office suite's
+  // look-up, which finds no version to keep and so runs at every start.
+  const Place noOfficePlace = freshPlace(emptyBin.path());
+  startOnce(noOfficePlace, display);
 
   // The largest library the program holds, started once so that its start-up copy is made.
   const Place bigPlace = freshPlace(withOffice);
@@ -273,7 +277,7 @@ int main(int argc, char** argv) {
   startOnce(bigPlace, display);
 
   std::vector<Case> programCases = {
-      {"empty library, without LibreOffice on the PATH", [&] { return freshPlace(emptyBin.path()); }, {}},
+      {"empty library, no LibreOffice, later start", [&] { return noOfficePlace; }, {}},
       {"empty library, first start of a folder", [&] { return freshPlace(withOffice); }, {}},
       {"empty library, later start", [&] { return laterPlace; }, {}},
       {"32,767 songs, later start", [&] { return bigPlace; }, {}},
