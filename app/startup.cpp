@@ -78,7 +78,7 @@ void copyDefault(const QString& live, const QString& defaultName) {
   if (!fileExists(source)) return;
   QByteArray bytes;
   if (!readWholeFile(source, &bytes)) raiseFileError(BrvError::PathFileAccess, source);
-  if (!writeWholeFile(live, bytes)) raiseFileError(BrvError::PathFileAccess, live);
+  if (!writeWholeCopy(live, bytes)) raiseFileError(BrvError::PathFileAccess, live);
 }
 
 // A failure inside the path set-up is reported and start-up goes on without the splash.
@@ -217,7 +217,7 @@ frmShell* StartupRun::run() {
         QByteArray bytes;
         if (fileExists(source)) {
           if (!readWholeFile(source, &bytes)) raiseFileError(BrvError::PathFileAccess, source);
-          if (!writeWholeFile(frame.gPosFile, bytes)) raiseFileError(BrvError::PathFileAccess, frame.gPosFile);
+          if (!writeWholeCopy(frame.gPosFile, bytes)) raiseFileError(BrvError::PathFileAccess, frame.gPosFile);
         }
       }
 

@@ -208,7 +208,7 @@ bool takeOwner(int fd, const Owner& owner) {
   return ::fchmod(fd, owner.mode) == 0;
 }
 
-bool replaceWhole(const QString& path, const QByteArray& bytes, const QString* modeOf) {
+bool replaceWhole(const QString& path, const QByteArray& bytes, const QString* modeOf, bool flushFolder = true) {
   QByteArray target = local(path);
   struct stat st {};
   // Through a link: the file it points at is replaced and the link stays.
@@ -254,7 +254,7 @@ bool replaceWhole(const QString& path, const QByteArray& bytes, const QString* m
   reached(WriteStep::Synced, temp);
   if (::rename(temp.constData(), target.constData()) != 0) return abandon(errno);
   reached(WriteStep::Renamed, target);
-  syncFolderOf(target);
+  if (flushFolder) syncFolderOf(target);
   ::close(fd);  // the bytes are on the disk already: nothing is left for the close to report
   return true;
 }
@@ -262,6 +262,8 @@ bool replaceWhole(const QString& path, const QByteArray& bytes, const QString* m
 }  // namespace
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) { return replaceWhole(path, bytes, nullptr); }
+
+bool writeWholeCopy(const QString& path, const QByteArray& bytes) { return replaceWhole(path, bytes, nullptr, false); }
 
 bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QString& modeOf) {
   return replaceWhole(path, bytes, &modeOf);

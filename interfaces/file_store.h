@@ -48,6 +48,11 @@ bool readFileStart(const QString& path, qint64 count, QByteArray* out);
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same, with the mode and owner of modeOf (a copy that is to be as private as its source).
 bool writeWholeFileLike(const QString& path, const QByteArray& bytes, const QString& modeOf);
+// The same for a copy that its source makes again whenever it is missing or older (a shipped
+// default, the program folder's shipped files): the folder is not flushed after the rename,
+// so that a power cut may bring back what lay there before, or nothing, but never half a file.
+// It spares the first start a wait for the disk per copy.
+bool writeWholeCopy(const QString& path, const QByteArray& bytes);
 // Whether writeWholeFileLike(path, bytes, modeOf) would change nothing: path is an ordinary
 // file (a link followed) holding exactly the bytes, with the mode and owner of modeOf. A read
 // that fails counts as a difference.

@@ -43,10 +43,15 @@ QStringList filesOf(const QString& folder, const QString& item) {
   return files;
 }
 
-bool copyKeepingTime(const QString& from, const QString& to) {
+// A shipped file's copy is made again at the next start when a power cut takes it away, so
+// that its folder need not be flushed; a copy of the caller's own file is.
+enum class Source { Shipped, Callers };
+
+bool copyKeepingTime(const QString& from, const QString& to, Source source) {
   QByteArray bytes;
   if (!readWholeFile(from, &bytes)) return false;
-  if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !writeWholeFile(to, bytes)) return false;
+  if (!QDir().mkpath(QFileInfo(to).absolutePath())) return false;
+  if (!(source == Source::Shipped ? writeWholeCopy(to, bytes) : writeWholeFile(to, bytes))) return false;
   QFile target(to);
   if (target.open(QIODevice::ReadWrite))
     target.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
@@ -61,7 +66,7 @@ Brought bringFile(const QString& from, const QString& to) {
   if (QFileInfo::exists(to)) return Brought::Not;
   if (!QDir().mkpath(QFileInfo(to).absolutePath())) return Brought::Not;
   if (QFile::rename(from, to)) return Brought::Moved;  // copies and removes across file systems
-  return copyKeepingTime(from, to) ? Brought::Copied : Brought::Not;
+  return copyKeepingTime(from, to, Source::Callers) ? Brought::Copied : Brought::Not;
 }
 
 void removeEmptyFolders(const QString& folder) {
@@ -124,7 +129,7 @@ void seedShippedItems(const QString& executableFolder, const QString& programFol
       const QString to = target.filePath(item + file.mid(foundName.size()));
       const QFileInfo copy(to);
       if (copy.exists() && copy.lastModified() >= QFileInfo(from).lastModified()) continue;
-      copyKeepingTime(from, to);
+      copyKeepingTime(from, to, Source::Shipped);
     }
   }
 }

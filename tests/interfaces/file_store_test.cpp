@@ -68,6 +68,7 @@ TEST(FileStore, NothingButAnOrdinaryFileIsReadOrReplacedAndNoOpenWaits) {
       {"read", [](const QString& p, const QString&) { QByteArray b; return readWholeFile(p, &b); }},
       {"read the start", [](const QString& p, const QString&) { QByteArray b; return readFileStart(p, 7, &b); }},
       {"write", [](const QString& p, const QString&) { return writeWholeFile(p, "new"); }},
+      {"write a copy", [](const QString& p, const QString&) { return writeWholeCopy(p, "new"); }},
       {"write over the start", [](const QString& p, const QString&) { return overwriteFileStart(p, "new"); }},
       {"append", [](const QString& p, const QString&) { return appendToFile(p, "line\r\n"); }},
       {"create when missing", [](const QString& p, const QString&) { return touchFile(p); }},
@@ -107,10 +108,15 @@ TEST(FileStore, AWriteThroughALinkReplacesItsFileWholeAndKeepsTheLinkAndTheFiles
   ASSERT_EQ(::symlink("kept/grid.cfg", local(link).constData()), 0);
   ASSERT_TRUE(fileExists(link));
 
+  // A shipped default's copy is written as whole, only without the folder's flush.
+  ASSERT_TRUE(writeWholeCopy(link, "copy"));
+  EXPECT_TRUE(isSymLink(link));
+  QByteArray bytes;
+  ASSERT_TRUE(readWholeFile(target, &bytes));
+  EXPECT_EQ(bytes, "copy");
   ASSERT_TRUE(writeWholeFile(link, "new"));
   EXPECT_TRUE(isSymLink(link));
   EXPECT_EQ(QFile::symLinkTarget(link), target);
-  QByteArray bytes;
   ASSERT_TRUE(readWholeFile(link, &bytes));
   EXPECT_EQ(bytes, "new");
   struct stat st {};
