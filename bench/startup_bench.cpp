@@ -322,19 +322,23 @@ int main(int argc, char** argv) {
   const double smallBareMs = medianOf(cases[0], &Start::wallMs);
   std::printf("exec to the first paint of the main window, and to the end of start-up, on %s, median of %d starts\n",
               qPrintable(display), starts);
-  std::printf("x bare: against the bare window at the place the case painted; x 800: against the 800 x 600 one\n");
-  std::printf("  %-48s %34s   %26s\n", "", "-------- first paint --------", "---- start-up done ----");
-  std::printf("  %-48s %9s %7s %7s %8s   %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "x 800", "cpu ms", "wall ms",
-              "x bare", "cpu ms", "objects", "relocations");
+  std::printf("x bare: against the bare window at the place the case painted; x 800: against the 800 x 600 one;\n"
+              "paired: the median of each round's ratio to the bare window started just before it in that round,\n"
+              "which a change in the machine's speed during the run moves less\n");
+  std::printf("  %-48s %42s   %26s\n", "", "------------ first paint ------------", "---- start-up done ----");
+  std::printf("  %-48s %9s %7s %7s %7s %8s   %9s %7s %8s %8s %12s\n", "", "wall ms", "x bare", "paired", "x 800",
+              "cpu ms", "wall ms", "x bare", "cpu ms", "objects", "relocations");
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    const double bareMs = i < bareCases ? medianOf(c, &Start::wallMs)
-                                        : medianOf(cases[yardstick[i - bareCases]], &Start::wallMs);
+    const Case& bareCase = i < bareCases ? c : cases[yardstick[i - bareCases]];
+    const double bareMs = medianOf(bareCase, &Start::wallMs);
+    std::vector<double> paired;
+    for (size_t r = 0; r < c.starts.size(); ++r) paired.push_back(c.starts[r].wallMs / bareCase.starts[r].wallMs);
     const double wall = medianOf(c, &Start::wallMs);
     const double done = medianOf(c, &Start::finishedWallMs);
-    std::printf("  %-48s %9.1f %7.2f %7.2f %8.1f   %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs,
-                wall / smallBareMs, medianOf(c, &Start::cpuMs), done, done / bareMs, medianOf(c, &Start::finishedCpuMs),
-                c.starts.back().objects, c.relocations);
+    std::printf("  %-48s %9.1f %7.2f %7.2f %7.2f %8.1f   %9.1f %7.2f %8.1f %8d %12d\n", c.name, wall, wall / bareMs,
+                median(paired), wall / smallBareMs, medianOf(c, &Start::cpuMs), done, done / bareMs,
+                medianOf(c, &Start::finishedCpuMs), c.starts.back().objects, c.relocations);
   }
   double load[3] = {};
   if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
