@@ -239,6 +239,13 @@ void AudioEngine::StopSound() {
   m_outputRunning = false;
   m_watchdog.stop();
   requestSeek(0);
+  // The next play begins at the start: it is brought into memory now, and the place where the
+  // streams stopped may go with the rest of what no reader is near (the streams mark their
+  // places again once they play; the output no longer calls them).
+  PcmStore& store = *m_decoder->store();
+  store.setCursor(PcmStore::kStreamA, -1);
+  store.setCursor(PcmStore::kStreamB, -1);
+  m_decoder->prefer(0);
 }
 
 qint32 AudioEngine::SetPlayerVolume(qint16 volume) {
