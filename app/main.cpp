@@ -20,8 +20,8 @@
 
 int main(int argc, char* argv[]) {
   brv::SetUpAhead fonts(brv::setUpFontconfig);  // meanwhile the display is connected and the program set up
-  // The library is read and parsed on a thread of its own while the display is connected and
-  // the first windows are built; start-up's copy of it takes the read when the files are
+  // The library is read and parsed on a thread of its own once the main window is built, while
+  // that window reaches the screen; start-up's copy of it takes the read when the files are
   // still the ones read (the program folder's own set-up may yet change them).
   const QString programFolder = brv::programFolderPath();
   brv::startLibraryPreread(brv::joinPath(programFolder, QStringLiteral("\\library.kel")),

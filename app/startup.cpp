@@ -22,6 +22,7 @@
 #include "library/data_operations.h"
 #include "library/import_state.h"
 #include "library/last_used_file.h"
+#include "library/library_preread.h"
 #include "library_window/frm_shell.h"
 #include "library_window/room_links.h"
 #include "library_window/shell_state.h"
@@ -231,6 +232,7 @@ frmShell* StartupRun::run() {
       frame.gStarting = true;
       // A missing or damaged file gives the shipped or built-in place, never an unusable one.
       roomLinks().ReadShellData(frame.gShellFile);
+      releaseLibraryPreread();
       showPainted(m_shell);
       frame.gStarting = false;
       if (!gSplashRefused) showSplash(m_shell);

@@ -7,14 +7,49 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <utility>
 
 #include <sys/stat.h>
 
 namespace brv {
 namespace {
+
+// The read waits until start-up has built its main window (or takes the read): beside that
+// building (Qt's plugins and fonts loaded, the menus made) the read and parse of a large
+// library slow it down by some milliseconds, on a core of their own too. The thread itself
+// is made at once, while nothing else runs: made as the window is built, it costs as much.
+class Hold {
+ public:
+  void close() {
+    const std::lock_guard lock(m_mutex);
+    m_open = false;
+  }
+  void open() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_open = true;
+    }
+    m_opened.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(m_mutex);
+    m_opened.wait(lock, [this] { return m_open; });
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_opened;
+  bool m_open = true;
+};
+
+Hold& hold() {
+  static Hold h;
+  return h;
+}
 
 // Runs on the reading threads: they touch nothing but the files and their own values (the
 // file layer keeps its failure text per thread, the parses are pure functions of the bytes).
@@ -72,6 +107,7 @@ void parse(LibraryPreread& read) {
 
 Ahead readAhead(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
   Ahead ahead;
+  hold().wait();
   LibraryPreread read;
   read.file = file;
   read.stamp = fileStamp(file);
@@ -102,9 +138,15 @@ Ahead readAhead(const QString& file, const QString& restoreFile, const QString& 
   return ahead;
 }
 
+// A read still held when the program ends is let go, so that its thread ends.
+struct Pending {
+  std::future<Ahead> read;
+  ~Pending() { hold().open(); }
+};
+
 std::future<Ahead>& pending() {
-  static std::future<Ahead> read;
-  return read;
+  static Pending p;
+  return p.read;
 }
 
 std::optional<LastUsedPreread>& pendingDates() {
@@ -125,15 +167,20 @@ QByteArray fileStamp(const QString& file) {
 void startLibraryPreread(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
   finishLibraryPreread();
   pendingDates().reset();
+  hold().close();
   pending() = std::async(std::launch::async, readAhead, file, restoreFile, lastUsedFile);
 }
 
+void releaseLibraryPreread() { hold().open(); }
+
 void finishLibraryPreread() {
+  releaseLibraryPreread();
   if (pending().valid()) pending().wait();
 }
 
 std::optional<LibraryPreread> takeLibraryPreread(const QString& file) {
   if (!pending().valid()) return {};
+  releaseLibraryPreread();
   Ahead ahead = pending().get();
   pendingDates() = std::move(ahead.dates);
   std::optional<LibraryPreread>& read = ahead.library;

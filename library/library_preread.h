@@ -15,8 +15,8 @@ namespace brv {
 // place, and a change in place moves its change time. Empty when there is no such file.
 QByteArray fileStamp(const QString& file);
 
-// The library file read and parsed ahead, on a thread of its own, while the program connects
-// to the display and start-up builds its first windows, with the start-up copy compared to it
+// The library file read and parsed ahead, on a thread of its own, while the main window
+// reaches the screen and start-up goes on, with the start-up copy compared to it
 // and the last-used dates read. It is taken by the start-up copy's step, which comes after the
 // clean-up of unfinished saves: each part counts only when its file's stamp then is the one
 // it was read under, so that it stands for exactly the bytes the step would read itself.
@@ -42,8 +42,11 @@ struct LastUsedPreread {
   LastUsedDates read;
 };
 
-// Starts reading the files ahead (a read started before and not taken is dropped).
+// Makes the thread that reads the files ahead (a read started before and not taken is
+// dropped); it begins reading when released, or when the read is finished or taken.
 void startLibraryPreread(const QString& file, const QString& restoreFile, const QString& lastUsedFile);
+// Lets the read begin: start-up calls it once its main window is built.
+void releaseLibraryPreread();
 // Waits until the read started ahead is done, without taking it (a caller that is about to
 // change the file: the read then cannot serve).
 void finishLibraryPreread();

@@ -114,5 +114,27 @@ TEST_F(LibraryPrereadTest, AFileChangedAfterTheReadAheadIsCopiedAndReadAsItIsNow
   }
 }
 
+// The read waits for start-up to let it go: it reads the files as they are then, and a read
+// never let go neither holds up the next one nor the take.
+TEST_F(LibraryPrereadTest, AReadHeldUntilLetGoReadsTheFilesAsTheyAreThen) {
+  const auto first = sampleLibrary({1});
+  const auto then = sampleLibrary({2, 1, 3});
+  writeLibrary(positionalFile(first, QStringLiteral("v.1.5")));
+  startAhead();
+  startAhead();  // the first one, never let go, is dropped
+  QFile::remove(folder.file(QStringLiteral("library.kel")));
+  writeLibrary(positionalFile(then, QStringLiteral("v.1.5")));
+  releaseLibraryPreread();
+  std::optional<LibraryPreread> read = takeLibraryPreread(dataFile());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->whole);
+  EXPECT_EQ(read->songs, then);
+
+  startAhead();  // taken without being let go: the take lets it go
+  read = takeLibraryPreread(dataFile());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->songs, then);
+}
+
 }  // namespace
 }  // namespace brv
