@@ -46,11 +46,6 @@ class Hold {
   bool m_open = true;
 };
 
-Hold& hold() {
-  static Hold h;
-  return h;
-}
-
 // Runs on the reading threads: they touch nothing but the files and their own values (the
 // file layer keeps its failure text per thread, the parses are pure functions of the bytes).
 struct Ahead {
@@ -105,9 +100,9 @@ void parse(LibraryPreread& read) {
   }
 }
 
-Ahead readAhead(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
+Ahead readAhead(Hold& hold, const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
   Ahead ahead;
-  hold().wait();
+  hold.wait();
   LibraryPreread read;
   read.file = file;
   read.stamp = fileStamp(file);
@@ -138,15 +133,17 @@ Ahead readAhead(const QString& file, const QString& restoreFile, const QString& 
   return ahead;
 }
 
-// A read still held when the program ends is let go, so that its thread ends.
+// The read started ahead, and what holds it; a read still held when the program ends is let
+// go, so that its thread ends (the hold outlives the read).
 struct Pending {
+  Hold hold;
   std::future<Ahead> read;
-  ~Pending() { hold().open(); }
+  ~Pending() { hold.open(); }
 };
 
-std::future<Ahead>& pending() {
+Pending& pending() {
   static Pending p;
-  return p.read;
+  return p;
 }
 
 std::optional<LastUsedPreread>& pendingDates() {
@@ -167,21 +164,22 @@ QByteArray fileStamp(const QString& file) {
 void startLibraryPreread(const QString& file, const QString& restoreFile, const QString& lastUsedFile) {
   finishLibraryPreread();
   pendingDates().reset();
-  hold().close();
-  pending() = std::async(std::launch::async, readAhead, file, restoreFile, lastUsedFile);
+  Pending& p = pending();
+  p.hold.close();
+  p.read = std::async(std::launch::async, readAhead, std::ref(p.hold), file, restoreFile, lastUsedFile);
 }
 
-void releaseLibraryPreread() { hold().open(); }
+void releaseLibraryPreread() { pending().hold.open(); }
 
 void finishLibraryPreread() {
   releaseLibraryPreread();
-  if (pending().valid()) pending().wait();
+  if (pending().read.valid()) pending().read.wait();
 }
 
 std::optional<LibraryPreread> takeLibraryPreread(const QString& file) {
-  if (!pending().valid()) return {};
+  if (!pending().read.valid()) return {};
   releaseLibraryPreread();
-  Ahead ahead = pending().get();
+  Ahead ahead = pending().read.get();
   pendingDates() = std::move(ahead.dates);
   std::optional<LibraryPreread>& read = ahead.library;
   if (!read || read->file != file || read->stamp != fileStamp(file)) return {};
